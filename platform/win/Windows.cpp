@@ -124,4 +124,10 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
     return static_cast<int>(ui::seam().messageBox(WidgetOf(owner), box));
 }
 
+bool WinHelp(HWND, const std::string& helpFile, UINT command, std::uintptr_t data) {
+    if (helpFile.empty()) return false;
+    ui::seam().showHelp(command == HELP_CONTEXT ? helpFile + "#" + std::to_string(data) : helpFile);
+    return true;
+}
+
 } // namespace win

@@ -74,4 +74,9 @@ QWidget* WidgetOf(HWND wnd);
 // A message box owned by the window, through the user-interface seam; answers IDOK, IDYES ...
 int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT style);
 
+// Help files are shown through the user-interface seam: HELP_FINDER opens the file, HELP_CONTEXT the
+// topic of the given context number.
+inline constexpr UINT HELP_CONTEXT = 1, HELP_FINDER = 11;
+bool WinHelp(HWND owner, const std::string& helpFile, UINT command, std::uintptr_t data);
+
 } // namespace win

@@ -1,0 +1,70 @@
+#pragma once
+// The program's task: one object per document the host starts the task on; all of them share one set
+// of forms, one data module, one journal and one tool panel, which the first task creates and the last
+// task frees.
+
+#include "uGevtask.h"
+
+#include <cstdint>
+#include <string>
+
+class QWidget;
+namespace ui { class ImageList; }
+struct TTaskButton;
+
+inline constexpr std::uint8_t ProgramVersion = 68;   // shown as 6.8
+
+struct TProductTitle {
+    std::string Ru = "Подготовка документов КВЭ версия %.1f";
+    std::string En = "Prepared QVE documents version %.1f";
+};
+extern TProductTitle ProductTitle;
+extern std::string DefaultRegionCode;
+extern std::string HelpFilePath;
+
+class TQveGevTask : public TGevTask {
+public:
+    TQveGevTask();
+    ~TQveGevTask() override;
+
+    void Create(GevHostValue host, const TTaskParams* params, void* data) override;
+
+    int GetButtonInfo(TButtonInfo& info) override;
+    void SetFocus(std::intptr_t focus) override;
+    void ChangeData() override;
+    std::string GetTaskName() override;
+    void PanelClosed(int panel) override;
+    int PanelRightUp(int panel, const std::int32_t* point) override;
+
+    int CreateHostPanel(int small);
+    void AddButton(int panel, const ui::ImageList* images, TTaskButton& entry);
+    void PlaceHostPanel(int panel, int placement);
+
+    // The copy of the host's parameter record taken at creation; its language decides every title
+    // and name the task shows, and a pointer to it is what the maker's libraries get.
+    const TTaskParams& Params() const { return mParams; }
+    std::uint8_t ChartKind = 1;
+    std::uint8_t ChartClass = 0;
+
+    static int InstanceCount();
+
+private:
+    void shutDownShared();
+
+    TTaskParams mParams{};
+    bool mCounted = false;
+};
+
+extern TQveGevTask* CurrentTask;
+
+// Answers true and makes the task current when it is not null.
+bool SetCurrentTask(TQveGevTask* task);
+
+// Formats both product titles with the version once; later calls leave them.
+void FormatProductTitles();
+
+// The start-up of CreateGevTask: the new task's host task handle, or 0 when it was not set up.
+GevHostTask CreateQveTask(GevHostValue host, const TTaskParams* params, void* data);
+
+// Mode 1 creates the shared objects (once); mode 0 frees every form, in the fixed order.
+void SetupTaskForms(HWND owner, int mode);

@@ -1,0 +1,184 @@
+#pragma once
+// The shared objects that the start-up creates and the forms created on first use, with the globals
+// that hold them. The classes whose own units have not been written yet stand here as empty forms of
+// their class: they are created and freed in the fixed orders, take the map document handed to them,
+// and do nothing else.
+
+#include "gevhost.h"
+
+#include <QDialog>
+#include <QObject>
+#include <QWidget>
+
+class TfrmPanel;
+
+// A form that only keeps the map document it is given.
+class TMapHoldingForm : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+    void SetMap(GevMapHandle map) { mMap = map; }
+    GevMapHandle Map() const { return mMap; }
+
+private:
+    GevMapHandle mMap = nullptr;
+};
+
+class TJournalQVE : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+};
+
+class TAssignChm : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+};
+
+class TfrmConnect : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+};
+
+class TDM : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+};
+
+class TfrmSelectPoint : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+};
+
+class TdlgOControl : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+};
+
+class TfrmAddress : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+};
+
+class TfrmUnit : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+};
+
+class TfrmSelectRegion : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+};
+
+class TfrmSelectAdhp : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+};
+
+class TfrmService : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+};
+
+class TfrmTimetable : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+};
+
+class TfrmArinc : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
+class TfrmSetup : public TMapHoldingForm {
+    Q_OBJECT
+public:
+    using TMapHoldingForm::TMapHoldingForm;
+};
+
+class TfrmInput : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+};
+
+class TfrmInputAdRoute : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+};
+
+class TfrmInputAdHp : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+};
+
+class TfrmCatalog : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+};
+
+class TfrmOutput : public TMapHoldingForm {
+    Q_OBJECT
+public:
+    using TMapHoldingForm::TMapHoldingForm;
+};
+
+class TfrmOutputAdRoute : public TMapHoldingForm {
+    Q_OBJECT
+public:
+    using TMapHoldingForm::TMapHoldingForm;
+};
+
+class TfrmAdminPanel : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+};
+
+class TfrmAixmExport : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+};
+
+// Created at start-up, in this order.
+extern TJournalQVE* FJournal;
+extern TAssignChm* fCHM;
+extern TfrmConnect* frmConnect;
+extern TfrmPanel* frmPanel;
+extern TDM* DM;
+extern TfrmSelectPoint* frmSelectPoint;
+extern TdlgOControl* dlgOControl;
+extern TfrmAddress* frmAddr;
+extern TfrmUnit* frmUnit;
+extern TfrmSelectRegion* frmSelReg;
+extern TfrmSelectAdhp* frmSelectAdhp;
+extern TfrmService* FService;
+extern TfrmTimetable* FTimeTable;
+extern TfrmArinc* frmArinc;
+
+// Created on first use by the commands.
+extern TfrmSetup* frmSetup;
+extern TfrmInput* frmInput;
+extern TfrmInputAdRoute* frmInputAdRoute;
+extern TfrmInputAdHp* frmInputAdHp;
+extern TfrmCatalog* frmCatalog;
+extern TfrmOutput* frmOutput;
+extern TfrmOutputAdRoute* frmOutputAdRoute;
+extern TfrmAdminPanel* frmAdminPanel;
+extern TfrmAixmExport* frmAixmExport;
