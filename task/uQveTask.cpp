@@ -158,7 +158,7 @@ void TQveGevTask::SetFocus(std::intptr_t focus) {
 void TQveGevTask::ChangeData() {
     TGevTask::ChangeData();
     if (frmSetup) frmSetup->SetMap(MapHandle());
-    if (frmOutput) frmOutput->SetMap(MapHandle());
+    if (frmOutput) frmOutput->SetMap(MapHandle(), Window() ? Window()->MainWindow() : nullptr);
     if (frmOutputAdRoute) frmOutputAdRoute->SetMap(MapHandle());
 }
 
@@ -210,11 +210,12 @@ void TQveGevTask::PlaceHostPanel(int panel, int placement) {
     PlacePanel(panel, Window()->GetMainClientRect(), placement, 0);
 }
 
-void SetupTaskForms(HWND, int mode) {
+void SetupTaskForms(HWND owner, int mode) {
     if (mode == 1) {
         if (FJournal) return;
         FJournal = new TJournalQVE;
-        fCHM = new TAssignChm;
+        fCHM = new TAssignChm(owner);
+        fCHM->SetFile(HelpFilePath);
         frmConnect = new TfrmConnect;
         frmPanel = new TfrmPanel;
         frmPanel->hide();

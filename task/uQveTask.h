@@ -29,12 +29,23 @@ public:
 
     void Create(GevHostValue host, const TTaskParams* params, void* data) override;
 
+    // The command dispatcher behind the panel's buttons.
+    std::intptr_t GetAction(int ident, int mode) override;
     int GetButtonInfo(TButtonInfo& info) override;
     void SetFocus(std::intptr_t focus) override;
     void ChangeData() override;
     std::string GetTaskName() override;
     void PanelClosed(int panel) override;
     int PanelRightUp(int panel, const std::int32_t* point) override;
+
+    // Sets every entry's lock flag; exit and the two picking commands are never locked.
+    void LockCommands(int flag);
+    // Enables the commands by the connection state (1 connected) and the user's level.
+    void UpdateCommandStates(int state);
+    void ExitTask();
+    void PrepareSettings(int reload);
+    // Creates the object or settlement picking action; its host action handle, 0 when refused.
+    std::intptr_t StartPickingAction(int ident);
 
     int CreateHostPanel(int small);
     void AddButton(int panel, const ui::ImageList* images, TTaskButton& entry);

@@ -5,12 +5,16 @@
 // and do nothing else.
 
 #include "gevhost.h"
+#include "uChmView.h"
 
 #include <QDialog>
 #include <QObject>
 #include <QWidget>
 
+#include <string>
+
 class TfrmPanel;
+class TQveGevTask;
 
 // A form that only keeps the map document it is given.
 class TMapHoldingForm : public QDialog {
@@ -28,24 +32,28 @@ class TJournalQVE : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    void Logout() {}
+    int UserLevel() const { return 0; }
 };
 
-class TAssignChm : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-};
 
 class TfrmConnect : public QDialog {
     Q_OBJECT
 public:
     using QDialog::QDialog;
+    // 1 connected, 2 disconnected, anything else: nothing changed.
+    int ExecuteConnect(const std::string&) { return 0; }
+    std::string TestDatabaseName() const { return {}; }
 };
 
 class TDM : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    bool Connected() const { return false; }
+    bool AnyAerodromeInRegion() const { return false; }
+    void OpenLookups(const std::string&) {}
+    void CloseConnection() {}
 };
 
 class TfrmSelectPoint : public QDialog {
@@ -100,65 +108,81 @@ class TfrmArinc : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
+    void ExportToArinc() {}
+    void ImportFromArinc() {}
 };
 
 class TfrmSetup : public TMapHoldingForm {
     Q_OBJECT
 public:
     using TMapHoldingForm::TMapHoldingForm;
+    void ReloadSettings(TQveGevTask*) {}
+    void ShowSettings(TQveGevTask*) {}
+    void SaveSettings(TQveGevTask*) {}
 };
 
 class TfrmInput : public QDialog {
     Q_OBJECT
 public:
     using QDialog::QDialog;
+    void OpenInputPage(TQveGevTask*, int) {}
 };
 
 class TfrmInputAdRoute : public QDialog {
     Q_OBJECT
 public:
     using QDialog::QDialog;
+    int OpenProcedureEditor(int) { return 0; }
 };
 
 class TfrmInputAdHp : public QDialog {
     Q_OBJECT
 public:
     using QDialog::QDialog;
+    void OpenAdhpPage(int, int) {}
+    int ShowAdhpModal(int) { return 0; }
 };
 
 class TfrmCatalog : public QDialog {
     Q_OBJECT
 public:
     using QDialog::QDialog;
+    int ShowCatalog(int) { return 0; }
 };
 
 class TfrmOutput : public TMapHoldingForm {
     Q_OBJECT
 public:
     using TMapHoldingForm::TMapHoldingForm;
+    void SetMap(GevMapHandle map, HWND) { TMapHoldingForm::SetMap(map); }
+    void ShowPage(int) {}
 };
 
 class TfrmOutputAdRoute : public TMapHoldingForm {
     Q_OBJECT
 public:
     using TMapHoldingForm::TMapHoldingForm;
+    void ShowProcedures(int) {}
+    void ShowAerodromeObjects(int) {}
+    void ShowAipPages(int) {}
 };
 
 class TfrmAdminPanel : public QDialog {
     Q_OBJECT
 public:
     using QDialog::QDialog;
+    void Execute() {}
 };
 
 class TfrmAixmExport : public QDialog {
     Q_OBJECT
 public:
     using QDialog::QDialog;
+    int ShowExport() { return 0; }
 };
 
 // Created at start-up, in this order.
 extern TJournalQVE* FJournal;
-extern TAssignChm* fCHM;
 extern TfrmConnect* frmConnect;
 extern TfrmPanel* frmPanel;
 extern TDM* DM;

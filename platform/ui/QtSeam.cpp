@@ -79,7 +79,14 @@ std::optional<std::string> QtSeam::selectFolder(QWidget* owner, const std::strin
 }
 
 void QtSeam::showHelp(const std::string& address) {
-    const QString a = qt(address);
+    QString a = qt(address);
+    // A compiled help address names its file between the store prefix and "::"; the system's viewer
+    // for that file opens it.
+    const QString store = "mk:@MSITStore:";
+    if (a.startsWith(store)) {
+        a = a.mid(store.size());
+        a = a.left(a.indexOf("::")).replace("%20", " ");
+    }
     QDesktopServices::openUrl(a.contains("://") ? QUrl(a) : QUrl::fromLocalFile(a));
 }
 

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 
 #include <deque>
+#include <memory>
 #include <unordered_map>
 
 namespace win {
@@ -70,6 +71,23 @@ ui::Icon iconOf(UINT style) {
     }
 }
 
+// An open help window: it lives until it is sent WM_CLOSE.
+class HelpWindow : public Window {
+public:
+    LRESULT windowProc(UINT msg, WPARAM, LPARAM) override;
+    std::string className() const override { return "HH Parent"; }
+};
+
+std::vector<std::unique_ptr<HelpWindow>>& helpWindows() {
+    static std::vector<std::unique_ptr<HelpWindow>> open;
+    return open;
+}
+
+LRESULT HelpWindow::windowProc(UINT msg, WPARAM, LPARAM) {
+    if (msg == WM_CLOSE) std::erase_if(helpWindows(), [this](const auto& w) { return w.get() == this; });
+    return 0;
+}
+
 } // namespace
 
 Window::Window() : mHandle(reinterpret_cast<HWND>(++lastHandle())) { windows()[mHandle] = this; }
@@ -112,6 +130,18 @@ std::string GetWindowText(HWND wnd) {
 QWidget* WidgetOf(HWND wnd) {
     Window* window = find(wnd);
     return window ? window->widget() : nullptr;
+}
+
+std::string GetClassName(HWND wnd) {
+    Window* window = find(wnd);
+    return window ? window->className() : std::string();
+}
+
+HWND HtmlHelp(HWND, const std::string& address, UINT command, std::uintptr_t) {
+    if (command != HH_DISPLAY_TOPIC || address.empty()) return nullptr;
+    ui::seam().showHelp(address);
+    helpWindows().push_back(std::make_unique<HelpWindow>());
+    return helpWindows().back()->handle();
 }
 
 int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT style) {

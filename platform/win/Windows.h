@@ -49,6 +49,7 @@ public:
     virtual QWidget* widget() const { return nullptr; }
     virtual void setText(const std::string& utf8);
     virtual std::string text() const;
+    virtual std::string className() const { return "Window"; }
 
     HWND handle() const { return mHandle; }
 
@@ -70,6 +71,8 @@ void ProcessMessages();
 void SetWindowText(HWND wnd, const std::string& utf8);
 std::string GetWindowText(HWND wnd);
 QWidget* WidgetOf(HWND wnd);
+// The window's class name; "" for a null or stale handle.
+std::string GetClassName(HWND wnd);
 
 // A message box owned by the window, through the user-interface seam; answers IDOK, IDYES ...
 int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT style);
@@ -78,5 +81,10 @@ int MessageBox(HWND owner, const std::string& text, const std::string& caption, 
 // topic of the given context number.
 inline constexpr UINT HELP_CONTEXT = 1, HELP_FINDER = 11;
 bool WinHelp(HWND owner, const std::string& helpFile, UINT command, std::uintptr_t data);
+
+// Compiled help: HH_DISPLAY_TOPIC shows the address ("mk:@MSITStore:FILE::/TOPIC.htm") through the
+// seam in a help window of class "HH Parent", which WM_CLOSE closes; the answer is that window.
+inline constexpr UINT HH_DISPLAY_TOPIC = 0;
+HWND HtmlHelp(HWND owner, const std::string& address, UINT command, std::uintptr_t data);
 
 } // namespace win
