@@ -1,0 +1,312 @@
+#include "GevMapHost.h"
+
+#include "Codec.h"
+
+#include <QString>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace gevmap {
+
+namespace {
+
+// utsEnableAction writes a name of at most 260 characters and its terminator.
+inline constexpr std::size_t kNameBuffer = 261;
+// The focus value the host passes when its document window becomes active.
+inline constexpr std::intptr_t kFocusGained = 1;
+
+std::string withSeparator(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+} // namespace
+
+HostOptions hostOptionsIn(std::string folder) {
+    folder = withSeparator(std::move(folder));
+    HostOptions options;
+    options.hostFolder = folder;
+    options.pluginFolder = folder;
+    options.settingsFile = folder + "gevmap.ini";
+    options.helpFile = folder + "gevmap.chm";
+    return options;
+}
+
+GevMapHost::GevMapHost(HostOptions options, TranscriptSink say)
+    : mOptions(std::move(options)), mSay(std::move(say)), mWindow(std::make_unique<HostWindow>(static_cast<HostEvents&>(*this), mSay)) {
+    mOptions.hostFolder = withSeparator(mOptions.hostFolder);
+    mOptions.pluginFolder = withSeparator(mOptions.pluginFolder);
+    gevhost::setHost(this);
+    fillTaskParams();
+    updateTitle();
+    if (mOptions.mapFile) std::cerr << "map " << *mOptions.mapFile << " not opened: no map library yet" << std::endl;
+}
+
+GevMapHost::~GevMapHost() {
+    if (mTask && mPluginCalls == 0) endTask();
+    if (gevhost::host() == this) gevhost::setHost(nullptr);
+}
+
+template <typename Call>
+auto GevMapHost::pluginCall(Call&& call) {
+    struct Leave {
+        GevMapHost& host;
+        ~Leave() {
+            if (--host.mPluginCalls == 0) host.postPendingQuit();
+        }
+    };
+    ++mPluginCalls;
+    Leave leave{*this};
+    return call();
+}
+
+template <typename Call>
+auto GevMapHost::actionCall(Call&& call) {
+    struct Leave {
+        GevMapHost& host;
+        ~Leave() {
+            if (--host.mActionCalls == 0) host.postPendingActionEnd();
+        }
+    };
+    ++mActionCalls;
+    Leave leave{*this};
+    return pluginCall(std::forward<Call>(call));
+}
+
+void GevMapHost::loadPlugin() {
+    auto plugin = std::make_unique<Plugin>(mOptions.pluginFolder);
+    const int version = plugin->exports().GetInterfaceVersion();
+    if (version != kInterfaceVersion)
+        throw PluginError("the task " + plugin->fileName() + " speaks interface version " + std::to_string(version) +
+                          ", this host " + std::to_string(kInterfaceVersion));
+    mPlugin = std::move(plugin);
+}
+
+void GevMapHost::fillTaskParams() {
+    mHelpText = win::utf8ToCp1251(mOptions.helpFile);
+    mIniText = win::utf8ToCp1251(mOptions.settingsFile);
+    mFolderText = win::utf8ToCp1251(mOptions.hostFolder);
+    mAppText = win::utf8ToCp1251(mOptions.appName);
+    mParams = TTaskParams{};
+    mParams.Language = mOptions.language;
+    mParams.HelpFile = mHelpText.c_str();
+    mParams.IniFile = mIniText.c_str();
+    mParams.HostFolder = mFolderText.c_str();
+    mParams.AppName = mAppText.c_str();
+    mParams.MainWindow = mWindow->handle();
+}
+
+bool GevMapHost::startTask() {
+    if (!mPlugin) return false;
+    if (mTask) return true;
+    // The task may change the record it is given; every task gets the host's own values.
+    fillTaskParams();
+    void* result = pluginCall([&] { return exports().CreateGevTask(mapView().handle(), &mParams, nullptr); });
+    if (mSay) mSay("task " + std::to_string(reinterpret_cast<std::uintptr_t>(result)));
+    if (result && mTask && result == mTask->handle) {
+        updateTitle();
+        refreshButtons();
+        return true;
+    }
+    // Refused after registering: the task object is the plug-in's to free, so nothing stays behind.
+    if (mTask) endTask();
+    return false;
+}
+
+bool GevMapHost::press(int ident) {
+    const HostPanel::Button* button = mWindow->button(ident);
+    if (!button || !button->action->isEnabled()) return false;
+    command(ident);
+    return true;
+}
+
+void GevMapHost::closeTask() {
+    if (!mTask) return;
+    if (mPluginCalls > 0) quit(mTask->handle);
+    else endTask();
+}
+
+LRESULT GevMapHost::command(int ident) {
+    if (!mTask || !mPlugin) return 0;
+    void* task = mTask->object;
+    const auto result = pluginCall([&] { return exports().utsGetAction(task, ident, kPressMode); });
+    // An action the command started becomes active before the press returns, so the form that sent
+    // the command finds it running.
+    activateNewAction();
+    refreshButtons();
+    return result;
+}
+
+GevHostTask GevMapHost::nextHandle() { return reinterpret_cast<GevHostTask>(++mLastHandle); }
+
+GevHostTask GevMapHost::createTask(GevHostValue document, void* task, void*) {
+    if (document != mapView().handle() || mTask) return nullptr;
+    mTask = TaskRecord{nextHandle(), task};
+    return mTask->handle;
+}
+
+void GevMapHost::quit(GevHostTask task) {
+    if (!mTask || task != mTask->handle) return;
+    mQuitPending = true;
+    if (mPluginCalls == 0) postPendingQuit();
+}
+
+void GevMapHost::postPendingQuit() {
+    if (!mQuitPending || mQuitPosted || !mTask) return;
+    mQuitPosted = win::PostMessage(mWindow->handle(), WM_HOSTENDTASK, reinterpret_cast<WPARAM>(mTask->handle), 0);
+}
+
+GevHostAction GevMapHost::createAction(GevHostTask task, void* action, int ident) {
+    if (!mTask || task != mTask->handle) return nullptr;
+    if (mAction) {
+        // One action at a time: the running one must agree to end, and not from inside its own call.
+        if (mActionCalls > 0) return nullptr;
+        void* running = mAction->object;
+        if (!actionCall([&] { return exports().utsCanClose(running); })) return nullptr;
+        endAction();
+    }
+    mAction = ActionRecord{nextHandle(), action, ident, false};
+    return mAction->handle;
+}
+
+void GevMapHost::activateNewAction() {
+    if (!mAction || mAction->active) return;
+    mAction->active = true;
+    void* action = mAction->object;
+    actionCall([&] { exports().utsSetTaskAction(action); });
+    actionCall([&] { exports().utsSetup(action); });
+}
+
+bool GevMapHost::endsAction(GevHostTask task, int ident) {
+    if (!mTask || task != mTask->handle || !mAction || mAction->ident != ident) return false;
+    mActionEndPending = true;
+    if (mActionCalls == 0) postPendingActionEnd();
+    return true;
+}
+
+bool GevMapHost::closeAction(GevHostTask task, int ident) { return endsAction(task, ident); }
+
+bool GevMapHost::destroyAction(GevHostTask task, int ident) { return endsAction(task, ident); }
+
+bool GevMapHost::restartAction(GevHostTask task, int ident) {
+    if (!endsAction(task, ident)) return false;
+    mRestartIdent = ident;
+    return true;
+}
+
+void GevMapHost::postPendingActionEnd() {
+    if (!mActionEndPending || mActionEndPosted || !mAction) return;
+    mActionEndPosted = win::PostMessage(mapView().handle(), WM_HOSTENDACTION, 0, 0);
+}
+
+void GevMapHost::endAction() {
+    mActionEndPending = false;
+    if (!mAction) return;
+    const ActionRecord ending = *mAction;
+    mAction.reset();
+    if (ending.active) actionCall([&] { exports().utsClearTaskAction(ending.object); });
+    actionCall([&] { exports().utsDeleteAction(ending.object); });
+}
+
+void GevMapHost::endTask() {
+    mQuitPending = false;
+    mRestartIdent.reset();
+    if (!mTask) return;
+    if (mAction) endAction();
+    void* task = mTask->object;
+    mTask.reset();
+    pluginCall([&] { exports().utsDeleteGevTask(task); });
+    updateTitle();
+}
+
+LRESULT GevMapHost::queuedMessage(UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
+    case WM_HOSTENDTASK:
+        mQuitPosted = false;
+        // Delivered inside a plug-in call (a form's message loop): the call's end posts it again.
+        if (mPluginCalls == 0 && mTask && reinterpret_cast<GevHostTask>(wParam) == mTask->handle) endTask();
+        return 0;
+    case WM_HOSTENDACTION: {
+        mActionEndPosted = false;
+        if (mActionCalls > 0 || !mActionEndPending) return 0;
+        const std::optional<int> restart = std::exchange(mRestartIdent, std::nullopt);
+        endAction();
+        if (restart) command(*restart);
+        return 0;
+    }
+    default: return 0;
+    }
+}
+
+gevhost::Document* GevMapHost::document(GevHostValue value) {
+    return value == mapView().handle() ? &mapView() : nullptr;
+}
+
+std::string GevMapHost::userName() const {
+    if (const passwd* user = getpwuid(getuid())) return user->pw_name;
+    const char* name = std::getenv("USER");
+    return name ? name : "";
+}
+
+void GevMapHost::buttonPressed(int ident) { command(ident); }
+
+void GevMapHost::panelRightClicked(int panel, const QPoint& globalPos) {
+    if (!mTask) return;
+    const std::int32_t point[2] = {globalPos.x(), globalPos.y()};
+    void* task = mTask->object;
+    pluginCall([&] { return exports().utsPanelRightUp(task, panel, point); });
+    refreshButtons();
+}
+
+LRESULT GevMapHost::mapCommand(int ident) { return command(ident); }
+
+void GevMapHost::mapMouse(MouseEvent event, int x, int y) {
+    void* action = runningAction();
+    if (!action) return;
+    const auto& e = exports();
+    const taskexports::ActionPoint call = event == MouseEvent::LeftDown    ? e.utsLeftDown
+                                          : event == MouseEvent::LeftUp    ? e.utsLeftUp
+                                          : event == MouseEvent::RightDown ? e.utsRightDown
+                                          : event == MouseEvent::RightUp   ? e.utsRightUp
+                                                                           : e.utsMove;
+    actionCall([&] { return call(action, x, y); });
+}
+
+void GevMapHost::mapKey(int virtualKey) {
+    if (void* action = runningAction()) {
+        actionCall([&] { return exports().utsKeyDown(action, virtualKey, 0, 0); });
+    } else if (mTask) {
+        void* task = mTask->object;
+        pluginCall([&] { return exports().utsTaskKeyDown(task, virtualKey, 0, 0); });
+    }
+}
+
+void GevMapHost::windowActivated() {
+    if (!mTask || mPluginCalls > 0) return;
+    void* task = mTask->object;
+    pluginCall([&] { exports().utsSetFocus(task, kFocusGained); });
+}
+
+void GevMapHost::windowClosing() { closeTask(); }
+
+void GevMapHost::refreshButtons() {
+    if (!mTask) return;
+    void* task = mTask->object;
+    mWindow->refreshButtons([&](int ident) {
+        char name[kNameBuffer] = {};
+        const int enabled = pluginCall([&] { return exports().utsEnableAction(task, ident, name); });
+        return std::pair<bool, std::string>(enabled != 0, win::fromCp1251(name, sizeof name));
+    });
+}
+
+void GevMapHost::updateTitle() {
+    std::string title = mOptions.appName;
+    if (mTask) title += " - " + win::fromCp1251(exports().userGetTaskName(0));
+    mWindow->setWindowTitle(QString::fromStdString(title));
+}
+
+} // namespace gevmap

@@ -1,0 +1,97 @@
+#include "GevMapProgram.h"
+
+#include "HostScript.h"
+#include "Number.h"
+#include "ScriptedSeam.h"
+
+#include <QApplication>
+
+#include <iostream>
+
+namespace gevmap {
+
+namespace {
+
+std::string valueOf(const std::vector<std::string>& args, std::size_t& i) {
+    if (i + 1 >= args.size()) throw UsageError(args[i] + " needs a value");
+    return args[++i];
+}
+
+void printLine(const std::string& line) { std::cout << line << std::endl; }   // flushed: a reader sees each at once
+
+} // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine command;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--offscreen") {
+            command.offscreen = true;
+        } else if (arg == "--script") {
+            command.script = valueOf(args, i);
+        } else if (arg == "--lang") {
+            const std::string text = valueOf(args, i);
+            const auto language = win::parseInteger(text);
+            if (!language || *language < 0 || *language > 0x7FFFFFFF) throw UsageError("--lang " + text + ": not a language number");
+            command.language = static_cast<int>(*language);
+        } else if (arg == "--settings") {
+            command.settingsFile = valueOf(args, i);
+        } else if (arg == "--map") {
+            command.mapFile = valueOf(args, i);
+        } else {
+            throw UsageError("unknown argument " + arg);
+        }
+    }
+    if (command.script && !command.offscreen) throw UsageError("--script runs offscreen only: add --offscreen");
+    return command;
+}
+
+HostOptions optionsFor(const CommandLine& command, const std::string& folder) {
+    HostOptions options = hostOptionsIn(folder);
+    if (command.language) options.language = *command.language;
+    if (command.settingsFile) options.settingsFile = *command.settingsFile;
+    options.mapFile = command.mapFile;
+    return options;
+}
+
+int runOffscreen(const HostOptions& options, const std::optional<std::string>& scriptFile) {
+    std::vector<ScriptCommand> script;
+    try {
+        if (scriptFile) script = readScriptFile(*scriptFile);
+    } catch (const ScriptError& e) {
+        std::cerr << "gevmap: script " << e.what() << std::endl;
+        return 2;
+    }
+    ui::ScriptedSeam seam;   // outlives the host: the task's shut-down may still show boxes
+    seam.echo = printLine;
+    ui::SeamOverride scripted(seam);
+    GevMapHost host(options, printLine);
+    host.window().show();
+    try {
+        host.loadPlugin();
+    } catch (const PluginError& e) {
+        std::cerr << "gevmap: " << e.what() << std::endl;
+        return 1;
+    }
+    host.startTask();
+    win::ProcessMessages();
+    runScript(host, seam, script);
+    host.closeTask();
+    win::ProcessMessages();
+    return 0;
+}
+
+int runWindowed(const HostOptions& options) {
+    GevMapHost host(options);
+    host.window().show();
+    try {
+        host.loadPlugin();
+        host.startTask();
+    } catch (const PluginError& e) {
+        std::cerr << "gevmap: " << e.what() << std::endl;
+        win::MessageBox(host.window().handle(), e.what(), options.appName, MB_OK | MB_ICONWARNING);
+    }
+    return QApplication::exec();
+}
+
+} // namespace gevmap

@@ -1,0 +1,40 @@
+#pragma once
+// The host program: its command line, the offscreen run of a script and the windowed run.
+//   gevmap [--offscreen [--script FILE]] [--lang N] [--settings FILE] [--map FILE]
+
+#include "GevMapHost.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace gevmap {
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct CommandLine {
+    bool offscreen = false;
+    std::optional<std::string> script;
+    std::optional<int> language;
+    std::optional<std::string> settingsFile;
+    std::optional<std::string> mapFile;
+};
+
+inline constexpr const char* kUsage =
+    "usage: gevmap [--offscreen [--script FILE]] [--lang 1|2] [--settings FILE] [--map FILE]";
+
+// The arguments after the program name; throws UsageError for anything else.
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+// The options of a host in `folder` with what the command line changes.
+HostOptions optionsFor(const CommandLine& command, const std::string& folder);
+
+// Loads the task, runs the script and prints the transcript on stdout. 0 when the script ran; 1 when
+// the plug-in could not be loaded, 2 for a script that cannot be read or has a mistake.
+int runOffscreen(const HostOptions& options, const std::optional<std::string>& scriptFile);
+// Opens the main window with the task; returns when the window is closed.
+int runWindowed(const HostOptions& options);
+
+} // namespace gevmap

@@ -1,0 +1,59 @@
+#pragma once
+// A tool panel the task asked for: a tool bar of the main window whose window text is its title.
+
+#include "Windows.h"
+
+#include <QSize>
+#include <QToolBar>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QImage;
+
+namespace gevmap {
+
+class HostPanel : public QToolBar, public win::Window {
+public:
+    struct Button {
+        int hostId;
+        int ident;          // -1 for a separator
+        QSize imageSize;
+        QAction* action;
+        bool pressed = false;
+    };
+
+    // `titled` hears of every title the task gives the panel.
+    HostPanel(int id, std::function<void(const std::string&)> titled);
+
+    int id() const { return mId; }
+    LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    QWidget* widget() const override;
+    void setText(const std::string& utf8) override;
+
+    void addButton(int hostId, int ident, const QImage* image, std::function<void()> pressed);
+    void addSeparator(int hostId);
+    // Replaces the image of the button of that identifier; false when the panel shows none.
+    bool changeImage(int ident, const QImage* image);
+    bool setPressed(int ident, bool pressed);
+    void setButtonState(int ident, bool enabled, const std::string& name);
+
+    const std::vector<Button>& buttons() const { return mButtons; }
+    const Button* button(int ident) const;
+    int imageMessages() const { return mImageMessages; }
+
+private:
+    Button* findButton(int ident);
+
+    int mId;
+    std::function<void(const std::string&)> mTitled;
+    std::vector<Button> mButtons;
+    int mImageMessages = 0;
+};
+
+QSize imageSize(const QImage* image);
+
+} // namespace gevmap
