@@ -129,6 +129,7 @@ TQveGevTask::~TQveGevTask() {
 }
 
 void TQveGevTask::shutDownShared() {
+    if (!FJournal && TaskPanel.Buttons.empty()) return;   // a failed start-up took it down already
     try {
         tearDownSharedObjects(*this);
     } catch (...) {

@@ -1,0 +1,43 @@
+// A host task library without gevSetMarker: a task must refuse it as a whole.
+extern "C" {
+int gevCreateTask() { return 0; }
+int gevQuit() { return 0; }
+int gevCloseAction() { return 0; }
+int gevDestroyAction() { return 0; }
+int gevRestartAction() { return 0; }
+int gevGetMapPoint() { return 0; }
+int gevGetPlanePoint() { return 0; }
+int gevIsGeoSupported() { return 0; }
+int gevGetMapWindowHandle() { return 0; }
+int gevGetMapHandle() { return 0; }
+int gevGetUserName() { return 0; }
+int gevGetDocPath() { return 0; }
+int gevClient2Picture() { return 0; }
+int gevClient2PictureRect() { return 0; }
+int gevGetGeoPoint() { return 0; }
+int gevGetGeoWGS84Point() { return 0; }
+int gevGetMapGeoPoint() { return 0; }
+int gevGetPicturePoint() { return 0; }
+int gevSetPicturePoint() { return 0; }
+int gevGetMapWindowPoint() { return 0; }
+int gevSetMapWindowPoint() { return 0; }
+int gevPicture2Client() { return 0; }
+int gevPlaneToClient() { return 0; }
+int gevMapToClient() { return 0; }
+int gevSetSelectObject() { return 0; }
+int gevViewMapPoint() { return 0; }
+int gevViewPlanePoint() { return 0; }
+int gevViewMapPointInRect() { return 0; }
+int gevViewObject() { return 0; }
+int gevSetMessage() { return 0; }
+int gevGetClientRect() { return 0; }
+int gevGetMainClientRect() { return 0; }
+int gevUpdateWindow() { return 0; }
+int gevLoadString() { return 0; }
+int gevClearSelect() { return 0; }
+int gevIsObjectSelected() { return 0; }
+int gevSetViewSelect() { return 0; }
+int gevChangeScale() { return 0; }
+int gevClearMarker() { return 0; }
+void* gevCreateAction() { return nullptr; }
+}
