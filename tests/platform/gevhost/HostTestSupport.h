@@ -1,0 +1,83 @@
+#pragma once
+// A host with the tests' fake task plug-in, in this process: its transcript, its seam and the calls
+// the plug-in noted.
+
+#include "GevMapHost.h"
+#include "Library.h"
+#include "ScriptedSeam.h"
+
+#include <QApplication>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace hosttest {
+
+inline void ensureApplication() {
+    static int argc = 1;
+    static char name[] = "gevhost_host_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+inline gevmap::HostOptions optionsFor(const std::string& pluginFolder, int language = 2) {
+    gevmap::HostOptions options = gevmap::hostOptionsIn(QORVELL_HOST_DIR);
+    options.pluginFolder = pluginFolder;
+    options.language = language;
+    return options;
+}
+
+// The calls the fake plug-in received, one a line; the plug-in stays loaded for the whole run.
+class FakeCalls {
+public:
+    FakeCalls() {
+        static HMODULE module = win::LoadLibrary(FAKE_TASK_DIR "qorvell.dll");
+        mRead = reinterpret_cast<const char* (*)()>(win::GetProcAddress(module, "fakePluginCalls"));
+        mReset = reinterpret_cast<void (*)()>(win::GetProcAddress(module, "fakePluginReset"));
+        if (mReset) mReset();
+    }
+    std::vector<std::string> lines() const {
+        std::vector<std::string> all;
+        std::istringstream in(mRead ? mRead() : "");
+        for (std::string line; std::getline(in, line);) all.push_back(line);
+        return all;
+    }
+
+private:
+    const char* (*mRead)() = nullptr;
+    void (*mReset)() = nullptr;
+};
+
+struct HostRun {
+    explicit HostRun(const std::string& pluginFolder, int language = 2)
+        : host((ensureApplication(), optionsFor(pluginFolder, language)), [this](const std::string& l) { lines.push_back(l); }) {
+        seam.echo = [this](const std::string& l) { lines.push_back(l); };
+    }
+
+    std::vector<std::string> lines;
+    ui::ScriptedSeam seam;   // outlives the host, whose end may still show boxes
+    ui::SeamOverride scripted{seam};
+    gevmap::GevMapHost host;
+};
+
+// A folder of its own under the system's temporary folder, removed with the object.
+struct TempFolder {
+    TempFolder() {
+        path = std::filesystem::temp_directory_path() /
+               ("gevhost_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter()));
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+    std::string folder() const { return path.string() + "/"; }
+    static int& counter() {
+        static int n = 0;
+        return n;
+    }
+    std::filesystem::path path;
+};
+
+} // namespace hosttest
