@@ -19,6 +19,16 @@ inline constexpr std::size_t kNameBuffer = 261;
 // The focus value the host passes when its document window becomes active.
 inline constexpr std::intptr_t kFocusGained = 1;
 
+// Counts a call out again; when the outermost one ends, what waited for it is posted.
+template <typename Then>
+struct OutermostEnd {
+    int& depth;
+    Then then;
+    ~OutermostEnd() {
+        if (--depth == 0) then();
+    }
+};
+
 std::string withSeparator(std::string folder) {
     if (folder.empty() || folder.back() != '/') folder += '/';
     return folder;
@@ -53,27 +63,15 @@ GevMapHost::~GevMapHost() {
 
 template <typename Call>
 auto GevMapHost::pluginCall(Call&& call) {
-    struct Leave {
-        GevMapHost& host;
-        ~Leave() {
-            if (--host.mPluginCalls == 0) host.postPendingQuit();
-        }
-    };
     ++mPluginCalls;
-    Leave leave{*this};
+    const OutermostEnd leave{mPluginCalls, [this] { postPendingQuit(); }};
     return call();
 }
 
 template <typename Call>
 auto GevMapHost::actionCall(Call&& call) {
-    struct Leave {
-        GevMapHost& host;
-        ~Leave() {
-            if (--host.mActionCalls == 0) host.postPendingActionEnd();
-        }
-    };
     ++mActionCalls;
-    Leave leave{*this};
+    const OutermostEnd leave{mActionCalls, [this] { postPendingActionEnd(); }};
     return pluginCall(std::forward<Call>(call));
 }
 

@@ -4,6 +4,7 @@
 //   0x6A00 asks and ends the task (gevQuit)   0x6A01 shows a box       0x6A02 status and progress, clear
 //   0x6A03 disabled                           0x6A04 hidden: starts an action (Esc closes it)
 //   0x6A05 large images (0x665)               0x6A06 a modal dialog through the seam
+//   0x6A07 (no button) asks the host to open a map project
 // Language 9 registers with the host and then refuses.
 
 #include "Codec.h"
@@ -231,6 +232,11 @@ std::intptr_t utsGetAction(void* task, int ident, int mode) {
         for (const FakeButton& b : kButtons) sendButton(*t, WM_HOSTBUTTONIMAGE, b.ident, 40, 32);
         return 0;
     case 0x6A06: return showDialog();
+    case 0x6A07: {
+        const std::string project = win::utf8ToCp1251("/карты/новый проект.mpt");
+        toMain(*t, WM_HOSTOPENPROJECT, reinterpret_cast<WPARAM>(project.c_str()), 0);
+        return 0;
+    }
     default: return 0;
     }
 }

@@ -17,6 +17,7 @@ namespace {
 
 using hosttest::FakeCalls;
 using hosttest::HostRun;
+using hosttest::startFakeTask;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -32,12 +33,6 @@ long position(const FakeCalls& calls, const std::string& line) {
     const auto all = calls.lines();
     const auto it = std::find(all.begin(), all.end(), line);
     return it == all.end() ? -1 : it - all.begin();
-}
-
-void startFakeTask(HostRun& run) {
-    run.host.loadPlugin();
-    ASSERT_TRUE(run.host.startTask());
-    run.lines.clear();
 }
 
 TEST(GevMapHost, StartedTaskBuildsItsPanelAndGetsItsHandle) {
@@ -240,6 +235,17 @@ TEST(GevMapHost, TaskLackingExportsIsRefusedWithTheirNames) {
         EXPECT_THAT(e.what(), Not(HasSubstr("CreateGevTask,")));
     }
     EXPECT_FALSE(run.host.pluginLoaded());
+}
+
+TEST(GevMapHost, MapProjectToOpenIsKeptUntilMapsCanBeOpened) {
+    FakeCalls calls;
+    HostRun run(FAKE_TASK_DIR);
+    startFakeTask(run);
+    testing::internal::CaptureStderr();
+    win::SendMessage(run.host.mapView().handle(), WM_COMMAND, 0x6A07, 0);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                HasSubstr("map project /карты/новый проект.mpt not opened: no map library yet"));
+    EXPECT_EQ(run.host.window().requestedProject(), "/карты/новый проект.mpt");
 }
 
 TEST(GevMapHost, PanelRightClickReachesTheTask) {

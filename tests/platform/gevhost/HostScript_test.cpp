@@ -73,9 +73,7 @@ TEST(HostScript, MistakesNameTheirLine) {
 TEST(HostScript, RunPressesAnswersDrivesFormsAndCloses) {
     FakeCalls calls;
     HostRun run(FAKE_TASK_DIR);
-    run.host.loadPlugin();
-    run.host.startTask();
-    run.lines.clear();
+    hosttest::startFakeTask(run);
     gevmap::runScript(run.host, run.seam,
                       parse("answer NO\npress 0x6A00\nform QDialog\nclick btnOk\nend\npress 0x6A06\nclose\n"
                             "press 0x6A01\n"));
@@ -89,9 +87,7 @@ TEST(HostScript, RunPressesAnswersDrivesFormsAndCloses) {
 TEST(HostScript, QuitStopsTheScript) {
     FakeCalls calls;
     HostRun run(FAKE_TASK_DIR);
-    run.host.loadPlugin();
-    run.host.startTask();
-    run.lines.clear();
+    hosttest::startFakeTask(run);
     gevmap::runScript(run.host, run.seam, parse("quit\npress 0x6A01\n"));
     EXPECT_TRUE(run.lines.empty());
     EXPECT_TRUE(run.host.hasTask());

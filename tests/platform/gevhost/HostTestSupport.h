@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,9 @@ inline void ensureApplication() {
     static int argc = 1;
     static char name[] = "gevhost_host_test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: at exit Qt's own statics go first, and an application destroyed after them crashes.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }
 
 inline gevmap::HostOptions optionsFor(const std::string& pluginFolder, int language = 2) {
@@ -63,6 +66,13 @@ struct HostRun {
     ui::SeamOverride scripted{seam};
     gevmap::GevMapHost host;
 };
+
+// Loads the fake plug-in and starts its task; the transcript begins after the start-up.
+inline void startFakeTask(HostRun& run) {
+    run.host.loadPlugin();
+    if (!run.host.startTask()) throw std::runtime_error("the fake task did not start");
+    run.lines.clear();
+}
 
 // A folder of its own under the system's temporary folder, removed with the object.
 struct TempFolder {

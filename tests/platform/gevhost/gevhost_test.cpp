@@ -119,6 +119,7 @@ TEST_F(HostLibrary, DocumentWindowIsFoundByItsHostValueOnly) {
     host.doc.failing = true;
     r = GevRect{9, 9, 9, 9};
     gevGetClientRect(&r, host.value);        // the view's failure stays on this side
+    EXPECT_EQ(r.left | r.top | r.right | r.bottom, 0);
 }
 
 TEST_F(HostLibrary, PictureAndClientCoordinatesDifferByTheScrollOrigin) {
