@@ -54,6 +54,7 @@ struct FakeTask {
     GevHostTask hostTask = nullptr;
     HWND mainWindow = nullptr;
     int panel = 0;
+    bool statusShown = false;
 };
 
 struct FakeAction {
@@ -134,8 +135,7 @@ void sendStatus(FakeTask& t, std::intptr_t mode, const char* utf8) {
 
 // Every other press clears what the one before showed.
 std::intptr_t showStatus(FakeTask& t) {
-    static bool shown = false;
-    shown = !shown;
+    const bool shown = t.statusShown = !t.statusShown;
     if (shown) {
         sendStatus(t, -1, "Чтение");
         sendStatus(t, 40, "Точка ABC");
