@@ -198,11 +198,13 @@ bool GevMapHost::restartAction(GevHostTask task, int ident) {
 
 void GevMapHost::postPendingActionEnd() {
     if (!mActionEndPending || mActionEndPosted || !mAction) return;
-    mActionEndPosted = win::PostMessage(mapView().handle(), WM_HOSTENDACTION, 0, 0);
+    mActionEndPosted =
+        win::PostMessage(mapView().handle(), WM_HOSTENDACTION, reinterpret_cast<WPARAM>(mAction->handle), 0);
 }
 
 void GevMapHost::endAction() {
-    mActionEndPending = false;
+    // A message already posted names this action and will find it gone.
+    mActionEndPending = mActionEndPosted = false;
     if (!mAction) return;
     const ActionRecord ending = *mAction;
     mAction.reset();
@@ -211,7 +213,7 @@ void GevMapHost::endAction() {
 }
 
 void GevMapHost::endTask() {
-    mQuitPending = false;
+    mQuitPending = mQuitPosted = false;
     mRestartIdent.reset();
     if (!mTask) return;
     if (mAction) endAction();
@@ -224,11 +226,13 @@ void GevMapHost::endTask() {
 LRESULT GevMapHost::queuedMessage(UINT msg, WPARAM wParam, LPARAM) {
     switch (msg) {
     case WM_HOSTENDTASK:
+        if (!mTask || reinterpret_cast<GevHostTask>(wParam) != mTask->handle) return 0;
         mQuitPosted = false;
         // Delivered inside a plug-in call (a form's message loop): the call's end posts it again.
-        if (mPluginCalls == 0 && mTask && reinterpret_cast<GevHostTask>(wParam) == mTask->handle) endTask();
+        if (mPluginCalls == 0) endTask();
         return 0;
     case WM_HOSTENDACTION: {
+        if (!mAction || reinterpret_cast<GevHostAction>(wParam) != mAction->handle) return 0;
         mActionEndPosted = false;
         if (mActionCalls > 0 || !mActionEndPending) return 0;
         const std::optional<int> restart = std::exchange(mRestartIdent, std::nullopt);

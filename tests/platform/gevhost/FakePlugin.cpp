@@ -5,6 +5,7 @@
 //   0x6A03 disabled                           0x6A04 hidden: starts an action (Esc closes it)
 //   0x6A05 large images (0x665)               0x6A06 a modal dialog through the seam
 //   0x6A07 (no button) asks the host to open a map project
+//   0x6A08 (no button) runs a message loop, as a waiting form does
 // Language 9 registers with the host and then refuses.
 
 #include "Codec.h"
@@ -232,6 +233,11 @@ std::intptr_t utsGetAction(void* task, int ident, int mode) {
         for (const FakeButton& b : kButtons) sendButton(*t, WM_HOSTBUTTONIMAGE, b.ident, 40, 32);
         return 0;
     case 0x6A06: return showDialog();
+    case 0x6A08:
+        // A form's message loop: what the host queued must not end this task under the call.
+        for (int turn = 0; turn < 3; ++turn) win::ProcessMessages();
+        note(std::string("loop done, task ") + (liveTasks().count(t) ? "alive" : "gone"));
+        return 0;
     case 0x6A07: {
         const std::string project = win::utf8ToCp1251("/карты/новый проект.mpt");
         toMain(*t, WM_HOSTOPENPROJECT, reinterpret_cast<WPARAM>(project.c_str()), 0);

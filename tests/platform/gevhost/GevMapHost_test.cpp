@@ -129,6 +129,19 @@ TEST(GevMapHost, QuitEndsTheTaskOnlyAfterTheCallReturned) {
     EXPECT_FALSE(run.host.press(0x6A01));   // the panel went with the task
 }
 
+TEST(GevMapHost, QuitDeliveredInsideAPluginCallWaitsForItsEnd) {
+    FakeCalls calls;
+    HostRun run(FAKE_TASK_DIR);
+    startFakeTask(run);
+    run.seam.answerNext(ui::Answer::Yes);
+    run.host.press(0x6A00);   // the end is queued now
+    win::SendMessage(run.host.mapView().handle(), WM_COMMAND, 0x6A08, 0);
+    EXPECT_TRUE(noted(calls, "loop done, task alive"));
+    EXPECT_TRUE(run.host.hasTask());
+    win::ProcessMessages();
+    EXPECT_FALSE(run.host.hasTask());
+}
+
 TEST(GevMapHost, ActionRunsFromTheMapCommandUntilItClosesItself) {
     FakeCalls calls;
     HostRun run(FAKE_TASK_DIR);
