@@ -171,6 +171,24 @@ TEST(GevMapHost, ActionRunsFromTheMapCommandUntilItClosesItself) {
     EXPECT_TRUE(noted(calls, "TaskKeyDown 27"));
 }
 
+TEST(GevMapHost, RestartedActionIsEndedAndStartedAgain) {
+    FakeCalls calls;
+    HostRun run(FAKE_TASK_DIR);
+    startFakeTask(run);
+    win::SendMessage(run.host.mapView().handle(), WM_COMMAND, 0x6A04, 0);
+    void* first = run.host.runningAction();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(run.host.closeAction(run.host.hostTask(), 0x6A05));   // not the running one
+    EXPECT_FALSE(run.host.restartAction(nullptr, 0x6A04));              // not this host's task
+    EXPECT_TRUE(run.host.restartAction(run.host.hostTask(), 0x6A04));
+    win::ProcessMessages();
+    const auto all = calls.lines();
+    EXPECT_EQ(std::count(all.begin(), all.end(), "action taken"), 2);
+    EXPECT_EQ(std::count(all.begin(), all.end(), "DeleteAction"), 1);
+    EXPECT_EQ(std::count(all.begin(), all.end(), "SetTaskAction"), 2);
+    EXPECT_NE(run.host.runningAction(), nullptr);
+}
+
 TEST(GevMapHost, TaskEndingWithARunningActionEndsTheActionFirst) {
     FakeCalls calls;
     HostRun run(FAKE_TASK_DIR);
