@@ -47,7 +47,8 @@ HostOptions hostOptionsIn(std::string folder) {
 }
 
 GevMapHost::GevMapHost(HostOptions options, TranscriptSink say)
-    : mOptions(std::move(options)), mSay(std::move(say)), mWindow(std::make_unique<HostWindow>(static_cast<HostEvents&>(*this), mSay)) {
+    : mOptions(std::move(options)), mSay(std::move(say)),
+      mWindow(std::make_unique<HostWindow>(static_cast<HostEvents&>(*this), mSay)) {
     mOptions.hostFolder = withSeparator(mOptions.hostFolder);
     mOptions.pluginFolder = withSeparator(mOptions.pluginFolder);
     gevhost::setHost(this);
@@ -294,6 +295,12 @@ void GevMapHost::windowActivated() {
 }
 
 void GevMapHost::windowClosing() { closeTask(); }
+
+// The task changes its buttons' states at times of its own; they are asked again as the pointer
+// reaches the panel.
+void GevMapHost::panelEntered() {
+    if (mPluginCalls == 0) refreshButtons();
+}
 
 void GevMapHost::refreshButtons() {
     if (!mTask) return;

@@ -93,6 +93,7 @@ private:
     LRESULT queuedMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void windowActivated() override;
     void windowClosing() override;
+    void panelEntered() override;
 
     template <typename Call>
     auto pluginCall(Call&& call);

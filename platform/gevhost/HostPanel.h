@@ -26,8 +26,8 @@ public:
         bool pressed = false;
     };
 
-    // `titled` hears of every title the task gives the panel.
-    HostPanel(int id, std::function<void(const std::string&)> titled);
+    // `titled` hears of every title the task gives the panel, `entered` of the pointer reaching it.
+    HostPanel(int id, std::function<void(const std::string&)> titled, std::function<void()> entered);
 
     int id() const { return mId; }
     LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -45,11 +45,15 @@ public:
     const Button* button(int ident) const;
     int imageMessages() const { return mImageMessages; }
 
+protected:
+    void enterEvent(QEnterEvent* event) override;
+
 private:
     Button* findButton(int ident);
 
     int mId;
     std::function<void(const std::string&)> mTitled;
+    std::function<void()> mEntered;
     std::vector<Button> mButtons;
     int mImageMessages = 0;
 };

@@ -68,6 +68,12 @@ std::string& calls() {
     return log;
 }
 
+// The buttons whose state changed since the table, as a task's commands change them.
+std::set<int>& toggled() {
+    static std::set<int> idents;
+    return idents;
+}
+
 std::set<void*>& liveTasks() {
     static std::set<void*> tasks;
     return tasks;
@@ -184,7 +190,11 @@ FakeAction* actionOf(void* action) { return static_cast<FakeAction*>(action); }
 extern "C" {
 
 const char* fakePluginCalls() { return calls().c_str(); }
-void fakePluginReset() { calls().clear(); }
+void fakePluginReset() {
+    calls().clear();
+    toggled().clear();
+}
+void fakePluginToggle(int ident) { toggled().insert(ident); }
 
 int GetInterfaceVersion() { return 0; }
 
@@ -253,7 +263,7 @@ int utsEnableAction(void* task, int ident, char* name) {
     const FakeButton* b = task ? findButton(ident) : nullptr;
     if (!b) return 0;
     win::copyToCp1251(name, 261, b->name);
-    return b->enabled ? 1 : 0;
+    return b->enabled != (toggled().count(ident) > 0) ? 1 : 0;
 }
 
 std::intptr_t utsPrepareMessage(void*, std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_t*) { return 0; }

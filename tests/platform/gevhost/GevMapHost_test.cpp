@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -277,6 +278,21 @@ TEST(GevMapHost, MapProjectToOpenIsKeptUntilMapsCanBeOpened) {
     EXPECT_THAT(testing::internal::GetCapturedStderr(),
                 HasSubstr("map project /карты/новый проект.mpt not opened: no map library yet"));
     EXPECT_EQ(run.host.window().requestedProject(), "/карты/новый проект.mpt");
+}
+
+TEST(GevMapHost, ButtonStatesAreAskedAgainWhenThePointerReachesThePanel) {
+    FakeCalls calls;
+    HostRun run(FAKE_TASK_DIR);
+    startFakeTask(run);
+    calls.toggle(0x6A03);
+    calls.toggle(0x6A01);
+    EXPECT_FALSE(run.host.window().button(0x6A03)->action->isEnabled());
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(run.host.window().panel(1), &enter);
+    EXPECT_TRUE(run.host.window().button(0x6A03)->action->isEnabled());
+    EXPECT_FALSE(run.host.window().button(0x6A01)->action->isEnabled());
+    EXPECT_TRUE(run.host.press(0x6A03));
+    EXPECT_FALSE(run.host.press(0x6A01));
 }
 
 TEST(GevMapHost, PanelRightClickReachesTheTask) {

@@ -41,6 +41,7 @@ public:
         static HMODULE module = win::LoadLibrary(FAKE_TASK_DIR "qorvell.dll");
         mRead = reinterpret_cast<const char* (*)()>(win::GetProcAddress(module, "fakePluginCalls"));
         mReset = reinterpret_cast<void (*)()>(win::GetProcAddress(module, "fakePluginReset"));
+        mToggle = reinterpret_cast<void (*)(int)>(win::GetProcAddress(module, "fakePluginToggle"));
         if (mReset) mReset();
     }
     std::vector<std::string> lines() const {
@@ -50,8 +51,14 @@ public:
         return all;
     }
 
+    // Turns the enabled state of a button over behind the host's back.
+    void toggle(int ident) const {
+        if (mToggle) mToggle(ident);
+    }
+
 private:
     const char* (*mRead)() = nullptr;
+    void (*mToggle)(int) = nullptr;
     void (*mReset)() = nullptr;
 };
 
