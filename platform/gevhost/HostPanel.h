@@ -7,7 +7,6 @@
 #include <QToolBar>
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
