@@ -1,12 +1,14 @@
 #pragma once
 // A tool panel the task asked for: a tool bar of the main window whose window text is its title.
 
+#include "TaskExports.h"
 #include "Windows.h"
 
 #include <QSize>
 #include <QToolBar>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,9 @@ public:
     const std::vector<Button>& buttons() const { return mButtons; }
     const Button* button(int ident) const;
     int imageMessages() const { return mImageMessages; }
+    // The placement the task asked for last; nothing before it asked.
+    const std::optional<TPanelPlacement>& placement() const { return mPlacement; }
+    void setPlacement(const TPanelPlacement& placement) { mPlacement = placement; }
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -55,6 +60,7 @@ private:
     std::function<void()> mEntered;
     std::vector<Button> mButtons;
     int mImageMessages = 0;
+    std::optional<TPanelPlacement> mPlacement;
 };
 
 QSize imageSize(const QImage* image);

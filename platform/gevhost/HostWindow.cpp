@@ -155,6 +155,7 @@ LRESULT HostWindow::addButton(int panelId, const TPanelButtonRecord* record) {
 void HostWindow::placePanel(int panelId, const TPanelPlacement* placement) {
     HostPanel* p = panel(panelId);
     if (!p || !placement) return;
+    p->setPlacement(*placement);
     addToolBar(toolBarAreaOf(placement->Placement), p);   // moves a panel the window already holds
 }
 

@@ -52,6 +52,7 @@ struct HostLibrary {
 
 struct FakeTask {
     HostLibrary host;
+    GevHostValue hostValue = nullptr;
     GevHostTask hostTask = nullptr;
     HWND mainWindow = nullptr;
     int panel = 0;
@@ -129,7 +130,7 @@ void buildPanel(FakeTask& t) {
     for (const FakeButton& b : kButtons)
         if (b.visible) sendButton(t, WM_HOSTADDBUTTON, b.ident, 28, 28);
     GevRect rect{};
-    t.host.mainClientRect(&rect, nullptr);
+    t.host.mainClientRect(&rect, t.hostValue);
     TPanelPlacement placement{rect.left, rect.top, rect.right, rect.bottom, 2, 0};
     toMain(t, WM_HOSTPLACEPANEL, static_cast<WPARAM>(t.panel), reinterpret_cast<LPARAM>(&placement));
     toMain(t, WM_HOSTSHOWPANEL, static_cast<WPARAM>(t.panel), 1);
@@ -207,6 +208,7 @@ void* CreateGevTask(void* host, TTaskParams* params, void* data) {
     note("app " + win::fromCp1251(params->AppName));
     auto* task = new FakeTask;
     task->mainWindow = params->MainWindow;
+    task->hostValue = host;
     if (!loadHost(task->host, win::fromCp1251(params->HostFolder))) {
         note("no host library");
         delete task;

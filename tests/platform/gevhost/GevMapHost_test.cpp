@@ -50,6 +50,9 @@ TEST(GevMapHost, StartedTaskBuildsItsPanelAndGetsItsHandle) {
     EXPECT_FALSE(panel->isHidden());
     ASSERT_EQ(panel->buttons().size(), 7u);
     EXPECT_EQ(panel->iconSize(), QSize(28, 28));
+    ASSERT_TRUE(panel->placement());
+    EXPECT_EQ(panel->placement()->Placement, 2);
+    EXPECT_EQ(panel->placement()->Right, run.host.window().width());   // the main window's client rectangle
     // Names and enabled states come from utsEnableAction, in code page 1251 there.
     const auto* help = panel->button(0x6A01);
     ASSERT_NE(help, nullptr);
