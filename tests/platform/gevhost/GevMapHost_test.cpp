@@ -39,12 +39,12 @@ long position(const FakeCalls& calls, const std::string& line) {
 TEST(GevMapHost, StartedTaskBuildsItsPanelAndGetsItsHandle) {
     FakeCalls calls;
     HostRun run(FAKE_TASK_DIR);
-    run.host.loadPlugin();
-    ASSERT_TRUE(run.host.startTask());
-    EXPECT_THAT(run.lines, ElementsAre("panel 1 \"Тестовая панель\"", "button 1 0x6A00 28x28", "button 2 separator",
+    run.host().loadPlugin();
+    ASSERT_TRUE(run.host().startTask());
+    EXPECT_THAT(run.transcript(), ElementsAre("panel 1 \"Тестовая панель\"", "button 1 0x6A00 28x28", "button 2 separator",
                                        "button 3 0x6A01 28x28", "button 4 0x6A02 28x28", "button 5 0x6A03 28x28",
                                        "button 6 0x6A05 28x28", "button 7 0x6A06 28x28", "panel-shown 1", "task 1"));
-    gevmap::HostPanel* panel = run.host.window().panel(1);
+    gevmap::HostPanel* panel = run.host().window().panel(1);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->windowTitle().toStdString(), "Тестовая панель");
     EXPECT_FALSE(panel->isHidden());
@@ -52,7 +52,7 @@ TEST(GevMapHost, StartedTaskBuildsItsPanelAndGetsItsHandle) {
     EXPECT_EQ(panel->iconSize(), QSize(28, 28));
     ASSERT_TRUE(panel->placement());
     EXPECT_EQ(panel->placement()->Placement, 2);
-    EXPECT_EQ(panel->placement()->Right, run.host.window().width());   // the main window's client rectangle
+    EXPECT_EQ(panel->placement()->Right, run.host().window().width());   // the main window's client rectangle
     // Names and enabled states come from utsEnableAction, in code page 1251 there.
     const auto* help = panel->button(0x6A01);
     ASSERT_NE(help, nullptr);
@@ -60,8 +60,8 @@ TEST(GevMapHost, StartedTaskBuildsItsPanelAndGetsItsHandle) {
     EXPECT_TRUE(help->action->isEnabled());
     EXPECT_FALSE(panel->button(0x6A03)->action->isEnabled());
     EXPECT_EQ(panel->button(0x6A04), nullptr);   // hidden entries are never sent
-    EXPECT_EQ(run.host.hostTask(), reinterpret_cast<GevHostTask>(1));
-    EXPECT_EQ(run.host.window().windowTitle().toStdString(), "gevmap - Fake task");
+    EXPECT_EQ(run.host().hostTask(), reinterpret_cast<GevHostTask>(1));
+    EXPECT_EQ(run.host().window().windowTitle().toStdString(), "gevmap - Fake task");
 }
 
 TEST(GevMapHost, TaskParametersCarryTheHostsFilesAndWindows) {
@@ -74,22 +74,22 @@ TEST(GevMapHost, TaskParametersCarryTheHostsFilesAndWindows) {
                                                "app gevmap",                    "map window is the host value"};
     EXPECT_THAT(calls.lines(), testing::IsSupersetOf(expected));
     EXPECT_EQ(folder.back(), '/');
-    EXPECT_EQ(run.host.taskParams().MainWindow, run.host.window().handle());
+    EXPECT_EQ(run.host().taskParams().MainWindow, run.host().window().handle());
 }
 
 TEST(GevMapHost, PressReachesGetActionWithThePressMode) {
     FakeCalls calls;
     HostRun run(FAKE_TASK_DIR);
     startFakeTask(run);
-    EXPECT_TRUE(run.host.press(0x6A01));
+    EXPECT_TRUE(run.host().press(0x6A01));
     EXPECT_TRUE(noted(calls, "GetAction 0x6A01 mode 1"));
-    EXPECT_THAT(run.lines, ElementsAre("box information \"Fake\" \"Справка\\r\\nстрока\""));
+    EXPECT_THAT(run.transcript(), ElementsAre("box information \"Fake\" \"Справка\\r\\nстрока\""));
     // A click on the tool button is the same press.
-    run.host.window().button(0x6A01)->action->trigger();
-    EXPECT_EQ(run.seam.boxes().size(), 2u);
+    run.host().window().button(0x6A01)->action->trigger();
+    EXPECT_EQ(run.seam().boxes().size(), 2u);
     // Disabled and hidden buttons take no press.
-    EXPECT_FALSE(run.host.press(0x6A03));
-    EXPECT_FALSE(run.host.press(0x6A04));
+    EXPECT_FALSE(run.host().press(0x6A03));
+    EXPECT_FALSE(run.host().press(0x6A04));
     EXPECT_FALSE(noted(calls, "GetAction 0x6A03 mode 1"));
     EXPECT_FALSE(noted(calls, "GetAction 0x6A04 mode 1"));
 }
@@ -98,62 +98,62 @@ TEST(GevMapHost, StatusLineShowsTextProgressAndClear) {
     FakeCalls calls;
     HostRun run(FAKE_TASK_DIR);
     startFakeTask(run);
-    run.host.press(0x6A02);
-    EXPECT_THAT(run.lines, ElementsAre("status \"Чтение\"", "progress 40 \"Точка ABC\""));
-    EXPECT_EQ(run.host.window().statusText(), "Точка ABC");
-    EXPECT_EQ(run.host.window().progress(), 40);
-    EXPECT_TRUE(run.host.window().button(0x6A02)->pressed);
-    EXPECT_TRUE(run.host.window().button(0x6A02)->action->isChecked());
-    run.host.press(0x6A02);
-    EXPECT_EQ(run.lines.back(), "status-clear");
-    EXPECT_EQ(run.host.window().statusText(), "");
-    EXPECT_EQ(run.host.window().progress(), std::nullopt);
-    EXPECT_FALSE(run.host.window().button(0x6A02)->action->isChecked());
+    run.host().press(0x6A02);
+    EXPECT_THAT(run.transcript(), ElementsAre("status \"Чтение\"", "progress 40 \"Точка ABC\""));
+    EXPECT_EQ(run.host().window().statusText(), "Точка ABC");
+    EXPECT_EQ(run.host().window().progress(), 40);
+    EXPECT_TRUE(run.host().window().button(0x6A02)->pressed);
+    EXPECT_TRUE(run.host().window().button(0x6A02)->action->isChecked());
+    run.host().press(0x6A02);
+    EXPECT_EQ(run.transcript().back(), "status-clear");
+    EXPECT_EQ(run.host().window().statusText(), "");
+    EXPECT_EQ(run.host().window().progress(), std::nullopt);
+    EXPECT_FALSE(run.host().window().button(0x6A02)->action->isChecked());
 }
 
 TEST(GevMapHost, QuitEndsTheTaskOnlyAfterTheCallReturned) {
     FakeCalls calls;
     HostRun run(FAKE_TASK_DIR);
     startFakeTask(run);
-    run.seam.answerNext(ui::Answer::No);
-    run.host.press(0x6A00);
+    run.seam().answerNext(ui::Answer::No);
+    run.host().press(0x6A00);
     win::ProcessMessages();
-    EXPECT_TRUE(run.host.hasTask());
+    EXPECT_TRUE(run.host().hasTask());
 
-    run.seam.answerNext(ui::Answer::Yes);
-    run.host.press(0x6A00);
+    run.seam().answerNext(ui::Answer::Yes);
+    run.host().press(0x6A00);
     EXPECT_TRUE(noted(calls, "quit returned, task alive"));
-    EXPECT_TRUE(run.host.hasTask());
+    EXPECT_TRUE(run.host().hasTask());
     EXPECT_FALSE(noted(calls, "DeleteGevTask"));
     win::ProcessMessages();
-    EXPECT_FALSE(run.host.hasTask());
+    EXPECT_FALSE(run.host().hasTask());
     EXPECT_GT(position(calls, "DeleteGevTask"), position(calls, "quit returned, task alive"));
-    EXPECT_EQ(run.lines.back(), "panel-removed 1");
-    EXPECT_EQ(run.host.window().panel(1), nullptr);
-    EXPECT_FALSE(run.host.press(0x6A01));   // the panel went with the task
+    EXPECT_EQ(run.transcript().back(), "panel-removed 1");
+    EXPECT_EQ(run.host().window().panel(1), nullptr);
+    EXPECT_FALSE(run.host().press(0x6A01));   // the panel went with the task
 }
 
 TEST(GevMapHost, QuitDeliveredInsideAPluginCallWaitsForItsEnd) {
     FakeCalls calls;
     HostRun run(FAKE_TASK_DIR);
     startFakeTask(run);
-    run.seam.answerNext(ui::Answer::Yes);
-    run.host.press(0x6A00);   // the end is queued now
-    win::SendMessage(run.host.mapView().handle(), WM_COMMAND, 0x6A08, 0);
+    run.seam().answerNext(ui::Answer::Yes);
+    run.host().press(0x6A00);   // the end is queued now
+    win::SendMessage(run.host().mapView().handle(), WM_COMMAND, 0x6A08, 0);
     EXPECT_TRUE(noted(calls, "loop done, task alive"));
-    EXPECT_TRUE(run.host.hasTask());
+    EXPECT_TRUE(run.host().hasTask());
     win::ProcessMessages();
-    EXPECT_FALSE(run.host.hasTask());
+    EXPECT_FALSE(run.host().hasTask());
 }
 
 TEST(GevMapHost, ActionRunsFromTheMapCommandUntilItClosesItself) {
     FakeCalls calls;
     HostRun run(FAKE_TASK_DIR);
     startFakeTask(run);
-    gevmap::MapView& view = run.host.mapView();
+    gevmap::MapView& view = run.host().mapView();
     // The hidden picking button is pressed through the map window; the action is active on return.
     EXPECT_NE(win::SendMessage(view.handle(), WM_COMMAND, 0x6A04, 0), 0);
-    ASSERT_NE(run.host.runningAction(), nullptr);
+    ASSERT_NE(run.host().runningAction(), nullptr);
     EXPECT_GT(position(calls, "SetTaskAction"), position(calls, "action taken"));
 
     QMouseEvent click(QEvent::MouseButtonPress, QPointF(10, 20), view.mapToGlobal(QPointF(10, 20)), Qt::LeftButton,
@@ -164,10 +164,10 @@ TEST(GevMapHost, ActionRunsFromTheMapCommandUntilItClosesItself) {
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &esc);
     EXPECT_TRUE(noted(calls, "close answered 1"));
-    EXPECT_NE(run.host.runningAction(), nullptr);   // not freed inside its own call
+    EXPECT_NE(run.host().runningAction(), nullptr);   // not freed inside its own call
     EXPECT_FALSE(noted(calls, "DeleteAction"));
     win::ProcessMessages();
-    EXPECT_EQ(run.host.runningAction(), nullptr);
+    EXPECT_EQ(run.host().runningAction(), nullptr);
     EXPECT_GT(position(calls, "DeleteAction"), position(calls, "ClearTaskAction"));
 
     // Without an action the keys go to the task.
@@ -179,28 +179,28 @@ TEST(GevMapHost, RestartedActionIsEndedAndStartedAgain) {
     FakeCalls calls;
     HostRun run(FAKE_TASK_DIR);
     startFakeTask(run);
-    win::SendMessage(run.host.mapView().handle(), WM_COMMAND, 0x6A04, 0);
-    void* first = run.host.runningAction();
+    win::SendMessage(run.host().mapView().handle(), WM_COMMAND, 0x6A04, 0);
+    void* first = run.host().runningAction();
     ASSERT_NE(first, nullptr);
-    EXPECT_FALSE(run.host.closeAction(run.host.hostTask(), 0x6A05));   // not the running one
-    EXPECT_FALSE(run.host.restartAction(nullptr, 0x6A04));              // not this host's task
-    EXPECT_TRUE(run.host.restartAction(run.host.hostTask(), 0x6A04));
+    EXPECT_FALSE(run.host().closeAction(run.host().hostTask(), 0x6A05));   // not the running one
+    EXPECT_FALSE(run.host().restartAction(nullptr, 0x6A04));              // not this host's task
+    EXPECT_TRUE(run.host().restartAction(run.host().hostTask(), 0x6A04));
     win::ProcessMessages();
     const auto all = calls.lines();
     EXPECT_EQ(std::count(all.begin(), all.end(), "action taken"), 2);
     EXPECT_EQ(std::count(all.begin(), all.end(), "DeleteAction"), 1);
     EXPECT_EQ(std::count(all.begin(), all.end(), "SetTaskAction"), 2);
-    EXPECT_NE(run.host.runningAction(), nullptr);
+    EXPECT_NE(run.host().runningAction(), nullptr);
 }
 
 TEST(GevMapHost, TaskEndingWithARunningActionEndsTheActionFirst) {
     FakeCalls calls;
     HostRun run(FAKE_TASK_DIR);
     startFakeTask(run);
-    win::SendMessage(run.host.mapView().handle(), WM_COMMAND, 0x6A04, 0);
-    ASSERT_NE(run.host.runningAction(), nullptr);
-    run.host.closeTask();
-    EXPECT_FALSE(run.host.hasTask());
+    win::SendMessage(run.host().mapView().handle(), WM_COMMAND, 0x6A04, 0);
+    ASSERT_NE(run.host().runningAction(), nullptr);
+    run.host().closeTask();
+    EXPECT_FALSE(run.host().hasTask());
     EXPECT_GT(position(calls, "DeleteGevTask"), position(calls, "DeleteAction"));
     EXPECT_NE(position(calls, "ClearTaskAction"), -1);
 }
@@ -209,8 +209,8 @@ TEST(GevMapHost, LargeImagesReplaceTheShownImages) {
     FakeCalls calls;
     HostRun run(FAKE_TASK_DIR);
     startFakeTask(run);
-    run.host.press(0x6A05);
-    gevmap::HostPanel* panel = run.host.window().panel(1);
+    run.host().press(0x6A05);
+    gevmap::HostPanel* panel = run.host().window().panel(1);
     EXPECT_EQ(panel->imageMessages(), 8);   // every entry, the separator and the hidden one too
     EXPECT_EQ(panel->button(0x6A01)->imageSize, QSize(40, 32));
     EXPECT_EQ(panel->iconSize(), QSize(40, 32));
@@ -220,16 +220,16 @@ TEST(GevMapHost, RefusedTaskIsFreedAndALaterTaskStarts) {
     FakeCalls calls;
     {
         HostRun run(FAKE_TASK_DIR, 9);
-        run.host.loadPlugin();
-        EXPECT_FALSE(run.host.startTask());
-        EXPECT_THAT(run.lines, ElementsAre("task 0"));
-        EXPECT_FALSE(run.host.hasTask());
+        run.host().loadPlugin();
+        EXPECT_FALSE(run.host().startTask());
+        EXPECT_THAT(run.transcript(), ElementsAre("task 0"));
+        EXPECT_FALSE(run.host().hasTask());
         EXPECT_TRUE(noted(calls, "DeleteGevTask"));   // registered before it refused: nothing stays
     }
     HostRun run(FAKE_TASK_DIR);
-    run.host.loadPlugin();
-    EXPECT_TRUE(run.host.startTask());
-    EXPECT_EQ(run.lines.back(), "task 1");
+    run.host().loadPlugin();
+    EXPECT_TRUE(run.host().startTask());
+    EXPECT_EQ(run.transcript().back(), "task 1");
 }
 
 TEST(GevMapHost, HostEndsItsTaskWhenItCloses) {
@@ -238,9 +238,9 @@ TEST(GevMapHost, HostEndsItsTaskWhenItCloses) {
     {
         HostRun run(FAKE_TASK_DIR);
         startFakeTask(run);
-        run.host.window().close();
-        EXPECT_FALSE(run.host.hasTask());
-        lines = run.lines;
+        run.host().window().close();
+        EXPECT_FALSE(run.host().hasTask());
+        lines = run.transcript();
     }
     EXPECT_THAT(lines, ElementsAre("panel-removed 1"));
 }
@@ -249,27 +249,27 @@ TEST(GevMapHost, FolderWithoutTheTaskIsReported) {
     hosttest::TempFolder empty;
     HostRun run(empty.folder());
     try {
-        run.host.loadPlugin();
+        run.host().loadPlugin();
         FAIL() << "loaded a task from an empty folder";
     } catch (const gevmap::PluginError& e) {
         EXPECT_THAT(e.what(), HasSubstr(empty.folder() + "libqorvell.so"));
     }
-    EXPECT_FALSE(run.host.pluginLoaded());
-    EXPECT_FALSE(run.host.startTask());
-    EXPECT_TRUE(run.lines.empty());
+    EXPECT_FALSE(run.host().pluginLoaded());
+    EXPECT_FALSE(run.host().startTask());
+    EXPECT_TRUE(run.transcript().empty());
 }
 
 TEST(GevMapHost, TaskLackingExportsIsRefusedWithTheirNames) {
     HostRun run(PARTIAL_TASK_DIR);
     try {
-        run.host.loadPlugin();
+        run.host().loadPlugin();
         FAIL() << "loaded a task without its exports";
     } catch (const gevmap::PluginError& e) {
         EXPECT_THAT(e.what(), HasSubstr("lacks the exports utsDeleteGevTask, utsCallHelpByIdent"));
         EXPECT_THAT(e.what(), HasSubstr("userGetPanelButtonName"));
         EXPECT_THAT(e.what(), Not(HasSubstr("CreateGevTask,")));
     }
-    EXPECT_FALSE(run.host.pluginLoaded());
+    EXPECT_FALSE(run.host().pluginLoaded());
 }
 
 TEST(GevMapHost, MapProjectToOpenIsKeptUntilMapsCanBeOpened) {
@@ -277,10 +277,10 @@ TEST(GevMapHost, MapProjectToOpenIsKeptUntilMapsCanBeOpened) {
     HostRun run(FAKE_TASK_DIR);
     startFakeTask(run);
     testing::internal::CaptureStderr();
-    win::SendMessage(run.host.mapView().handle(), WM_COMMAND, 0x6A07, 0);
+    win::SendMessage(run.host().mapView().handle(), WM_COMMAND, 0x6A07, 0);
     EXPECT_THAT(testing::internal::GetCapturedStderr(),
                 HasSubstr("map project /карты/новый проект.mpt not opened: no map library yet"));
-    EXPECT_EQ(run.host.window().requestedProject(), "/карты/новый проект.mpt");
+    EXPECT_EQ(run.host().window().requestedProject(), "/карты/новый проект.mpt");
 }
 
 TEST(GevMapHost, ButtonStatesAreAskedAgainWhenThePointerReachesThePanel) {
@@ -289,20 +289,20 @@ TEST(GevMapHost, ButtonStatesAreAskedAgainWhenThePointerReachesThePanel) {
     startFakeTask(run);
     calls.toggle(0x6A03);
     calls.toggle(0x6A01);
-    EXPECT_FALSE(run.host.window().button(0x6A03)->action->isEnabled());
+    EXPECT_FALSE(run.host().window().button(0x6A03)->action->isEnabled());
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QCoreApplication::sendEvent(run.host.window().panel(1), &enter);
-    EXPECT_TRUE(run.host.window().button(0x6A03)->action->isEnabled());
-    EXPECT_FALSE(run.host.window().button(0x6A01)->action->isEnabled());
-    EXPECT_TRUE(run.host.press(0x6A03));
-    EXPECT_FALSE(run.host.press(0x6A01));
+    QCoreApplication::sendEvent(run.host().window().panel(1), &enter);
+    EXPECT_TRUE(run.host().window().button(0x6A03)->action->isEnabled());
+    EXPECT_FALSE(run.host().window().button(0x6A01)->action->isEnabled());
+    EXPECT_TRUE(run.host().press(0x6A03));
+    EXPECT_FALSE(run.host().press(0x6A01));
 }
 
 TEST(GevMapHost, PanelRightClickReachesTheTask) {
     FakeCalls calls;
     HostRun run(FAKE_TASK_DIR);
     startFakeTask(run);
-    emit run.host.window().panel(1)->customContextMenuRequested(QPoint(5, 5));
+    emit run.host().window().panel(1)->customContextMenuRequested(QPoint(5, 5));
     EXPECT_TRUE(noted(calls, "PanelRightUp 1"));
 }
 

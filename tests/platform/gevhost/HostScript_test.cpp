@@ -74,23 +74,21 @@ TEST(HostScript, RunPressesAnswersDrivesFormsAndCloses) {
     FakeCalls calls;
     HostRun run(FAKE_TASK_DIR);
     hosttest::startFakeTask(run);
-    gevmap::runScript(run.host, run.seam,
-                      parse("answer NO\npress 0x6A00\nform QDialog\nclick btnOk\nend\npress 0x6A06\nclose\n"
-                            "press 0x6A01\n"));
-    EXPECT_THAT(run.lines, ElementsAre("box question \"Fake\" \"Завершить работу?\"", "form QDialog shown",
+    run.run("answer NO\npress 0x6A00\nform QDialog\nclick btnOk\nend\npress 0x6A06\nclose\npress 0x6A01\n");
+    EXPECT_THAT(run.transcript(), ElementsAre("box question \"Fake\" \"Завершить работу?\"", "form QDialog shown",
                                        "form QDialog closed 1", "panel-removed 1"));
     const auto noted = calls.lines();
     EXPECT_NE(std::find(noted.begin(), noted.end(), "dialog result 1"), noted.end());
-    EXPECT_FALSE(run.host.hasTask());
+    EXPECT_FALSE(run.host().hasTask());
 }
 
 TEST(HostScript, QuitStopsTheScript) {
     FakeCalls calls;
     HostRun run(FAKE_TASK_DIR);
     hosttest::startFakeTask(run);
-    gevmap::runScript(run.host, run.seam, parse("quit\npress 0x6A01\n"));
-    EXPECT_TRUE(run.lines.empty());
-    EXPECT_TRUE(run.host.hasTask());
+    run.run("quit\npress 0x6A01\n");
+    EXPECT_TRUE(run.transcript().empty());
+    EXPECT_TRUE(run.host().hasTask());
 }
 
 TEST(HostScript, OffscreenRunPrintsTheTranscript) {

@@ -4,7 +4,7 @@
 
 #include "GevMapHost.h"
 #include "Library.h"
-#include "ScriptedSeam.h"
+#include "ScriptedHost.h"
 
 #include <QApplication>
 
@@ -62,23 +62,17 @@ private:
     void (*mReset)() = nullptr;
 };
 
-struct HostRun {
+// A scripted host with the fake plug-in's folder (or another) and the given task language.
+struct HostRun : gevmap::ScriptedHost {
     explicit HostRun(const std::string& pluginFolder, int language = 2)
-        : host((ensureApplication(), optionsFor(pluginFolder, language)), [this](const std::string& l) { lines.push_back(l); }) {
-        seam.echo = [this](const std::string& l) { lines.push_back(l); };
-    }
-
-    std::vector<std::string> lines;
-    ui::ScriptedSeam seam;   // outlives the host, whose end may still show boxes
-    ui::SeamOverride scripted{seam};
-    gevmap::GevMapHost host;
+        : ScriptedHost((ensureApplication(), optionsFor(pluginFolder, language))) {}
 };
 
 // Loads the fake plug-in and starts its task; the transcript begins after the start-up.
 inline void startFakeTask(HostRun& run) {
-    run.host.loadPlugin();
-    if (!run.host.startTask()) throw std::runtime_error("the fake task did not start");
-    run.lines.clear();
+    run.host().loadPlugin();
+    if (!run.host().startTask()) throw std::runtime_error("the fake task did not start");
+    run.clearTranscript();
 }
 
 // A folder of its own under the system's temporary folder, removed with the object.
