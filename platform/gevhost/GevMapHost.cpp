@@ -19,6 +19,16 @@ inline constexpr std::size_t kNameBuffer = 261;
 // The focus value the host passes when its document window becomes active.
 inline constexpr std::intptr_t kFocusGained = 1;
 
+// Counts a call out again; when the outermost one ends, what waited for it is posted.
+template <typename Then>
+struct OutermostEnd {
+    int& depth;
+    Then then;
+    ~OutermostEnd() {
+        if (--depth == 0) then();
+    }
+};
+
 std::string withSeparator(std::string folder) {
     if (folder.empty() || folder.back() != '/') folder += '/';
     return folder;
@@ -37,7 +47,8 @@ HostOptions hostOptionsIn(std::string folder) {
 }
 
 GevMapHost::GevMapHost(HostOptions options, TranscriptSink say)
-    : mOptions(std::move(options)), mSay(std::move(say)), mWindow(std::make_unique<HostWindow>(static_cast<HostEvents&>(*this), mSay)) {
+    : mOptions(std::move(options)), mSay(std::move(say)),
+      mWindow(std::make_unique<HostWindow>(static_cast<HostEvents&>(*this), mSay)) {
     mOptions.hostFolder = withSeparator(mOptions.hostFolder);
     mOptions.pluginFolder = withSeparator(mOptions.pluginFolder);
     gevhost::setHost(this);
@@ -53,27 +64,15 @@ GevMapHost::~GevMapHost() {
 
 template <typename Call>
 auto GevMapHost::pluginCall(Call&& call) {
-    struct Leave {
-        GevMapHost& host;
-        ~Leave() {
-            if (--host.mPluginCalls == 0) host.postPendingQuit();
-        }
-    };
     ++mPluginCalls;
-    Leave leave{*this};
+    const OutermostEnd leave{mPluginCalls, [this] { postPendingQuit(); }};
     return call();
 }
 
 template <typename Call>
 auto GevMapHost::actionCall(Call&& call) {
-    struct Leave {
-        GevMapHost& host;
-        ~Leave() {
-            if (--host.mActionCalls == 0) host.postPendingActionEnd();
-        }
-    };
     ++mActionCalls;
-    Leave leave{*this};
+    const OutermostEnd leave{mActionCalls, [this] { postPendingActionEnd(); }};
     return pluginCall(std::forward<Call>(call));
 }
 
@@ -200,11 +199,13 @@ bool GevMapHost::restartAction(GevHostTask task, int ident) {
 
 void GevMapHost::postPendingActionEnd() {
     if (!mActionEndPending || mActionEndPosted || !mAction) return;
-    mActionEndPosted = win::PostMessage(mapView().handle(), WM_HOSTENDACTION, 0, 0);
+    mActionEndPosted =
+        win::PostMessage(mapView().handle(), WM_HOSTENDACTION, reinterpret_cast<WPARAM>(mAction->handle), 0);
 }
 
 void GevMapHost::endAction() {
-    mActionEndPending = false;
+    // A message already posted names this action and will find it gone.
+    mActionEndPending = mActionEndPosted = false;
     if (!mAction) return;
     const ActionRecord ending = *mAction;
     mAction.reset();
@@ -213,7 +214,7 @@ void GevMapHost::endAction() {
 }
 
 void GevMapHost::endTask() {
-    mQuitPending = false;
+    mQuitPending = mQuitPosted = false;
     mRestartIdent.reset();
     if (!mTask) return;
     if (mAction) endAction();
@@ -226,11 +227,13 @@ void GevMapHost::endTask() {
 LRESULT GevMapHost::queuedMessage(UINT msg, WPARAM wParam, LPARAM) {
     switch (msg) {
     case WM_HOSTENDTASK:
+        if (!mTask || reinterpret_cast<GevHostTask>(wParam) != mTask->handle) return 0;
         mQuitPosted = false;
         // Delivered inside a plug-in call (a form's message loop): the call's end posts it again.
-        if (mPluginCalls == 0 && mTask && reinterpret_cast<GevHostTask>(wParam) == mTask->handle) endTask();
+        if (mPluginCalls == 0) endTask();
         return 0;
     case WM_HOSTENDACTION: {
+        if (!mAction || reinterpret_cast<GevHostAction>(wParam) != mAction->handle) return 0;
         mActionEndPosted = false;
         if (mActionCalls > 0 || !mActionEndPending) return 0;
         const std::optional<int> restart = std::exchange(mRestartIdent, std::nullopt);
@@ -292,6 +295,12 @@ void GevMapHost::windowActivated() {
 }
 
 void GevMapHost::windowClosing() { closeTask(); }
+
+// The task changes its buttons' states at times of its own; they are asked again as the pointer
+// reaches the panel.
+void GevMapHost::panelEntered() {
+    if (mPluginCalls == 0) refreshButtons();
+}
 
 void GevMapHost::refreshButtons() {
     if (!mTask) return;

@@ -1,10 +1,8 @@
 #pragma once
 // The host session: the main window, the task plug-in loaded from a folder, the one task the host
 // starts on its document and the action that task runs. It is the host the task library answers to.
-//
-// In-process use (tests of a plug-in): build a GevMapHost with the folders and a transcript sink,
-// install a ui::ScriptedSeam whose echo is the same sink, then loadPlugin(), startTask(), press(...),
-// closeTask(); queued ends (gevQuit, gevCloseAction) run on the next win::ProcessMessages().
+// Queued ends (gevQuit, gevCloseAction) run on the next win::ProcessMessages(). ScriptedHost wraps
+// one with the scripted seam and its transcript for use in a process of its own or in tests.
 
 #include "Host.h"
 #include "HostEvents.h"
@@ -93,6 +91,7 @@ private:
     LRESULT queuedMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void windowActivated() override;
     void windowClosing() override;
+    void panelEntered() override;
 
     template <typename Call>
     auto pluginCall(Call&& call);

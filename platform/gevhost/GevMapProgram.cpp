@@ -1,8 +1,8 @@
 #include "GevMapProgram.h"
 
 #include "HostScript.h"
+#include "ScriptedHost.h"
 #include "Number.h"
-#include "ScriptedSeam.h"
 
 #include <QApplication>
 
@@ -62,10 +62,8 @@ int runOffscreen(const HostOptions& options, const std::optional<std::string>& s
         std::cerr << "gevmap: script " << e.what() << std::endl;
         return 2;
     }
-    ui::ScriptedSeam seam;   // outlives the host: the task's shut-down may still show boxes
-    seam.echo = printLine;
-    ui::SeamOverride scripted(seam);
-    GevMapHost host(options, printLine);
+    ScriptedHost run(options, printLine);
+    GevMapHost& host = run.host();
     host.window().show();
     try {
         host.loadPlugin();
@@ -75,7 +73,7 @@ int runOffscreen(const HostOptions& options, const std::optional<std::string>& s
     }
     host.startTask();
     win::ProcessMessages();
-    runScript(host, seam, script);
+    runScript(host, run.seam(), script);
     host.closeTask();
     win::ProcessMessages();
     return 0;

@@ -18,6 +18,7 @@ public:
     virtual ~HostEvents() = default;
     virtual void buttonPressed(int ident) = 0;
     virtual void panelRightClicked(int panel, const QPoint& globalPos) = 0;
+    virtual void panelEntered() = 0;
     // WM_COMMAND to the map window: a press of the panel button of that identifier, shown or hidden.
     virtual LRESULT mapCommand(int ident) = 0;
     virtual void mapMouse(MouseEvent event, int x, int y) = 0;

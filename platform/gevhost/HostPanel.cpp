@@ -18,7 +18,8 @@ QIcon iconOf(const QImage* image) {
 
 QSize imageSize(const QImage* image) { return image ? image->size() : QSize(0, 0); }
 
-HostPanel::HostPanel(int id, std::function<void(const std::string&)> titled) : mId(id), mTitled(std::move(titled)) {
+HostPanel::HostPanel(int id, std::function<void(const std::string&)> titled, std::function<void()> entered)
+    : mId(id), mTitled(std::move(titled)), mEntered(std::move(entered)) {
     setObjectName(QString("panel%1").arg(id));
     setMovable(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -32,6 +33,11 @@ void HostPanel::setText(const std::string& utf8) {
     win::Window::setText(utf8);
     setWindowTitle(QString::fromStdString(utf8));
     if (mTitled) mTitled(utf8);
+}
+
+void HostPanel::enterEvent(QEnterEvent* event) {
+    QToolBar::enterEvent(event);
+    if (mEntered) mEntered();
 }
 
 void HostPanel::addButton(int hostId, int ident, const QImage* image, std::function<void()> pressed) {

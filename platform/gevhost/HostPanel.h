@@ -1,6 +1,7 @@
 #pragma once
 // A tool panel the task asked for: a tool bar of the main window whose window text is its title.
 
+#include "TaskExports.h"
 #include "Windows.h"
 
 #include <QSize>
@@ -26,8 +27,8 @@ public:
         bool pressed = false;
     };
 
-    // `titled` hears of every title the task gives the panel.
-    HostPanel(int id, std::function<void(const std::string&)> titled);
+    // `titled` hears of every title the task gives the panel, `entered` of the pointer reaching it.
+    HostPanel(int id, std::function<void(const std::string&)> titled, std::function<void()> entered);
 
     int id() const { return mId; }
     LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -44,14 +45,22 @@ public:
     const std::vector<Button>& buttons() const { return mButtons; }
     const Button* button(int ident) const;
     int imageMessages() const { return mImageMessages; }
+    // The placement the task asked for last; nothing before it asked.
+    const std::optional<TPanelPlacement>& placement() const { return mPlacement; }
+    void setPlacement(const TPanelPlacement& placement) { mPlacement = placement; }
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
 
 private:
     Button* findButton(int ident);
 
     int mId;
     std::function<void(const std::string&)> mTitled;
+    std::function<void()> mEntered;
     std::vector<Button> mButtons;
     int mImageMessages = 0;
+    std::optional<TPanelPlacement> mPlacement;
 };
 
 QSize imageSize(const QImage* image);

@@ -5,21 +5,16 @@
 #include "Number.h"
 
 #include <QDialog>
+#include <QString>
 
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 namespace gevmap {
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
 
 ScriptCommand commandOf(ScriptCommand::Kind kind, int line) {
     ScriptCommand command;
@@ -57,7 +52,7 @@ std::vector<ScriptCommand> parseScript(std::istream& in) {
     std::optional<ScriptCommand> form;
     std::string raw;
     for (int line = 1; std::getline(in, raw); ++line) {
-        const std::string text = trimmed(raw);
+        const std::string text = QString::fromStdString(raw).trimmed().toStdString();
         if (text.empty() || text.front() == '#') continue;
         std::istringstream words(text);
         std::string verb, argument, extra;

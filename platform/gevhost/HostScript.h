@@ -10,7 +10,6 @@
 #include "ScriptedSeam.h"
 
 #include <istream>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>

@@ -123,7 +123,8 @@ void HostWindow::refreshButtons(const std::function<std::pair<bool, std::string>
 LRESULT HostWindow::createPanel() {
     const int id = ++mLastPanelId;
     auto p = std::make_unique<HostPanel>(
-        id, [this, id](const std::string& title) { say("panel " + std::to_string(id) + " " + ui::quoted(title)); });
+        id, [this, id](const std::string& title) { say("panel " + std::to_string(id) + " " + ui::quoted(title)); },
+        [this] { mEvents.panelEntered(); });
     QObject::connect(p.get(), &QWidget::customContextMenuRequested, this, [this, id](const QPoint& at) {
         if (HostPanel* shown = panel(id)) mEvents.panelRightClicked(id, shown->mapToGlobal(at));
     });
@@ -154,6 +155,7 @@ LRESULT HostWindow::addButton(int panelId, const TPanelButtonRecord* record) {
 void HostWindow::placePanel(int panelId, const TPanelPlacement* placement) {
     HostPanel* p = panel(panelId);
     if (!p || !placement) return;
+    p->setPlacement(*placement);
     addToolBar(toolBarAreaOf(placement->Placement), p);   // moves a panel the window already holds
 }
 

@@ -89,7 +89,7 @@ void resolveAll(TaskExportTable& t, Resolver& r) {
 
 Plugin::Plugin(const std::string& folder) : mFileName(win::libraryFileName(folder + "qorvell.dll")) {
     mModule = win::LoadLibrary(folder + "qorvell.dll");
-    if (!mModule) throw PluginError("cannot load the task " + mFileName + ": " + win::LastLibraryError());
+    if (!mModule) throw PluginError("cannot load the task: " + win::LastLibraryError());
     Resolver resolve(mModule);
     resolveAll(mExports, resolve);
     const std::string missing = resolve.missing();

@@ -40,6 +40,22 @@ const char* keptText(std::string& buffer, const std::string& utf8) {
     return buffer.c_str();
 }
 
+// Runs `work` on the document a host value names when the caller's pointer is given: 1 then, else 0.
+template <typename Work>
+int onDocument(GevHostValue host, const void* given, Work&& work) {
+    return guarded(0, [&] {
+        Document* d = documentOf(host);
+        if (!d || !given) return 0;
+        work(*d);
+        return 1;
+    });
+}
+
+void shift(GevPoint& point, GevPoint by, int sign) {
+    point.x += sign * by.x;
+    point.y += sign * by.y;
+}
+
 // Map, plane and geodetic coordinates, objects, markers and scales need an open map; no document
 // can hold one until the map access library is there, so these answer failure.
 int needsMap() { return 0; }
@@ -121,26 +137,16 @@ const char* gevGetDocPath(GevHostValue host) {
 }
 
 int gevClient2Picture(GevHostValue host, GevPoint* point) {
-    return guarded(0, [&] {
-        Document* d = documentOf(host);
-        if (!d || !point) return 0;
-        const GevPoint origin = d->pictureOrigin();
-        point->x += origin.x;
-        point->y += origin.y;
-        return 1;
-    });
+    return onDocument(host, point, [&](Document& d) { shift(*point, d.pictureOrigin(), 1); });
 }
 
 int gevClient2PictureRect(GevHostValue host, GevRect* rect) {
-    return guarded(0, [&] {
-        Document* d = documentOf(host);
-        if (!d || !rect) return 0;
-        const GevPoint origin = d->pictureOrigin();
+    return onDocument(host, rect, [&](Document& d) {
+        const GevPoint origin = d.pictureOrigin();
         rect->left += origin.x;
         rect->right += origin.x;
         rect->top += origin.y;
         rect->bottom += origin.y;
-        return 1;
     });
 }
 
@@ -149,50 +155,23 @@ int gevGetGeoWGS84Point(GevHostValue, double*, double*) { return needsMap(); }
 int gevGetMapGeoPoint(GevHostValue, double*, double*) { return needsMap(); }
 
 int gevGetPicturePoint(GevHostValue host, GevPoint* point) {
-    return guarded(0, [&] {
-        Document* d = documentOf(host);
-        if (!d || !point) return 0;
-        *point = d->pictureOrigin();
-        return 1;
-    });
+    return onDocument(host, point, [&](Document& d) { *point = d.pictureOrigin(); });
 }
 
 int gevSetPicturePoint(GevHostValue host, const GevPoint* point) {
-    return guarded(0, [&] {
-        Document* d = documentOf(host);
-        if (!d || !point) return 0;
-        d->setPictureOrigin(*point);
-        return 1;
-    });
+    return onDocument(host, point, [&](Document& d) { d.setPictureOrigin(*point); });
 }
 
 int gevGetMapWindowPoint(GevHostValue host, GevPoint* point) {
-    return guarded(0, [&] {
-        Document* d = documentOf(host);
-        if (!d || !point) return 0;
-        *point = d->pointer();
-        return 1;
-    });
+    return onDocument(host, point, [&](Document& d) { *point = d.pointer(); });
 }
 
 int gevSetMapWindowPoint(GevHostValue host, const GevPoint* point) {
-    return guarded(0, [&] {
-        Document* d = documentOf(host);
-        if (!d || !point) return 0;
-        d->setPointer(*point);
-        return 1;
-    });
+    return onDocument(host, point, [&](Document& d) { d.setPointer(*point); });
 }
 
 int gevPicture2Client(GevHostValue host, GevPoint* point) {
-    return guarded(0, [&] {
-        Document* d = documentOf(host);
-        if (!d || !point) return 0;
-        const GevPoint origin = d->pictureOrigin();
-        point->x -= origin.x;
-        point->y -= origin.y;
-        return 1;
-    });
+    return onDocument(host, point, [&](Document& d) { shift(*point, d.pictureOrigin(), -1); });
 }
 
 int gevPlaneToClient(GevHostValue, double, double, GevPoint*) { return needsMap(); }
@@ -210,21 +189,13 @@ void gevSetMessage(GevHostValue host, const char* text) {
 }
 
 void gevGetClientRect(GevRect* rect, GevHostValue host) {
-    guardedVoid([&] {
-        Document* d = documentOf(host);
-        if (!rect) return;
-        if (d) *rect = d->clientRect();
-        else clearRect(rect);
-    });
+    clearRect(rect);
+    onDocument(host, rect, [&](Document& d) { *rect = d.clientRect(); });
 }
 
 void gevGetMainClientRect(GevRect* rect, GevHostValue host) {
-    guardedVoid([&] {
-        Document* d = documentOf(host);
-        if (!rect) return;
-        if (d) *rect = d->mainClientRect();
-        else clearRect(rect);
-    });
+    clearRect(rect);
+    onDocument(host, rect, [&](Document& d) { *rect = d.mainClientRect(); });
 }
 
 void gevUpdateWindow(GevHostValue host) {
@@ -245,12 +216,7 @@ void gevClearSelect(GevHostValue host) {
 int gevIsObjectSelected(GevHostValue, void*) { return needsMap(); }
 
 int gevSetViewSelect(GevHostValue host, int flag) {
-    return guarded(0, [&] {
-        Document* d = documentOf(host);
-        if (!d) return 0;
-        d->setViewSelect(flag != 0);
-        return 1;
-    });
+    return onDocument(host, &flag, [&](Document& d) { d.setViewSelect(flag != 0); });
 }
 
 int gevChangeScale(GevHostValue, double) { return needsMap(); }
