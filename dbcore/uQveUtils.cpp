@@ -166,6 +166,8 @@ double DmsToRadians(double packed) {
         seconds = 0;
     }
     const double radians = (degrees + minutes / 60 + seconds / 3600) * kPi / 180;
+    // The hemisphere is the value's own sign: a position within half a second of the equator or
+    // the prime meridian keeps its seconds.
     return packed < 0 ? -radians : radians;
 }
 

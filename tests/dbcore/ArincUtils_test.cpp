@@ -21,6 +21,14 @@ struct Record {
     std::string first(std::size_t n) const { return chars.substr(0, n); }
 };
 
+// The first n characters of a fresh record after `write` has put its field at the start.
+template <class Write>
+std::string written(std::size_t n, Write write) {
+    Record r;
+    write(r.field());
+    return r.first(n);
+}
+
 TEST(ArincFields, PutFieldPadsCutsAndStaysInTheBuffer) {
     Record padded, cut, cyrillic;
     PutField(padded.field(), "UUEE", 6);
@@ -94,9 +102,7 @@ TEST(ArincFields, Frequencies) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hz.text() + " " + c.type);
-        Record r;
-        PutFrequencyField(r.field(), c.hz, c.type);
-        EXPECT_EQ(r.first(8), c.field);
+        EXPECT_EQ(written(8, [&](std::span<char> f) { PutFrequencyField(f, c.hz, c.type); }), c.field);
     }
 }
 
@@ -105,9 +111,7 @@ TEST(ArincFields, MagneticVariationAltitudesAndLevels) {
     for (const MagVar& c : {MagVar{-11.25, "W0112"}, MagVar{0, "T0000"}, MagVar{7.05, "E0071"},
                             MagVar{11.4, "E0114"}, MagVar{-0.04, "W0000"}}) {
         SCOPED_TRACE(c.degrees);
-        Record r;
-        PutMagVarField(r.field(), c.degrees);
-        EXPECT_EQ(r.first(6), std::string(c.field) + "#");
+        EXPECT_EQ(written(6, [&](std::span<char> f) { PutMagVarField(f, c.degrees); }), std::string(c.field) + "#");
     }
 
     struct Altitude { Variant value; const char* unit; int width; int feet; const char* field; };
@@ -118,9 +122,10 @@ TEST(ArincFields, MagneticVariationAltitudesAndLevels) {
     };
     for (const Altitude& c : altitudes) {
         SCOPED_TRACE(c.value.text() + " " + c.unit);
-        Record r;
-        EXPECT_EQ(PutAltitudeField(c.value, c.unit, r.field(), c.width), c.feet);
-        EXPECT_EQ(r.first(6), c.field);
+        int feet = 0;
+        EXPECT_EQ(written(6, [&](std::span<char> f) { feet = PutAltitudeField(c.value, c.unit, f, c.width); }),
+                  c.field);
+        EXPECT_EQ(feet, c.feet);
     }
 
     struct Level { Variant value; const char* unit; const char* field; };
@@ -130,9 +135,7 @@ TEST(ArincFields, MagneticVariationAltitudesAndLevels) {
     };
     for (const Level& c : levels) {
         SCOPED_TRACE(c.value.text() + " " + c.unit);
-        Record r;
-        PutLevelField(r.field(), c.value, c.unit);
-        EXPECT_EQ(r.first(6), c.field);
+        EXPECT_EQ(written(6, [&](std::span<char> f) { PutLevelField(f, c.value, c.unit); }), c.field);
     }
 }
 
@@ -144,35 +147,29 @@ TEST(ArincFields, DistancesNumbersCoursesAndTimes) {
     };
     for (const Distance& c : distances) {
         SCOPED_TRACE(c.field);
-        Record r;
-        PutDistanceField(r.field(), c.flag, c.width, c.decimals, c.metres);
-        EXPECT_EQ(r.first(5), c.field);
+        EXPECT_EQ(written(5, [&](std::span<char> f) { PutDistanceField(f, c.flag, c.width, c.decimals, c.metres); }),
+                  c.field);
     }
 
     struct Number { int width, decimals; double value; const char* field; };
     for (const Number& c : {Number{3, 1, 2.5, "025#"}, Number{2, 0, 123, "00##"}, Number{0, 0, 5, "####"},
                             Number{4, 2, 1.005, "0100"}}) {
         SCOPED_TRACE(c.field);
-        Record r;
-        PutNumberField(r.field(), c.width, c.decimals, c.value);
-        EXPECT_EQ(r.first(4), c.field);
+        EXPECT_EQ(written(4, [&](std::span<char> f) { PutNumberField(f, c.width, c.decimals, c.value); }), c.field);
     }
 
     struct Course { bool magnetic; double degrees; const char* field; };
     for (const Course& c : {Course{true, 90.5, "0905"}, Course{false, 90.6, "091T"}, Course{false, 0, "000T"},
                             Course{true, 91.24, "0912"}, Course{false, 91.6, "092T"}, Course{true, 359.96, "3600"}}) {
         SCOPED_TRACE(c.field);
-        Record r;
-        PutCourseField(r.field(), c.magnetic, c.degrees);
-        EXPECT_EQ(r.first(5), std::string(c.field) + "#");
+        EXPECT_EQ(written(5, [&](std::span<char> f) { PutCourseField(f, c.magnetic, c.degrees); }),
+                  std::string(c.field) + "#");
     }
 
     struct Time { std::uint16_t seconds; const char* field; };
     for (const Time& c : {Time{90, "15#"}, Time{0, "  #"}, Time{3, "  #"}, Time{60, "10#"}, Time{594, "99#"}}) {
         SCOPED_TRACE(c.seconds);
-        Record r;
-        PutTimeField(r.field(), c.seconds);
-        EXPECT_EQ(r.first(3), c.field);
+        EXPECT_EQ(written(3, [&](std::span<char> f) { PutTimeField(f, c.seconds); }), c.field);
     }
 }
 
@@ -181,9 +178,10 @@ TEST(ArincFields, IlsCategories) {
     for (const Case& c : {Case{"III", true, '3'}, Case{"IIIB", true, '3'}, Case{"II", true, '2'},
                           Case{"I", true, '1'}, Case{"NONE", true, '0'}, Case{"III", false, '0'}}) {
         SCOPED_TRACE(c.category);
-        Record r;
-        EXPECT_EQ(PutIlsCategory(r.field(), "IMM", c.category, c.flag), c.result);
-        EXPECT_EQ(r.first(5), "IMM #");
+        char category = 0;
+        EXPECT_EQ(written(5, [&](std::span<char> f) { category = PutIlsCategory(f, "IMM", c.category, c.flag); }),
+                  "IMM #");
+        EXPECT_EQ(category, c.result);
     }
 }
 

@@ -199,6 +199,15 @@ TEST(Units, FrequenciesHorizontalDistancesSpeedsAndDurations) {
     EXPECT_EQ(DurationToSeconds("soon", "H"), 0);
 }
 
+TVerticalLimits limits(int lower, const char* lowerText, int upper, const char* upperText) {
+    TVerticalLimits l{};
+    l.lower = lower;
+    std::strcpy(l.lowerText, lowerText);
+    l.upper = upper;
+    std::strcpy(l.upperText, upperText);
+    return l;
+}
+
 TEST(VerticalLimits, FilledFromFieldsAndMerged) {
     const TZevuDomain units = {{1, 0, "FT", "ft"}, {2, 0, "M", "m"}, {3, 0, "FL", "fl"}};
     const TZevuDomain refs = {{10, 0, "ALT", ""}, {11, 0, "hei", ""}, {12, 0, "QNH", ""}, {14, 0, "W84", ""}};
@@ -228,23 +237,13 @@ TEST(VerticalLimits, FilledFromFieldsAndMerged) {
     EXPECT_EQ(acc.upper, 0);
     EXPECT_EQ(bytes[62], ' ');
     EXPECT_EQ(bytes[63], ' ');
-    TVerticalLimits first{};
-    first.lower = 300;
-    std::strcpy(first.lowerText, "1000FT");
-    first.upper = 6100;
-    std::strcpy(first.upperText, "FL200");
-    MergeVerticalLimits(first, acc);
+    MergeVerticalLimits(limits(300, "1000FT", 6100, "FL200"), acc);
     EXPECT_EQ(acc.lower, 300);
     EXPECT_STREQ(acc.lowerText, "1000FT");
     EXPECT_EQ(acc.upper, 6100);
     EXPECT_STREQ(acc.upperText, "FL200");
     EXPECT_EQ(acc.filled, 1);
-    TVerticalLimits second{};
-    second.lower = 0;
-    std::strcpy(second.lowerText, "GND");
-    second.upper = 3050;
-    std::strcpy(second.upperText, "FL100");
-    MergeVerticalLimits(second, acc);
+    MergeVerticalLimits(limits(0, "GND", 3050, "FL100"), acc);
     EXPECT_EQ(acc.lower, 0);
     EXPECT_STREQ(acc.lowerText, "GND");
     EXPECT_EQ(acc.upper, 6100);
