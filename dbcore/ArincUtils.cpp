@@ -4,6 +4,7 @@
 #include "Number.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -141,7 +142,8 @@ void PutFrequencyField(std::span<char> field, const Variant& hertz, char type) {
 void PutMagVarField(std::span<char> field, double degrees) {
     const long long tenths = roundHalfEven((degrees + 0.001) * 10);
     const char letter = degrees < 0 ? 'W' : degrees == 0 ? 'T' : 'E';
-    writeChars(field, letter + zeroPadded(std::llabs(tenths), 4), 5);
+    const long long magnitude = tenths == LLONG_MIN ? LLONG_MAX : std::llabs(tenths);
+    writeChars(field, letter + zeroPadded(magnitude, 4), 5);
 }
 
 int PutAltitudeField(const Variant& value, const std::string& unitCode, std::span<char> field, int width) {
