@@ -166,7 +166,7 @@ void PutLevelField(std::span<char> field, const Variant& value, const std::strin
     if (value.isNull()) return;
     const double v = value.number().value_or(0);
     if (unitCode == "FL") writeChars(field, "FL" + zeroPadded(roundHalfEven(v), 3), 5);
-    else if (unitCode == "M") writeChars(field, zeroPadded(roundHalfEven(v * 3.2808 / 100) * 100, 5), 5);
+    else if (unitCode == "M") writeChars(field, zeroPadded(roundHalfEven(roundTo(v * 3.2808, -2)), 5), 5);
     else if (unitCode == "FT") writeChars(field, zeroPadded(roundHalfEven(v), 5), 5);
 }
 

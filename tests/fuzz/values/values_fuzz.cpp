@@ -43,6 +43,21 @@ void fuzzText(const std::string& text) {
     AiracCycleDate(text);
 }
 
+// Field writers stay inside their record whatever number they are given.
+void fuzzFields(double value, int decimals) {
+    std::string record(132, '#');
+    const std::span<char> tail(record.data() + 128, 4);
+    PutMagVarField(tail, value);
+    PutCourseField(tail, decimals % 2 == 0, value);
+    PutNumberField(tail, 4, decimals, value);
+    PutDistanceField(tail, decimals % 2, 4, decimals, value);
+    PutAltitudeField(dbcore::Variant(value), decimals % 2 ? "FL" : "M", tail, 4);
+    PutLevelField(tail, dbcore::Variant(value), "M");
+    PutFrequencyField(tail, dbcore::Variant(value), "HVUCivN"[decimals]);
+    PutCoordFields(tail, tail, 3, value, value);
+    check(record.size() == 132);
+}
+
 void fuzzPacked(double packed, double radians, int decimals) {
     const double r = DmsToRadians(packed);
     check(std::isfinite(r));
@@ -68,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(&packed, data, sizeof packed);
         std::memcpy(&radians, data + 8, sizeof radians);
         fuzzPacked(packed, radians, data[16] % 7);
+        fuzzFields(packed, data[16] % 7);
     }
     return 0;
 }
