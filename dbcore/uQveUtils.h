@@ -1,6 +1,6 @@
 #pragma once
 // Code lists, value conventions (packed coordinates, units of measure, levels, vertical limits)
-// and, through the headers included at the end, plane geometry, transliteration and the parsing
+// and, through the headers it includes, plane geometry, transliteration and the parsing
 // of coordinate text: the free functions every subsystem shares. Nothing here touches a dataset
 // or a form; values from fields arrive as dbcore::Variant.
 
