@@ -76,6 +76,17 @@ void moveAll(ObjectData& data, double dx, double dy) {
         }
 }
 
+// Plane coordinates of one map's plane taken into another's, through the ellipsoid.
+void carryOver(ObjectData& data, const Document& from, const Document& to) {
+    if (from.projection == to.projection) return;
+    for (auto& c : data.contours)
+        for (auto& p : c) {
+            const PlaneXY xy = geoToPlane(to.projection, planeToGeo(from.projection, {p.x, p.y}));
+            p.x = xy.x;
+            p.y = xy.y;
+        }
+}
+
 Site& writableSite(const ObjectCursor& cursor, std::shared_ptr<Site>& holder) {
     holder = siteOf(cursor);
     if (holder->readOnly) throw MapError("the site is open for reading only");
@@ -203,9 +214,11 @@ long mapReadCopyObject(HOBJ target, HOBJ source) {
 
 long mapCopyObjectAsNew(HOBJ target, HOBJ source) {
     return guarded(0L, [&] {
-        const ObjectData data = cursorOf(source).data;
+        const ObjectCursor& from = cursorOf(source);
+        ObjectData data = from.data;
         auto& to = cursorOf(target);
-        to.data = data;
+        carryOver(data, *documentOf(from), *documentOf(to));
+        to.data = std::move(data);
         to.key = 0;
         return 1L;
     });
@@ -217,6 +230,7 @@ HOBJ mapCreateCopyObjectAsNew(HSITE site, HOBJ source) {
         std::shared_ptr<Document> doc;
         auto s = siteOfAny(site, &doc);
         auto copy = std::make_shared<ObjectCursor>(ObjectCursor{doc, s, 0, from.data});
+        carryOver(copy->data, *documentOf(from), *doc);
         return Registry::instance().add(copy);
     });
 }
@@ -227,13 +241,7 @@ long mapChangeObjectMap(HOBJ obj, HMAP map, HSITE site) {
         auto from = documentOf(cursor);
         std::shared_ptr<Document> doc;
         auto s = siteOf(map, site, &doc);
-        if (!(from->projection == doc->projection))
-            for (auto& c : cursor.data.contours)
-                for (auto& p : c) {
-                    const PlaneXY xy = geoToPlane(doc->projection, planeToGeo(from->projection, {p.x, p.y}));
-                    p.x = xy.x;
-                    p.y = xy.y;
-                }
+        carryOver(cursor.data, *from, *doc);
         cursor.doc = doc;
         cursor.site = s;
         cursor.key = 0;

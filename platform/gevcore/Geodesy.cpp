@@ -71,15 +71,13 @@ std::vector<GeoPoint> rhumbPoints(GeoPoint from, GeoPoint to, int count) {
     const GeographicLib::RhumbLine line = rhumb.Line(deg(from.latRad), deg(from.lonRad), azi12);
     std::vector<GeoPoint> points;
     points.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        if (i == count - 1) {
-            points.push_back(to);   // the end exactly, not within rounding of it
-            break;
-        }
+    points.push_back(from);   // the ends exactly, not within rounding of them
+    for (int i = 1; i < count - 1; ++i) {
         double lat = 0, lon = 0;
         line.Position(s12 * i / (count - 1), lat, lon);
         points.push_back({rad(lat), rad(lon)});
     }
+    points.push_back(to);
     return points;
 }
 

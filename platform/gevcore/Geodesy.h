@@ -6,8 +6,6 @@
 
 namespace gev {
 
-inline constexpr double kMetresPerNm = 1852.0;
-
 // The document's plane: transverse Mercator on WGS 84. X is northing, Y easting.
 struct Projection {
     double axisMeridianRad = 0;
