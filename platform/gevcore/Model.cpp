@@ -56,14 +56,14 @@ void SemanticIndex::remove(int key, const ObjectData& data) {
     }
 }
 
-const std::set<int>* SemanticIndex::keysWithValue(int code, const std::string& canonical) const {
+const KeySet* SemanticIndex::keysWithValue(int code, const std::string& canonical) const {
     const auto byCode = mByValue.find(code);
     if (byCode == mByValue.end()) return nullptr;
     const auto byValue = byCode->second.find(canonical);
     return byValue == byCode->second.end() ? nullptr : &byValue->second;
 }
 
-const std::set<int>* SemanticIndex::keysWithCode(int code) const {
+const KeySet* SemanticIndex::keysWithCode(int code) const {
     const auto it = mByCode.find(code);
     return it == mByCode.end() ? nullptr : &it->second;
 }
@@ -74,8 +74,8 @@ void SemanticIndex::clear() {
 }
 
 const ObjectData* Site::find(int key) const {
-    const auto it = mObjects.find(key);
-    return it == mObjects.end() ? nullptr : &it->second;
+    const auto it = mByKey.find(key);
+    return it == mByKey.end() ? nullptr : it->second;
 }
 
 int Site::insert(const ObjectData& data) {
@@ -88,7 +88,7 @@ void Site::insertWithKey(int key, ObjectData data) {
     if (key < 1 || mObjects.count(key)) throw MapError("object key " + std::to_string(key) + " is not free");
     mIndex.add(key, data);
     if (data.local) mByLocal[int(*data.local)].insert(key);
-    mObjects.emplace(key, std::move(data));
+    mByKey[key] = &mObjects.emplace(key, std::move(data)).first->second;
     mNextKey = std::max(mNextKey, key + 1);
     changed = true;
 }
@@ -110,6 +110,7 @@ bool Site::erase(int key) {
     mIndex.remove(key, it->second);
     if (it->second.local) mByLocal[int(*it->second.local)].erase(key);
     mObjects.erase(it);
+    mByKey.erase(key);
     changed = true;
     return true;
 }

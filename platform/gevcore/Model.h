@@ -5,14 +5,15 @@
 #include "Geodesy.h"
 #include "Grids.h"
 
+#include <absl/container/btree_set.h>
+#include <absl/container/flat_hash_map.h>
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace gev {
@@ -56,18 +57,21 @@ struct ObjectData {
     friend bool operator==(const ObjectData&, const ObjectData&) = default;
 };
 
+// Object keys in order; a B-tree keeps a seek to a few cache lines on sites of 100,000 objects.
+using KeySet = absl::btree_set<int>;
+
 // Semantic index of a site: object keys by (code, canonical value) and by code alone.
 class SemanticIndex {
 public:
     void add(int key, const ObjectData& data);
     void remove(int key, const ObjectData& data);
-    const std::set<int>* keysWithValue(int code, const std::string& canonical) const;
-    const std::set<int>* keysWithCode(int code) const;
+    const KeySet* keysWithValue(int code, const std::string& canonical) const;
+    const KeySet* keysWithCode(int code) const;
     void clear();
 
 private:
-    std::unordered_map<int, std::map<std::string, std::set<int>>> mByValue;
-    std::unordered_map<int, std::set<int>> mByCode;
+    absl::flat_hash_map<int, absl::flat_hash_map<std::string, KeySet>> mByValue;
+    absl::flat_hash_map<int, KeySet> mByCode;
 };
 
 class Site {
@@ -89,7 +93,7 @@ public:
     int nextKey() const { return mNextKey; }
     void setNextKey(int key) { mNextKey = key; }
     const SemanticIndex& index() const { return mIndex; }
-    const std::set<int>& keysOfLocal(Local local) const { return mByLocal[int(local)]; }
+    const KeySet& keysOfLocal(Local local) const { return mByLocal[int(local)]; }
     // Plane coordinates of every point go through `change` (a new projection, a move).
     template <class F> void transformAll(F change) {
         for (auto& [key, data] : mObjects)
@@ -99,9 +103,10 @@ public:
     }
 
 private:
-    std::map<int, ObjectData> mObjects;
+    std::map<int, ObjectData> mObjects;                 // in key order, for walks
+    absl::flat_hash_map<int, ObjectData*> mByKey;       // the same nodes, found at once
     SemanticIndex mIndex;
-    std::set<int> mByLocal[kLocalCount];
+    KeySet mByLocal[kLocalCount];
     int mNextKey = 1;
 };
 

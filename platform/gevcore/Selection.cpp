@@ -45,8 +45,8 @@ bool localSelected(const SelectContext& context, const ObjectData& data) {
 
 // The keys an indexed condition can hold for; null when the condition needs a scan. An empty set
 // (no object has the value) is returned as the shared empty set.
-const std::set<int>* indexedKeys(const Condition& c, const Site& site) {
-    static const std::set<int> none;
+const KeySet* indexedKeys(const Condition& c, const Site& site) {
+    static const KeySet none;
     if (c.kind == kCondPresent) {
         const auto* keys = site.index().keysWithCode(c.code);
         return keys ? keys : &none;
@@ -58,7 +58,7 @@ const std::set<int>* indexedKeys(const Condition& c, const Site& site) {
     return nullptr;
 }
 
-std::optional<int> firstAbove(const std::set<int>& keys, int after) {
+std::optional<int> firstAbove(const KeySet& keys, int after) {
     const auto it = keys.upper_bound(after);
     return it == keys.end() ? std::nullopt : std::optional<int>(*it);
 }
@@ -71,7 +71,7 @@ std::optional<int> firstAbove(const std::map<int, ObjectData>& objects, int afte
 // The candidate keys in order: the smallest indexed set for AND, the union of all sets for OR,
 // the one local's keys, or every object.
 std::optional<int> nextCandidate(const SelectContext& context, const Site& site, int after) {
-    std::vector<const std::set<int>*> sets;
+    std::vector<const KeySet*> sets;
     bool allIndexed = !context.conditions.empty();
     for (const auto& c : context.conditions) {
         const auto* keys = indexedKeys(c, site);
