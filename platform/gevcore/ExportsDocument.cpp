@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace gev;
@@ -28,24 +29,24 @@ std::string libraryFolder() {
     return fs::absolute(fs::path(info.dli_fname)).parent_path().string() + "/";
 }
 
-// The classifier a site file names: where it says, else beside the site, else beside the library.
-std::shared_ptr<const Classifier> classifierFor(const std::string& named, const std::string& siteFile) {
-    if (named.empty()) throw MapError("the site \"" + siteFile + "\" names no classifier");
+// A classifier by name: as given, else (for a site) beside the site file, else beside the library,
+// where the program's own "qor.rsc" lies.
+std::shared_ptr<const Classifier> findClassifier(const std::string& named, const std::string& siteFile = {}) {
+    if (named.empty()) throw MapError("no classifier named");
     const fs::path name = fs::path(named).filename();
-    for (const fs::path& candidate : {fs::path(named), fs::path(siteFile).parent_path() / name, fs::path(libraryFolder()) / name})
-        if (!candidate.empty() && fs::exists(candidate))
+    std::vector<fs::path> candidates{fs::path(named)};
+    if (!siteFile.empty()) candidates.push_back(fs::path(siteFile).parent_path() / name);
+    candidates.push_back(fs::path(libraryFolder()) / name);
+    for (const fs::path& candidate : candidates)
+        if (fs::is_regular_file(candidate))
             return std::make_shared<const Classifier>(readClassifier(fs::absolute(candidate).string()));
-    throw MapError("the classifier \"" + named + "\" of the site \"" + siteFile + "\" is not found");
-}
-
-std::shared_ptr<const Classifier> classifierFile(const std::string& fileName) {
-    return std::make_shared<const Classifier>(readClassifier(fs::absolute(fs::path(fileName)).string()));
+    throw MapError("the classifier \"" + named + "\" is not found" + (siteFile.empty() ? "" : " for the site \"" + siteFile + "\""));
 }
 
 // A site file read whole, with its classifier; throws before anything is changed.
 SiteImage loadSite(const std::string& fileName, bool readOnly) {
     SiteImage image = readSiteFile(fileName);
-    image.site->classifier = classifierFor(image.classifierFile, fileName);
+    image.site->classifier = findClassifier(image.classifierFile, fileName);
     image.site->readOnly = readOnly;
     image.site->fileName = fs::absolute(fs::path(fileName)).string();
     return image;
@@ -141,7 +142,7 @@ HMAP mapCreateMapPro(const char16_t* mapName, const char16_t* rscName, const MAP
         const MAPREGISTEREX& r = required(reg, "register record");
         auto site = std::make_shared<Site>();
         site->fileName = fs::absolute(fs::path(pathOf(mapName))).string();
-        site->classifier = classifierFile(pathOf(rscName));
+        site->classifier = findClassifier(pathOf(rscName));
         // The chart's name: as given, else the creation record's, else the first sheet's.
         site->name = chartName && *chartName ? win::utf16ToUtf8(chartName)
                      : create                ? fromFixed(create->MapName, sizeof create->MapName)
@@ -159,7 +160,7 @@ HMAP mapCreateTempSiteEx(const char* rscName, const MAPREGISTEREX* reg) {
         const MAPREGISTEREX& r = required(reg, "register record");
         if (r.Length != sizeof(MAPREGISTEREX)) throw MapError("the register record's length is not 208");
         auto site = std::make_shared<Site>();
-        site->classifier = classifierFile(pathFromCp1251(&required(rscName, "classifier name")));
+        site->classifier = findClassifier(pathFromCp1251(&required(rscName, "classifier name")));
         site->name = fromFixed(r.Name, sizeof r.Name);
         site->scale = r.Scale > 0 ? r.Scale : kDefaultScale;
         auto doc = newDocument(site, projectionOf(r));
@@ -208,7 +209,7 @@ HSITE mapCreateAndAppendSite(HMAP map, const char* name, const char* rscName, co
         requireNotOpen(*doc, fileName);
         auto site = std::make_shared<Site>();
         site->fileName = fileName;
-        site->classifier = classifierFile(pathFromCp1251(&required(rscName, "classifier name")));
+        site->classifier = findClassifier(pathFromCp1251(&required(rscName, "classifier name")));
         site->name = create ? fromFixed(create->MapName, sizeof create->MapName) : fs::path(fileName).stem().string();
         site->scale = create && create->Scale > 0 ? create->Scale : doc->main().scale;
         writeSiteFile(*site, doc->projection, fileName);
@@ -392,7 +393,7 @@ HRSC mapGetRscIdent(HMAP map, HSITE site) {
 
 HRSC mapOpenRsc(const char* name) {
     return guarded<HRSC>(nullptr, [&] {
-        return Registry::instance().add(classifierFile(pathFromCp1251(&required(name, "file name"))));
+        return Registry::instance().add(findClassifier(pathFromCp1251(&required(name, "file name"))));
     });
 }
 

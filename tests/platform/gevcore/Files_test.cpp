@@ -173,9 +173,38 @@ TEST_F(FilesTest, SiteWithoutItsClassifierIsRefused) {
     HMAP own = mapCreateMapPro(siteName.c_str(), rscName.c_str(), &reg, nullptr, nullptr, u"Own", 0, 0);
     ASSERT_NE(own, nullptr) << lastError();
     mapCloseMap(own);
+    const std::string site = folder.file("own.sit").string();
+    writeBytes(rsc, readBytes(rsc).substr(0, 100));   // damaged
+    EXPECT_EQ(mapOpenMap(site.c_str(), 0), nullptr);
+    EXPECT_EQ(mapOpenSiteForMap(map, site.c_str(), 0), 0);
+    EXPECT_EQ(mapGetSiteCount(map), 0);
     fs::remove(rsc);
-    EXPECT_EQ(mapOpenMap(folder.file("own.sit").string().c_str(), 0), nullptr);
+    EXPECT_EQ(mapOpenMap(site.c_str(), 0), nullptr);
     EXPECT_NE(lastError().find("own.rsc"), std::string::npos);
+}
+
+TEST_F(FilesTest, MapWhoseChangesCannotBeWrittenStaysOpen) {
+    ScratchFolder gone;
+    HMAP doomed = createMap(gone.file("doomed.sit"));
+    HOBJ obj = mapCreateSiteObject(doomed, doomed, kMetricDouble2D, 0);
+    mapRegisterObject(obj, 2000100, kLocalPoint);
+    ASSERT_GT(mapCommitObject(obj), 0);
+    fs::remove_all(gone.file(""));
+    mapCloseMap(doomed);
+    EXPECT_EQ(mapGetSiteCount(doomed), 0);   // still open, nothing lost
+    EXPECT_EQ(mapAdjustData(doomed), 0);
+    fs::create_directories(gone.file(""));
+    EXPECT_EQ(mapAdjustData(doomed), 1);
+    mapCloseMap(doomed);
+    EXPECT_EQ(mapGetSiteCount(doomed), -1);
+    mapFreeObject(obj);
+}
+
+TEST_F(FilesTest, ClassifierFoundBesideTheLibraryByName) {
+    HRSC rsc = mapOpenRsc("qor.rsc");
+    ASSERT_NE(rsc, nullptr) << lastError();
+    mapCloseRsc(rsc);
+    EXPECT_EQ(mapOpenRsc("nosuch.rsc"), nullptr);
 }
 
 TEST_F(FilesTest, SitesAppendedClosedAndOpenedAgain) {
