@@ -87,10 +87,15 @@ void carryOver(ObjectData& data, const Document& from, const Document& to) {
         }
 }
 
-Site& writableSite(const ObjectCursor& cursor, std::shared_ptr<Site>& holder) {
-    holder = siteOf(cursor);
-    if (holder->readOnly) throw MapError("the site is open for reading only");
-    return *holder;
+// The map and site an object writes to; a site open for reading only refuses.
+struct WriteTarget {
+    std::shared_ptr<Document> doc;
+    std::shared_ptr<Site> site;
+};
+WriteTarget writeTarget(const ObjectCursor& cursor) {
+    WriteTarget target{documentOf(cursor), siteOf(cursor)};
+    if (target.site->readOnly) throw MapError("the site is open for reading only");
+    return target;
 }
 
 } // namespace
@@ -147,13 +152,11 @@ long mapRegisterObject(HOBJ obj, long excode, long local) {
 long mapCommitObject(HOBJ obj) {
     return guarded(0L, [&] {
         auto& cursor = cursorOf(obj);
-        auto doc = documentOf(cursor);
-        std::shared_ptr<Site> holder;
-        Site& site = writableSite(cursor, holder);
+        const WriteTarget target = writeTarget(cursor);
         if (!cursor.data.local) throw MapError("the object is not registered (no code and local)");
-        if (cursor.key == 0) cursor.key = site.insert(cursor.data);
-        else site.replace(cursor.key, cursor.data);
-        ++doc->version;
+        if (cursor.key == 0) cursor.key = target.site->insert(cursor.data);
+        else target.site->replace(cursor.key, cursor.data);
+        ++target.doc->version;
         return long(cursor.key);
     });
 }
@@ -194,12 +197,10 @@ long mapSeekSiteObject(HMAP map, HSITE site, HOBJ obj, long key) {
 long mapDeleteObject(HOBJ obj) {
     return guarded(0L, [&] {
         auto& cursor = cursorOf(obj);
-        auto doc = documentOf(cursor);
-        std::shared_ptr<Site> holder;
-        Site& site = writableSite(cursor, holder);
-        if (cursor.key == 0 || !site.erase(cursor.key)) throw MapError("the object is not on the site");
+        const WriteTarget target = writeTarget(cursor);
+        if (cursor.key == 0 || !target.site->erase(cursor.key)) throw MapError("the object is not on the site");
         cursor.key = 0;
-        ++doc->version;
+        ++target.doc->version;
         return 1L;
     });
 }

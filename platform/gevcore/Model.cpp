@@ -7,15 +7,11 @@
 #include <algorithm>
 
 namespace gev {
-namespace {
-
 std::string trimmed(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
     return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
-
-} // namespace
 
 std::string canonicalValue(const std::string& text) {
     const std::string t = trimmed(text);

@@ -38,6 +38,8 @@ struct Semantic {
 };
 Semantic makeTextSemantic(int code, const std::string& text);
 Semantic makeNumberSemantic(int code, double value);
+// The text without the blanks around it.
+std::string trimmed(const std::string& s);
 // The text that equal values share: the shortest number text for numbers ("32900" and "32900.0"
 // alike), the trimmed text otherwise.
 std::string canonicalValue(const std::string& text);

@@ -8,12 +8,6 @@
 namespace gev {
 namespace {
 
-std::string trimmed(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // <0, 0, >0 as the semantic compares with the condition's value: numbers when both are numbers.
 int compare(const Semantic& s, const Condition& c) {
     const auto value = makeTextSemantic(0, c.value).number;
