@@ -101,10 +101,14 @@ bool sameFile(const std::string& a, const std::string& b) {
     return fs::equivalent(a, b, ec);
 }
 
-void requireNotOpen(const Document& doc, const std::string& fileName) {
-    for (const auto& site : doc.sites)
-        if (!site->fileName.empty() && sameFile(site->fileName, fileName))
-            throw MapError("the site \"" + fileName + "\" is open in this map already");
+// Two copies of one file in memory would overwrite each other's changes: a file opens once in a
+// map, and for writing only where no map has it open for writing.
+void requireNotOpen(const Document* into, const std::string& fileName, bool forWriting) {
+    Registry::instance().forEachDocument([&](const Document& doc) {
+        for (const auto& site : doc.sites)
+            if (!site->fileName.empty() && (&doc == into || (forWriting && !site->readOnly)) && sameFile(site->fileName, fileName))
+                throw MapError("the site \"" + fileName + "\" is open already");
+    });
 }
 
 // Writes a site's changes and then forgets it; a site whose changes cannot be written stays.
@@ -127,7 +131,10 @@ extern "C" {
 HMAP mapOpenMap(const char* name, long mode) {
     return guarded<HMAP>(nullptr, [&] {
         if (!validMode(mode)) throw MapError("unknown access mode");
-        SiteImage image = loadSite(pathFromCp1251(&required(name, "file name")), std::uint32_t(mode) == kOpenReadOnly);
+        const std::string fileName = pathFromCp1251(&required(name, "file name"));
+        const bool readOnly = std::uint32_t(mode) == kOpenReadOnly;
+        requireNotOpen(nullptr, fileName, !readOnly);
+        SiteImage image = loadSite(fileName, readOnly);
         return registerDocument(newDocument(image.site, image.projection));
     });
 }
@@ -142,6 +149,7 @@ HMAP mapCreateMapPro(const char16_t* mapName, const char16_t* rscName, const MAP
         const MAPREGISTEREX& r = required(reg, "register record");
         auto site = std::make_shared<Site>();
         site->fileName = fs::absolute(fs::path(pathOf(mapName))).string();
+        requireNotOpen(nullptr, site->fileName, true);
         site->classifier = findClassifier(pathOf(rscName));
         // The chart's name: as given, else the creation record's, else the first sheet's.
         site->name = chartName && *chartName ? win::utf16ToUtf8(chartName)
@@ -174,8 +182,9 @@ long mapOpenSiteForMap(HMAP map, const char* name, long mode) {
         auto doc = documentOf(map);
         if (!validMode(mode)) throw MapError("unknown access mode");
         const std::string fileName = pathFromCp1251(&required(name, "file name"));
-        requireNotOpen(*doc, fileName);
-        SiteImage image = loadSite(fileName, std::uint32_t(mode) == kOpenReadOnly);
+        const bool readOnly = std::uint32_t(mode) == kOpenReadOnly;
+        requireNotOpen(doc.get(), fileName, !readOnly);
+        SiteImage image = loadSite(fileName, readOnly);
         if (!(image.projection == doc->projection)) {
             Document moved;   // carries the site over to the map's plane
             moved.projection = image.projection;
@@ -206,7 +215,7 @@ HSITE mapCreateAndAppendSite(HMAP map, const char* name, const char* rscName, co
     return guarded<HSITE>(nullptr, [&] {
         auto doc = documentOf(map);
         const std::string fileName = fs::absolute(fs::path(pathFromCp1251(&required(name, "file name")))).string();
-        requireNotOpen(*doc, fileName);
+        requireNotOpen(doc.get(), fileName, true);
         auto site = std::make_shared<Site>();
         site->fileName = fileName;
         site->classifier = findClassifier(pathFromCp1251(&required(rscName, "classifier name")));

@@ -55,6 +55,10 @@ public:
     static Registry& instance();
     void* add(Entry entry);
     void remove(void* handle);
+    template <class F> void forEachDocument(F visit) const {
+        for (const auto& [handle, entry] : mEntries)
+            if (const auto* doc = std::get_if<std::shared_ptr<Document>>(&entry)) visit(**doc);
+    }
     // The entry of that kind, or null for an unknown, stale or other kind of handle.
     template <class T> T* find(void* handle) {
         const auto it = mEntries.find(handle);

@@ -12,6 +12,13 @@
 //   Y eastwards.
 // - Point and semantic numbers count from 1; subject 0 is the main contour, 1.. the further ones.
 // - Failures leave a reason that mapLastErrorText gives back.
+// - One thread: the host's GUI thread.
+//
+// Drawing a document: sites 0 to mapGetSiteCount (mapGetSiteIdent); per site a selection context
+// without conditions walked with mapSeekSiteSelectObject (kSeekFirst, then kSeekNext) into one
+// object handle; per object mapObjectLocal, mapObjectExcode, mapPolyCount, mapPointCount,
+// mapXPlane/mapYPlane, mapGetText and its alignments; mapGetSiteFrame for the first view,
+// mapSetShowScale and mapPlaneToPicture for zoom, mapGetDataVersion to know when to repaint.
 
 #include <cstdint>
 

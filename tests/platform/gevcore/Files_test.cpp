@@ -2,6 +2,8 @@
 // document as it was; sites appended, closed and opened again.
 #include "TestMap.h"
 
+#include "Codec.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -198,6 +200,19 @@ TEST_F(FilesTest, MapWhoseChangesCannotBeWrittenStaysOpen) {
     mapCloseMap(doomed);
     EXPECT_EQ(mapGetSiteCount(doomed), -1);
     mapFreeObject(obj);
+}
+
+TEST_F(FilesTest, FileOpensForWritingOnlyOnce) {
+    ASSERT_EQ(mapSaveSite(map, map, 1), 1);
+    EXPECT_EQ(mapOpenMap(file.c_str(), 0), nullptr);              // two writers would overwrite each other
+    EXPECT_EQ(mapOpenSiteForMap(map, file.c_str(), long(kOpenReadOnly)), 0);   // twice in one map
+    HMAP reader = mapOpenMap(file.c_str(), long(kOpenReadOnly));   // reading beside the writer is fine
+    EXPECT_NE(reader, nullptr);
+    mapCloseMap(reader);
+    const std::u16string name = win::utf8ToUtf16(file), rsc = win::utf8ToUtf16(qorRsc());
+    MAPREGISTEREX reg{};
+    mapRegisterFromMapType(kMapTypeTransverseMercator, &reg);
+    EXPECT_EQ(mapCreateMapPro(name.c_str(), rsc.c_str(), &reg, nullptr, nullptr, u"Again", 0, 0), nullptr);
 }
 
 TEST_F(FilesTest, ClassifierFoundBesideTheLibraryByName) {
