@@ -84,6 +84,42 @@ TEST_F(SelectionTest, DatabaseIdRewrittenAsTextIsStillFound) {
     EXPECT_EQ(mapSeekSiteSelectCount(map, map, select), 1);
 }
 
+TEST_F(SelectionTest, ChangedIdIsFoundByTheNewValueOnly) {
+    const long key = add(kLocalPoint, 2, 70001);
+    ASSERT_EQ(mapSeekSiteObject(map, map, cursor, key), 1);
+    mapSetSemanticValue(cursor, mapSemanticNumber(cursor, 32900), "70002", 16);
+    selectDbId("70002", kLocalPoint);
+    EXPECT_TRUE(walk().empty());   // not committed yet: the site still holds the old value
+    ASSERT_EQ(mapCommitObject(cursor), key);
+    selectDbId("70001", kLocalPoint);
+    EXPECT_TRUE(walk().empty());
+    selectDbId("70002", kLocalPoint);
+    EXPECT_EQ(walk(), std::set<long>{key});
+    ASSERT_EQ(mapSeekSiteObject(map, map, cursor, key), 1);
+    mapDeleteObject(cursor);
+    EXPECT_TRUE(walk().empty());
+}
+
+TEST_F(SelectionTest, IdentAndRegionTogether) {
+    const long a = add(kLocalPoint, 0, 1, "ABC");
+    const long b = add(kLocalPoint, 0, 2, "ABC");
+    for (const auto& [key, region] : {std::pair{a, "UU"}, std::pair{b, "UW"}}) {
+        mapSeekSiteObject(map, map, cursor, key);
+        mapAppendSemantic(cursor, 11, "ABC", 0);
+        mapAppendSemantic(cursor, 54, region, 0);
+        mapCommitObject(cursor);
+    }
+    mapClearSelectContext(select);
+    mapSelectLocal(select, -1, 0);
+    mapSelectLocal(select, kLocalPoint, 1);
+    mapSelectSemanticAppend(select, kCondEqual, 11, "ABC");
+    mapSelectSemanticAppend(select, kCondEqual, 54, "UW");
+    mapSelectSemanticLink(select, kLinkAnd);
+    EXPECT_EQ(walk(), std::set<long>{b});
+    mapSelectSemanticLink(select, kLinkOr);
+    EXPECT_EQ(walk(), (std::set<long>{a, b}));
+}
+
 TEST_F(SelectionTest, RouteLineCarryingSeveralIdsIsFoundByEach) {
     HOBJ obj = mapCreateSiteObject(map, map, kMetricDouble2D, 0);
     mapRegisterObject(obj, 3000100, kLocalLine);
