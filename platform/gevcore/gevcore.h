@@ -148,7 +148,8 @@ struct SITEINFO {
 };
 static_assert(sizeof(SITEINFO) == 128);
 
-// Creation record of mapCreateAndAppendSite, 80 bytes; filled from SITEINFO by the callers.
+// Creation record of mapCreateAndAppendSite, 80 bytes; filled from SITEINFO by the callers. The
+// new site takes its name and scale from it and the plane of the map it joins.
 struct CREATESITE {
     std::int32_t Length;            // 0: 80
     char MapName[32];               // 4
@@ -187,7 +188,7 @@ HMAP mapCreateTempSiteEx(const char* rscName, const MAPREGISTEREX* reg);   // no
 long mapOpenSiteForMap(HMAP map, const char* name, long mode);     // the new site's number, 0 failed
 long mapCloseSiteForMap(HMAP map, HSITE site);
 HSITE mapCreateAndAppendSite(HMAP map, const char* name, const char* rscName, const CREATESITE* create);
-long mapSaveSite(HMAP map, HSITE site, long flag);
+long mapSaveSite(HMAP map, HSITE site, long flag);   // writes even an unchanged site; flag: any
 long mapGetSiteCount(HMAP map);                  // sites besides the main one; -1 for a bad handle
 HSITE mapGetSiteIdent(HMAP map, long number);    // 0 gives the map handle itself
 long mapGetSiteName(HMAP map, HSITE site, char* name, long size);
