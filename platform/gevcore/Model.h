@@ -1,0 +1,141 @@
+#pragma once
+// The library's data: documents of sites, sites of keyed objects, the semantic index of a site.
+
+#include "Classifier.h"
+#include "Geodesy.h"
+#include "Grids.h"
+
+#include <absl/container/btree_set.h>
+#include <absl/container/flat_hash_map.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace gev {
+
+// A refusal with its reason; exports turn it into their failure value and keep the text.
+struct MapError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct PlanePoint {
+    double x = 0, y = 0, h = 0;   // X north, Y east, height
+    friend bool operator==(const PlanePoint&, const PlanePoint&) = default;
+};
+using Contour = std::vector<PlanePoint>;
+
+// One semantic: text as written (UTF-8) and, when the text reads as a number, that number.
+struct Semantic {
+    int code = 0;
+    std::string text;
+    std::optional<double> number;
+    friend bool operator==(const Semantic&, const Semantic&) = default;
+};
+Semantic makeTextSemantic(int code, const std::string& text);
+Semantic makeNumberSemantic(int code, double value);
+// The text without the blanks around it.
+std::string trimmed(const std::string& s);
+// The text that equal values share: the shortest number text for numbers ("32900" and "32900.0"
+// alike), the trimmed text otherwise.
+std::string canonicalValue(const std::string& text);
+
+enum class Local : int { Line = 0, Area = 1, Point = 2, Text = 3, Vector = 4 };
+inline constexpr int kLocalCount = 5;
+std::optional<Local> localFromInt(long value);
+
+struct ObjectData {
+    int excode = 0;
+    std::optional<Local> local;
+    std::int32_t metricKind = 0;
+    std::vector<Contour> contours = {Contour{}};   // [0] the main contour, never absent
+    std::vector<Semantic> semantics;
+    std::string text;                              // UTF-8
+    int hAlign = 0, vAlign = 0;
+    friend bool operator==(const ObjectData&, const ObjectData&) = default;
+};
+
+// Object keys in order; a B-tree keeps a seek to a few cache lines on sites of 100,000 objects.
+using KeySet = absl::btree_set<int>;
+
+// Semantic index of a site: object keys by (code, canonical value) and by code alone.
+class SemanticIndex {
+public:
+    void add(int key, const ObjectData& data);
+    void remove(int key, const ObjectData& data);
+    const KeySet* keysWithValue(int code, const std::string& canonical) const;
+    const KeySet* keysWithCode(int code) const;
+    void clear();
+
+private:
+    absl::flat_hash_map<int, absl::flat_hash_map<std::string, KeySet>> mByValue;
+    absl::flat_hash_map<int, KeySet> mByCode;
+};
+
+class Site {
+public:
+    std::string name;              // UTF-8
+    std::string fileName;          // UTF-8 path; empty for a temporary site
+    std::shared_ptr<const Classifier> classifier;
+    int scale = 100000;
+    bool readOnly = false;
+    bool changed = false;
+    void* handle = nullptr;        // the registry's handle of this site (0 for a main site)
+
+    const std::map<int, ObjectData>& objects() const { return mObjects; }
+    const ObjectData* find(int key) const;
+    int insert(const ObjectData& data);                 // the new key
+    void insertWithKey(int key, ObjectData data);       // reading a file
+    void replace(int key, const ObjectData& data);
+    bool erase(int key);
+    int nextKey() const { return mNextKey; }
+    void setNextKey(int key) { mNextKey = key; }
+    const SemanticIndex& index() const { return mIndex; }
+    const KeySet& keysOfLocal(Local local) const { return mByLocal[int(local)]; }
+    // Plane coordinates of every point go through `change` (a new projection, a move).
+    template <class F> void transformAll(F change) {
+        for (auto& [key, data] : mObjects)
+            for (auto& contour : data.contours)
+                for (auto& p : contour) change(p);
+        changed = true;
+    }
+
+private:
+    std::map<int, ObjectData> mObjects;                 // in key order, for walks
+    absl::flat_hash_map<int, ObjectData*> mByKey;       // the same nodes, found at once
+    SemanticIndex mIndex;
+    KeySet mByLocal[kLocalCount];
+    int mNextKey = 1;
+};
+
+class Document {
+public:
+    Projection projection;
+    std::vector<std::shared_ptr<Site>> sites;   // [0] the main site
+    std::vector<std::shared_ptr<const HeightGrid>> matrices;
+    bool temporary = false;
+    double pictureOriginX = 0, pictureOriginY = 0;   // plane point of picture (0, 0)
+    double showScale = 100000;
+    long version = 1;
+
+    Site& main() { return *sites.front(); }
+    // Reprojects every site to a new plane.
+    void setProjection(const Projection& p);
+    // Writes every changed site that has a file; the first failure is thrown after trying all.
+    void saveChangedSites();
+    // Picture (0, 0) at the upper left corner of the main site's frame, or the plane's origin.
+    void placePictureOrigin();
+};
+
+// Bounding frame of a site's points, nothing for an empty site.
+struct Frame {
+    double x1, y1, x2, y2;
+};
+std::optional<Frame> frameOf(const ObjectData& data);
+std::optional<Frame> frameOf(const Site& site);
+
+} // namespace gev
