@@ -201,5 +201,3 @@ void TQveGevTask::PrepareSettings(int reload) {
         frmSetup->ReloadSettings(this);
     }
 }
-
-std::intptr_t TQveGevTask::StartPickingAction(int) { return 0; }

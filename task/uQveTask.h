@@ -3,6 +3,8 @@
 // of forms, one data module, one journal and one tool panel, which the first task creates and the last
 // task frees.
 
+#include "T3dPoint.h"
+#include "gevcore.h"
 #include "uGevtask.h"
 
 #include <cstdint>
@@ -46,6 +48,12 @@ public:
     void PrepareSettings(int reload);
     // Creates the object or settlement picking action; its host action handle, 0 when refused.
     std::intptr_t StartPickingAction(int ident);
+
+    // Scroll the map window so that the point (kind 2 picture, 4 geodetic, 8 WGS 84 with height, any
+    // other plane), the middle of an object's frame, or an object of a site lies in its middle.
+    bool CenterMapPoint(const T3dPoint& point, int kind);
+    bool CenterObjectFrame(HOBJ object);
+    bool CenterMapObject(HSITE site, long number);
 
     int CreateHostPanel(int small);
     void AddButton(int panel, const ui::ImageList* images, TTaskButton& entry);
