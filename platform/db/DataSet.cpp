@@ -1010,7 +1010,9 @@ void TDataSet::masterChanged() {
 
 // ---- data links and sources ----
 
-TDataLink::~TDataLink() { setDataSource(nullptr); }
+TDataLink::~TDataLink() {
+    if (mSource) mSource->removeLink(this);   // quietly: the control is going away
+}
 
 void TDataLink::setDataSource(TDataSource* source) {
     if (source == mSource) return;
