@@ -293,14 +293,27 @@ bool TDataSet::fieldIsNull(const TField& f) const {
     return fieldValue(f).isNull();
 }
 
-// The plain text of a field; rows still in the server's result are read without conversion.
+// The plain text of a field; rows still in the server's result are read without conversion
+// where the server's text is already ours (numbers, texts), and dates are only rearranged.
 std::string TDataSet::fieldText(const TField& f) const {
-    if (f.FieldKind() == fkData && mActive >= 0 && f.mColumn >= 0 && f.mType != ftBoolean && f.mType != ftDate &&
-        f.mType != ftDateTime && f.mType != ftTime) {
+    if (f.FieldKind() == fkData && mActive >= 0 && f.mColumn >= 0) {
         const Record& r = mRecords[std::size_t(mActive)];
         const bool editing = (mState == dsEdit || mState == dsInsert) && mActive == mView[std::size_t(mCur)];
-        if (!editing && r.values.empty())
-            return std::string(PQgetvalue(mResult.get(), r.row, f.mColumn), std::size_t(PQgetlength(mResult.get(), r.row, f.mColumn)));
+        if (!editing && r.values.empty()) {
+            const char* s = PQgetvalue(mResult.get(), r.row, f.mColumn);
+            const std::size_t len = std::size_t(PQgetlength(mResult.get(), r.row, f.mColumn));
+            switch (f.mType) {
+            case ftBoolean:
+                if (len == 0) return {};
+                return s[0] == 't' ? "True" : "False";
+            case ftDate:
+                if (len == 10 && s[4] == '-' && s[7] == '-')   // "2024-03-01" shown as "01.03.2024"
+                    return std::string{s[8], s[9], '.', s[5], s[6], '.', s[0], s[1], s[2], s[3]};
+                break;
+            case ftDateTime: case ftTime: break;
+            default: return std::string(s, len);
+            }
+        }
     }
     const Variant v = fieldValue(f);
     if (v.kind() == Variant::Kind::DateTime) {
