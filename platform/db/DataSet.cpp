@@ -599,20 +599,21 @@ void TDataSet::setFiltered(bool on) {
     if (on == mFiltered) return;
     if (Active()) CheckBrowseMode();
     mFiltered = on;
-    if (!Active()) return;
+    if (Active()) showFirstOfNewRows();
+}
+
+// After the shown rows were rebuilt the first one becomes current; the scroll events fire when
+// that is another row (BeforeScroll still sees the old one).
+void TDataSet::showFirstOfNewRows() {
     const int before = mActive;
     rebuildView();
-    setCurrent(-1);
-    notify(Notice::DataSet);
-    if (!mView.empty()) {
-        setCurrent(0);
-        if (mActive != before) {
-            setCurrent(-1);
-            scrollTo(0);
-        }
-    }
+    const bool moves = !mView.empty() && mView.front() != before;
+    if (moves) fire(BeforeScroll);
+    setCurrent(mView.empty() ? -1 : 0);
     mBof = true;
     mEof = mView.empty();
+    notify(Notice::DataSet);
+    if (moves) fire(AfterScroll);
 }
 
 void TDataSet::setFilter(std::string text) {
@@ -622,8 +623,8 @@ void TDataSet::setFilter(std::string text) {
     mFilterText = std::move(text);
     mFilter = std::move(expr);
     if (mFiltered && Active()) {
-        mFiltered = false;
-        setFiltered(true);
+        CheckBrowseMode();
+        showFirstOfNewRows();
     }
 }
 
@@ -642,7 +643,6 @@ void TDataSet::setSortFieldNames(std::string names) {
 
 const TDataSet::WriteTarget& TDataSet::writeTarget() {
     if (!mTargetResolved) {
-        mTargetResolved = true;
         if (const auto oid = writeTableOid(mResult.get())) {
             auto target = std::make_unique<WriteTarget>();
             target->meta = &database().tableMeta(*oid);
@@ -663,6 +663,7 @@ const TDataSet::WriteTarget& TDataSet::writeTarget() {
             }
             mTarget = std::move(target);
         }
+        mTargetResolved = true;   // only once the server answered: a lost connection may be retried
     }
     if (!mTarget) fail("Cannot modify a read-only dataset");
     return *mTarget;
@@ -670,12 +671,14 @@ const TDataSet::WriteTarget& TDataSet::writeTarget() {
 
 bool TDataSet::CanModify() const {
     if (!Active()) return false;
-    try {
-        const_cast<TDataSet*>(this)->writeTarget();
-        return true;
-    } catch (const DatabaseError&) {
-        return false;
+    if (!mTargetResolved) {
+        try {
+            const_cast<TDataSet*>(this)->writeTarget();
+        } catch (const DatabaseError&) {
+            return false;
+        }
     }
+    return mTarget != nullptr;
 }
 
 void TDataSet::checkCanModify() {

@@ -218,6 +218,7 @@ private:
     void rebuildView();
     bool rowAccepted(int record);
     void setCurrent(int viewIndex);
+    void showFirstOfNewRows();
     bool scrollTo(int viewIndex);
     int viewIndexOfRecord(int record) const;
     bool rowMatches(int record, const std::vector<TField*>& fields, const std::vector<Variant>& values,

@@ -1,6 +1,7 @@
 #include "FilterExpression.h"
 
 #include "DataSet.h"
+#include "Number.h"
 #include "SqlParams.h"
 
 #include <cctype>
@@ -153,9 +154,11 @@ private:
             std::size_t end = mPos + 1;
             while (end < mText.size() && (std::isdigit(static_cast<unsigned char>(mText[end])) || mText[end] == '.')) ++end;
             const std::string number(mText.substr(mPos, end - mPos));
+            const auto value = win::parseDouble(number);
+            if (!value) fail("number expected");
             mPos = end;
-            if (number.find('.') == std::string::npos) o.value = Variant(static_cast<long long>(std::stoll(number)));
-            else o.value = Variant(std::stod(number));
+            if (number.find('.') == std::string::npos) o.value = Variant(static_cast<long long>(*value));
+            else o.value = Variant(*value);
         } else if (keyword("NULL")) {
             o.value = Variant();
         } else if (c == '[' || c == '"') {

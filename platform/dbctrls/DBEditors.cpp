@@ -153,6 +153,10 @@ TDBLookupComboboxEh::~TDBLookupComboboxEh() = default;
 db::TDataSource* TDBLookupComboboxEh::ListSource() const { return mList->DataSource(); }
 void TDBLookupComboboxEh::setListSource(db::TDataSource* source) { mList->setDataSource(source); }
 
+void TDBLookupComboboxEh::setDropDownVisible(bool visible) {
+    setStyleSheet(visible ? QString() : QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
+}
+
 void TDBLookupComboboxEh::setKeyField(std::string name) {
     mKeyField = std::move(name);
     rebuildList();

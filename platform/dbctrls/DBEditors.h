@@ -4,6 +4,7 @@
 // (when the data source allows automatic editing). They follow the dataset both ways: a scroll,
 // a refresh or another control's change shows the new value; a post writes their pending text.
 
+#include "EditButtons.h"
 #include "FieldDataLink.h"
 
 #include <QCheckBox>
@@ -35,6 +36,7 @@ protected:
 class TDBEditEh : public QLineEdit, public FieldControl {
 public:
     explicit TDBEditEh(QWidget* parent = nullptr);
+    EditButtons& Buttons() { return mButtons; }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -44,6 +46,7 @@ protected:
 private:
     void showField();
     void typed(const QString& text);
+    EditButtons mButtons{*this};
 };
 
 // A list of texts; the field holds the key of the chosen text (KeyItems), or the text itself
@@ -74,6 +77,9 @@ public:
     const std::string& ListField() const { return mListField; }
     void setListField(std::string name);
 
+    EditButtons& Buttons() { return mButtons; }
+    void setDropDownVisible(bool visible);   // a box that only its ellipsis button changes hides it
+
     const db::Variant& KeyValue() const { return mKey; }
     void setKeyValue(const db::Variant& key);   // bound: written into the field
     std::function<void()> OnChange;
@@ -85,6 +91,7 @@ private:
     void showField();
     void chosen(int index);
     std::unique_ptr<ListLink> mList;
+    EditButtons mButtons{*this};
     std::string mKeyField, mListField;
     std::vector<db::Variant> mKeys;
     db::Variant mKey;

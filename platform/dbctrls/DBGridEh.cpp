@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -156,6 +157,26 @@ private:
     TDBGridEh& mGrid;
 };
 
+class TDBGridEh::Footer : public QWidget {
+public:
+    explicit Footer(TDBGridEh& grid) : QWidget(&grid), mGrid(grid) { setAutoFillBackground(true); }
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().window());
+        const QHeaderView* header = mGrid.horizontalHeader();
+        for (int i = 0; i < int(mGrid.mColumns.size()); ++i) {
+            if (mGrid.isColumnHidden(i)) continue;
+            const QRect cell(header->sectionViewportPosition(i), 0, header->sectionSize(i), height());
+            painter.drawRect(cell.adjusted(0, 0, -1, -1));
+            painter.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                             QString::fromStdString(mGrid.footerText(i)));
+        }
+    }
+private:
+    TDBGridEh& mGrid;
+};
+
 TDBGridEh::TDBGridEh(QWidget* parent) : QTableView(parent), mLink(std::make_unique<Link>(*this)) {
     mModel = new Model(*this);
     setModel(mModel);
@@ -168,6 +189,65 @@ TDBGridEh::TDBGridEh(QWidget* parent) : QTableView(parent), mLink(std::make_uniq
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { rowChosen(current.row()); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TDBGridEh::titleClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { if (mFooter) mFooter->update(); });
+}
+
+void TDBGridEh::setFooterVisible(bool visible) {
+    mFooterVisible = visible;
+    if (visible && !mFooter) mFooter = new Footer(*this);
+    if (mFooter) mFooter->setVisible(visible);
+    placeFooter();
+}
+
+void TDBGridEh::setFooterColor(const QColor& color) {
+    if (!mFooter) mFooter = new Footer(*this);
+    QPalette p = mFooter->palette();
+    p.setColor(QPalette::Window, color);
+    mFooter->setPalette(p);
+}
+
+std::string TDBGridEh::footerText(int column) const {
+    if (column < 0 || column >= int(mColumns.size())) return {};
+    const TColumnEh& c = mColumns[std::size_t(column)];
+    if (!c.FooterCount) return c.FooterText;
+    db::TDataSet* ds = mLink->Active() ? mLink->DataSet() : nullptr;
+    db::TField* f = columnField(column);
+    int count = 0;
+    if (ds && f)
+        for (int row = 0; row < ds->RecordCount(); ++row) {
+            const db::TDataSet::ActiveRecord at(*ds, row);
+            if (!f->IsNull()) ++count;
+        }
+    return std::to_string(count);
+}
+
+void TDBGridEh::placeFooter() {
+    const int h = mFooterVisible ? fontMetrics().height() + 6 : 0;
+    setViewportMargins(0, 0, 0, h);
+    if (mFooter && mFooterVisible) {
+        const QRect v = viewport()->geometry();
+        mFooter->setGeometry(v.left(), v.bottom() + 1, v.width(), h);
+        mFooter->update();
+    }
+}
+
+void TDBGridEh::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    placeFooter();
+}
+
+void TDBGridEh::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    if (mFooter && dx != 0) mFooter->update();
+}
+
+void TDBGridEh::keyPressEvent(QKeyEvent* event) {
+    db::TDataSet* ds = mLink->Active() ? mLink->DataSet() : nullptr;
+    if (event->key() == Qt::Key_Escape && ds && mLink->Editing() && state() != QAbstractItemView::EditingState) {
+        runReported(this, [&] { ds->Cancel(); });
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 TDBGridEh::~TDBGridEh() { mLink->setDataSource(nullptr); }
@@ -195,7 +275,11 @@ void TDBGridEh::rebuild() {
         mColumns.clear();
         if (db::TDataSet* ds = mLink->Active() ? mLink->DataSet() : nullptr)
             for (int i = 0; i < ds->FieldCount(); ++i)
-                if (ds->Fields(i).Visible) mColumns.push_back(TColumnEh{ds->Fields(i).FieldName()});
+                if (ds->Fields(i).Visible) {
+                    TColumnEh c;
+                    c.FieldName = ds->Fields(i).FieldName();
+                    mColumns.push_back(std::move(c));
+                }
     }
     const int column = std::max(0, currentIndex().column());
     mSyncing = true;
@@ -203,6 +287,7 @@ void TDBGridEh::rebuild() {
     for (int i = 0; i < int(mColumns.size()); ++i) setColumnHidden(i, !mColumns[std::size_t(i)].Visible);
     applyWidths();
     mSyncing = false;
+    if (mFooter) mFooter->update();
     followDataSet();
     if (currentIndex().isValid() && column < int(mColumns.size()))
         setCurrentIndex(mModel->index(currentIndex().row(), column));

@@ -30,6 +30,8 @@ struct TColumnEh {
     Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignVCenter;
     std::vector<std::string> PickList;   // texts offered and shown
     std::vector<std::string> KeyList;    // the values stored for them, in the same order
+    std::string FooterText;              // shown in the footer row
+    bool FooterCount = false;            // the footer shows how many shown rows have a value here
 };
 
 // What OnGetCellParams may change for one cell; the row is readable through the dataset's fields.
@@ -64,6 +66,12 @@ public:
     void setTopRow(int row);
     bool ReadOnly = false;
 
+    // One footer row under the rows (the output lists' "ВСЕГО: " and row count).
+    void setFooterVisible(bool visible);
+    bool FooterVisible() const { return mFooterVisible; }
+    void setFooterColor(const QColor& color);
+    std::string footerText(int column) const;
+
     std::function<void(TColumnEh&)> OnTitleClick;
     std::function<void(CellParams&)> OnGetCellParams;
     // Called after the cell was drawn; the row is readable through the dataset's fields.
@@ -72,11 +80,15 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     class Model;
     class Link;
     class Delegate;
+    class Footer;
     friend class Model;
     friend class Link;
     friend class Delegate;
@@ -86,12 +98,15 @@ private:
     void rowChosen(int row);
     void titleClicked(int section);
     void applyWidths();
+    void placeFooter();
 
     std::unique_ptr<Link> mLink;
     Model* mModel = nullptr;
     std::vector<TColumnEh> mColumns;
     bool mDefaultColumns = true;
     bool mSyncing = false;
+    bool mFooterVisible = false;
+    Footer* mFooter = nullptr;
 };
 
 } // namespace dbctrls

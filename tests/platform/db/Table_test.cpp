@@ -212,6 +212,8 @@ TEST_F(TableTest, FiltersApplyAndReapply) {
     route.setFiltered(false);
     EXPECT_EQ(route.RecordCount(), 4);
     EXPECT_THROW(route.setFilter("valid <> "), DatabaseError);
+    EXPECT_THROW(route.setFilter("id = -"), DatabaseError);
+    EXPECT_EQ(route.Filter(), "id = 2 OR (txt_desig = 'G4' AND NOT valid = 'N')");   // a refused text changes nothing
 }
 
 TEST_F(TableTest, RefreshKeepsTheCurrentRowAndTheFilter) {

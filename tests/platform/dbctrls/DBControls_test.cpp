@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QMenu>
+#include <QToolButton>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -196,6 +198,46 @@ TEST_F(ControlsTest, TitleClickSortsAndCellParamsColourRows) {
     grid.OnTitleClick = [&](TColumnEh& c) { clicked = c.FieldName; };
     emit grid.horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(clicked, "id");
+}
+
+TEST_F(ControlsTest, FooterCountsTheShownRowsAndEscapeCancelsTheEdit) {
+    TDBGridEh grid;
+    TColumnEh title, desig;
+    title.FieldName = "id";
+    title.FooterText = "ВСЕГО: ";
+    desig.FieldName = "txt_desig";
+    desig.FooterCount = true;
+    grid.setColumns({title, desig});
+    grid.setDataSource(&routes);
+    grid.setFooterVisible(true);
+    EXPECT_EQ(grid.footerText(0), "ВСЕГО: ");
+    EXPECT_EQ(grid.footerText(1), "4");
+    route.setFilter("valid = 'Y'");
+    route.setFiltered(true);
+    EXPECT_EQ(grid.footerText(1), "3");
+
+    grid.model()->setData(grid.model()->index(0, 1), "A2");
+    ASSERT_EQ(route.State(), dsEdit);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_EQ(route.State(), dsBrowse);
+    EXPECT_EQ(grid.model()->index(0, 1).data().toString(), "A1");
+}
+
+TEST_F(ControlsTest, EditButtonsRunTheirHandlerOrShowTheirMenu) {
+    TDBLookupComboboxEh region;
+    region.setDropDownVisible(false);
+    int picks = 0;
+    region.Buttons().add(EditButtonStyle::Ellipsis, [&] { ++picks; });
+    region.Buttons().at(0)->click();
+    EXPECT_EQ(picks, 1);
+
+    QMenu hemisphere;
+    hemisphere.addAction("Ю.Ш.");
+    hemisphere.addAction("С.Ш.");
+    TDBEditEh lat;
+    lat.Buttons().add(EditButtonStyle::DropDown, {}, &hemisphere);
+    EXPECT_EQ(lat.Buttons().at(0)->menu(), &hemisphere);
+    EXPECT_GT(lat.textMargins().right(), 0);
 }
 
 TEST_F(ControlsTest, ControlsFollowASwitchedDataSetAndAClose) {
