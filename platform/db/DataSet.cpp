@@ -97,7 +97,7 @@ protected:
     void activeChanged() override { mDetail.masterChanged(); }
     void dataSetChanged() override { mDetail.masterChanged(); }
     void dataSetScrolled() override { mDetail.masterChanged(); }
-    void recordChanged(TField* field) override { if (!field) mDetail.masterChanged(); }
+    void recordChanged(TField*) override { mDetail.masterChanged(); }   // acts only when a link value moved
 private:
     TDataSet& mDetail;
 };

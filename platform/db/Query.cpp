@@ -2,6 +2,8 @@
 
 #include "Database.h"
 
+#include <cstdlib>
+
 namespace db {
 
 TPSQLQuery::TPSQLQuery(TPSQLDatabase* database, std::string name) : TDataSet(std::move(name)) { setDatabase(database); }
@@ -74,9 +76,24 @@ std::vector<Variant> TPSQLQuery::masterValues() const {
     return out;
 }
 
+// The server names an untyped null parameter by its number; the caller knows it by its name.
+PgResult TPSQLQuery::run() const {
+    try {
+        return database().exec(mParsed.text, boundParams());
+    } catch (const ServerError& e) {
+        const std::string text = e.what();
+        const auto at = text.find("parameter $");
+        if ((e.sqlState != "42P18" && e.sqlState != "42P08") || at == std::string::npos) throw;
+        const std::size_t n = std::size_t(std::atoi(text.c_str() + at + 11));
+        if (n == 0 || n > mParsed.names.size()) throw;
+        throw ServerError(text + "\n(parameter '" + mParsed.names[n - 1] +
+                              "' needs a DataType when its value is null)", e.sqlState);
+    }
+}
+
 PgResult TPSQLQuery::fetch() {
     if (mSql.find_first_not_of(" \t\r\n") == std::string::npos) fail("no SQL statement");
-    PgResult res = database().exec(mParsed.text, boundParams());
+    PgResult res = run();
     if (PQresultStatus(res.get()) != PGRES_TUPLES_OK) fail("the statement returns no rows; run it with ExecSQL");
     return res;
 }
@@ -84,8 +101,7 @@ PgResult TPSQLQuery::fetch() {
 void TPSQLQuery::ExecSQL() {
     if (mSql.find_first_not_of(" \t\r\n") == std::string::npos) fail("no SQL statement");
     // Several statements may stand in one text when nothing is bound.
-    PgResult res = mParsed.names.empty() ? database().execScript(mParsed.text)
-                                         : database().exec(mParsed.text, boundParams());
+    PgResult res = mParsed.names.empty() ? database().execScript(mParsed.text) : run();
     const char* tuples = PQcmdTuples(res.get());
     mRowsAffected = tuples && *tuples ? std::stoll(tuples) : 0;
 }

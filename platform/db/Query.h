@@ -44,6 +44,7 @@ protected:
 
 private:
     BoundValues boundParams() const;
+    PgResult run() const;
     Variant masterValueOf(const TParam& p, TFieldType& type) const;
 
     std::string mSql;

@@ -250,7 +250,7 @@ void TDBGridEh::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
-TDBGridEh::~TDBGridEh() { mLink->setDataSource(nullptr); }
+TDBGridEh::~TDBGridEh() = default;
 
 db::TDataSource* TDBGridEh::DataSource() const { return mLink->DataSource(); }
 void TDBGridEh::setDataSource(db::TDataSource* source) { mLink->setDataSource(source); }

@@ -91,6 +91,16 @@ TEST_F(QueryTest, DateParametersAreSentAsDates) {
     exec("INSERT INTO note(text) VALUES ('a')");
     q.Open();
     EXPECT_EQ(q.FieldByName("n").AsInteger(), 1);
+    q.Close();
+    q.ParamByName("d").setDataType(ftUnknown);
+    q.ParamByName("d").Clear();            // a null with no type gives the server nothing to go by
+    try {
+        q.Open();
+        FAIL() << "an untyped null passed";
+    } catch (const ServerError& e) {
+        EXPECT_EQ(e.sqlState, "42P08");    // ambiguous_parameter
+        EXPECT_THAT(e.what(), HasSubstr("parameter 'd' needs a DataType"));
+    }
 }
 
 TEST_F(QueryTest, DuplicateColumnNamesTakeASuffix) {
