@@ -216,9 +216,7 @@ void TDataSet::Open() {
     loadRecords();
     mState = dsBrowse;
     rebuildView();
-    setCurrent(mView.empty() ? -1 : 0);
-    mBof = true;
-    mEof = mView.empty();
+    makeFirstRowCurrent();
     notify(Notice::Active);
     fire(AfterOpen);
     if (!IsEmpty()) fire(AfterScroll);
@@ -230,8 +228,21 @@ void TDataSet::loadRecords() {
     mRecords.resize(std::size_t(rows));
     for (int r = 0; r < rows; ++r) mRecords[std::size_t(r)].row = r;
     mCalcFor = -2;
-    mTarget.reset();
-    mTargetResolved = false;
+}
+
+void TDataSet::makeFirstRowCurrent() {
+    setCurrent(mView.empty() ? -1 : 0);
+    mBof = true;
+    mEof = mView.empty();
+}
+
+// Rows fetched again by the same statement: the fields and the base table stay as they are.
+void TDataSet::replaceRows(PgResult res) {
+    if (PQnfields(res.get()) != PQnfields(mResult.get())) fail("the columns changed; close and open it again");
+    mResult = std::move(res);
+    mMasterValues = masterValues();
+    loadRecords();
+    rebuildView();
 }
 
 void TDataSet::resetRows() {
@@ -609,9 +620,7 @@ void TDataSet::showFirstOfNewRows() {
     rebuildView();
     const bool moves = !mView.empty() && mView.front() != before;
     if (moves) fire(BeforeScroll);
-    setCurrent(mView.empty() ? -1 : 0);
-    mBof = true;
-    mEof = mView.empty();
+    makeFirstRowCurrent();
     notify(Notice::DataSet);
     if (moves) fire(AfterScroll);
 }
@@ -801,15 +810,14 @@ void TDataSet::Delete() {
     if (writeTarget().keySlots.empty()) fail("the table has no key; its rows cannot be deleted");
     fire(BeforeDelete);
     fire(BeforeScroll);
-    if (mState == dsEdit) {
-        // The edit is dropped with the row it was made on.
+    writeDelete();                 // a refusal leaves the row, and an edit of it, as they were
+    if (mState == dsEdit) {        // the edit goes with the row it was made on
         mState = dsBrowse;
         mEditValues.clear();
         mAssigned.clear();
         mModified = false;
         notify(Notice::State);
     }
-    writeDelete();
     const int record = mView[std::size_t(mCur)];
     mRecords[std::size_t(record)].deleted = true;
     mView.erase(mView.begin() + mCur);
@@ -857,16 +865,7 @@ void TDataSet::Refresh() {
     fire(BeforeRefresh);
     const std::vector<Variant> key = keyOfCurrent();
     const int recNo = RecNo();
-    std::unique_ptr<WriteTarget> target = std::move(mTarget);
-    const bool resolved = mTargetResolved;
-    PgResult res = fetch();
-    if (PQnfields(res.get()) != PQnfields(mResult.get())) fail("the columns changed on refresh; close and open it");
-    mResult = std::move(res);
-    mMasterValues = masterValues();
-    loadRecords();
-    mTarget = std::move(target);     // same statement, same columns: the same base table
-    mTargetResolved = resolved;
-    rebuildView();
+    replaceRows(fetch());
     restorePosition(key, recNo);
     notify(Notice::DataSet);
     fire(AfterRefresh);
@@ -1008,18 +1007,8 @@ void TDataSet::masterChanged() {
     const std::vector<Variant> values = masterValues();
     if (values == mMasterValues) return;
     CheckBrowseMode();
-    PgResult res = fetch();
-    mResult = std::move(res);
-    mMasterValues = values;
-    auto target = std::move(mTarget);
-    const bool resolved = mTargetResolved;
-    loadRecords();
-    mTarget = std::move(target);
-    mTargetResolved = resolved;
-    rebuildView();
-    setCurrent(mView.empty() ? -1 : 0);
-    mBof = true;
-    mEof = mView.empty();
+    replaceRows(fetch());
+    makeFirstRowCurrent();
     notify(Notice::DataSet);
     if (!IsEmpty()) fire(AfterScroll);
 }

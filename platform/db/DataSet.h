@@ -209,6 +209,8 @@ private:
     // Opening.
     void bindFields(const PGresult* res);
     void loadRecords();
+    void replaceRows(PgResult res);
+    void makeFirstRowCurrent();
     void resetRows();
     void checkActive() const;
     void checkCanModify();

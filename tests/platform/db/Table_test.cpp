@@ -19,6 +19,15 @@ protected:
         t.setIndexFieldNames(order);
         t.Open();
     }
+    // rte_seg as the detail of route, linked by rte_seg.route = route.id.
+    void openSegmentsOf(TPSQLTable& seg, TDataSource& routes, const std::string& order) {
+        seg.setDatabase(&db());
+        seg.setTableName("rte_seg");
+        seg.setMasterSource(&routes);
+        seg.setMasterFields("id");
+        seg.setIndexFieldNames(order);
+        seg.Open();
+    }
 };
 
 TEST_F(TableTest, InsertReturnsTheSerialIdAndServerDefaults) {
@@ -113,12 +122,7 @@ TEST_F(TableTest, MasterDetailFollowsTheMasterAndFillsTheLink) {
     TPSQLTable route, seg;
     openTable(route, "route", "id");
     TDataSource routes(&route);
-    seg.setDatabase(&db());
-    seg.setTableName("rte_seg");
-    seg.setMasterSource(&routes);
-    seg.setMasterFields("id");
-    seg.setIndexFieldNames("route;seqnr");
-    seg.Open();
+    openSegmentsOf(seg, routes, "route;seqnr");
     EXPECT_EQ(seg.RecordCount(), 3);
     EXPECT_EQ(seg.FieldByName("txt_name").AsString(), "ABAKAN");
     route.Next();
@@ -140,12 +144,7 @@ TEST_F(TableTest, DetailPostsItsPendingRowWhenTheMasterMoves) {
     TPSQLTable route, seg;
     openTable(route, "route", "id");
     TDataSource routes(&route);
-    seg.setDatabase(&db());
-    seg.setTableName("rte_seg");
-    seg.setMasterSource(&routes);
-    seg.setMasterFields("id");
-    seg.setIndexFieldNames("route");
-    seg.Open();
+    openSegmentsOf(seg, routes, "route");
     seg.Edit();
     seg.FieldByName("txt_name").setAsString("ABAKAN-2");
     route.Next();
@@ -176,12 +175,7 @@ TEST_F(TableTest, DisabledControlsHoldDetailsUntilEnabled) {
     TPSQLTable route, seg;
     openTable(route, "route", "id");
     TDataSource routes(&route);
-    seg.setDatabase(&db());
-    seg.setTableName("rte_seg");
-    seg.setMasterSource(&routes);
-    seg.setMasterFields("id");
-    seg.setIndexFieldNames("route");
-    seg.Open();
+    openSegmentsOf(seg, routes, "route");
     route.DisableControls();
     route.Next();
     EXPECT_EQ(seg.RecordCount(), 3);   // still route 1's

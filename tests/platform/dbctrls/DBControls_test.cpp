@@ -45,6 +45,12 @@ protected:
             if (grid.Columns()[std::size_t(i)].FieldName == field) return i;
         return -1;
     }
+    void openSegments(TPSQLTable& seg) {
+        seg.setDatabase(&db());
+        seg.setTableName("rte_seg");
+        seg.setIndexFieldNames("id");
+        seg.Open();
+    }
     QString cell(TDBGridEh& grid, int row, const std::string& field) {
         return grid.model()->index(row, columnOf(grid, field)).data().toString();
     }
@@ -90,10 +96,7 @@ TEST_F(ControlsTest, GridAndEditorShowTheSameRowAndWriteBackThroughPost) {
 
 TEST_F(ControlsTest, RefusedValueIsReportedAndTheRowStaysInEdit) {
     TPSQLTable seg;
-    seg.setDatabase(&db());
-    seg.setTableName("rte_seg");
-    seg.setIndexFieldNames("id");
-    seg.Open();
+    openSegments(seg);
     TDataSource segs(&seg);
     TDBEditEh edit;
     edit.setDataSource(&segs);
@@ -111,10 +114,7 @@ TEST_F(ControlsTest, RefusedValueIsReportedAndTheRowStaysInEdit) {
 
 TEST_F(ControlsTest, ComboLookupCheckBoxAndDateEditorsWriteTheirFields) {
     TPSQLTable seg;
-    seg.setDatabase(&db());
-    seg.setTableName("rte_seg");
-    seg.setIndexFieldNames("id");
-    seg.Open();
+    openSegments(seg);
     TDataSource segs(&seg);
 
     TDBLookupComboboxEh routeBox;
