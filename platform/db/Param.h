@@ -41,6 +41,7 @@ public:
     std::string AsString() const { return mValue.toString(); }
     long long AsInteger() const { return mValue.isNull() ? 0 : mValue.toInt64(); }
     double AsFloat() const { return mValue.isNull() ? 0 : mValue.toDouble(); }
+    TDateTime AsDateTime() const { return mValue.isNull() ? 0 : mValue.toDateTime(); }
 
 private:
     std::string mName;

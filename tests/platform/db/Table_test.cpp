@@ -263,6 +263,65 @@ TEST_F(TableTest, EditableQueryWritesBackToItsBaseTable) {
     EXPECT_THROW(readOnly.Edit(), DatabaseError);
 }
 
+TEST_F(TableTest, NavigationOverTheShownRows) {
+    TPSQLTable route;
+    openTable(route, "route", "id");
+    route.setFilter("valid = 'Y'");
+    route.setFiltered(true);
+    std::vector<std::string> seen;
+    for (route.First(); !route.Eof(); route.Next()) seen.push_back(route.FieldByName("txt_desig").AsString());
+    EXPECT_EQ(seen, (std::vector<std::string>{"A1", "B22", "G4"}));
+    EXPECT_EQ(route.RecNo(), 3);
+    route.Prior();
+    EXPECT_FALSE(route.Bof());
+    route.Prior();
+    route.Prior();
+    EXPECT_TRUE(route.Bof());
+    EXPECT_EQ(route.RecNo(), 1);
+    const TBookmark b = route.Bookmark();
+    route.setRecNo(3);
+    EXPECT_EQ(route.FieldByName("id").AsInteger(), 4);
+    EXPECT_EQ(route.MoveBy(-5), -2);
+    route.setRecNo(2);
+    route.GotoBookmark(b);
+    EXPECT_EQ(route.FieldByName("id").AsInteger(), 1);
+    EXPECT_THROW(route.setRecNo(4), DatabaseError);
+}
+
+TEST_F(TableTest, EditOnAnEmptyTableInsertsAndAnUntouchedNewRowIsDropped) {
+    exec("DELETE FROM note");
+    TPSQLTable note;
+    openTable(note, "note");
+    note.Edit();
+    EXPECT_EQ(note.State(), dsInsert);
+    note.CheckBrowseMode();   // nothing typed: nothing written
+    EXPECT_EQ(note.State(), dsBrowse);
+    EXPECT_TRUE(note.IsEmpty());
+    EXPECT_EQ(scalar("SELECT count(*) FROM note"), "0");
+    note.FieldByName("text").Required = true;
+    note.Append();
+    note.FieldByName("amount").setAsFloat(1);
+    EXPECT_THROW(note.Post(), DatabaseError);
+    EXPECT_EQ(note.State(), dsInsert);
+}
+
+TEST_F(TableTest, PostOverALostConnectionKeepsTheEdit) {
+    TPSQLTable route;
+    openTable(route, "route", "id");
+    route.Edit();
+    route.FieldByName("txt_desig").setAsString("lost");
+    exec("SELECT pg_terminate_backend(" + std::to_string(db().BackendPID()) + ")");
+    try {
+        route.Post();
+        FAIL() << "posted over a dead connection";
+    } catch (const ServerError& e) {
+        EXPECT_EQ(e.sqlState, "08006");
+    }
+    EXPECT_EQ(route.State(), dsEdit);
+    EXPECT_EQ(route.FieldByName("txt_desig").AsString(), "lost");
+    EXPECT_EQ(scalar("SELECT txt_desig FROM route WHERE id = 1"), "A1");
+}
+
 TEST_F(TableTest, TableWithoutKeyRefusesEdits) {
     TPSQLTable t;
     openTable(t, "keyless");
