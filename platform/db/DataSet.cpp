@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace db {
 
@@ -629,20 +630,35 @@ void TDataSet::setFilter(std::string text) {
     std::shared_ptr<FilterExpression> expr;
     const bool blank = text.find_first_not_of(' ') == std::string::npos;
     if (!blank) expr = FilterExpression::parse(text);
-    mFilterText = std::move(text);
-    mFilter = std::move(expr);
-    if (mFiltered && Active()) {
-        CheckBrowseMode();
+    if (mFiltered && Active()) CheckBrowseMode();
+    std::string oldText = std::exchange(mFilterText, std::move(text));
+    std::shared_ptr<FilterExpression> oldFilter = std::exchange(mFilter, std::move(expr));
+    if (!mFiltered || !Active()) return;
+    try {
         showFirstOfNewRows();
+    } catch (const DatabaseError&) {
+        // A field the expression names is missing: the earlier filter stays in force.
+        mFilterText = std::move(oldText);
+        mFilter = std::move(oldFilter);
+        rebuildView();
+        throw;
     }
 }
 
 void TDataSet::setSortFieldNames(std::string names) {
-    mSortText = std::move(names);
-    if (!Active()) return;
+    if (!Active()) {
+        mSortText = std::move(names);
+        return;
+    }
     CheckBrowseMode();
+    std::string old = std::exchange(mSortText, std::move(names));
     const int record = mActive;
-    rebuildView();
+    try {
+        rebuildView();
+    } catch (const DatabaseError&) {
+        mSortText = std::move(old);   // an unknown field: the order stays as it was
+        throw;
+    }
     const int at = viewIndexOfRecord(record);
     setCurrent(at >= 0 ? at : (mView.empty() ? -1 : 0));
     notify(Notice::DataSet);

@@ -208,6 +208,12 @@ TEST_F(TableTest, FiltersApplyAndReapply) {
     EXPECT_THROW(route.setFilter("valid <> "), DatabaseError);
     EXPECT_THROW(route.setFilter("id = -"), DatabaseError);
     EXPECT_EQ(route.Filter(), "id = 2 OR (txt_desig = 'G4' AND NOT valid = 'N')");   // a refused text changes nothing
+    route.setFiltered(true);
+    EXPECT_THROW(route.setFilter("nosuch = 1"), DatabaseError);
+    EXPECT_EQ(route.RecordCount(), 2);
+    EXPECT_THROW(route.setSortFieldNames("nosuch"), DatabaseError);
+    EXPECT_EQ(route.SortFieldNames(), "");
+    route.setFiltered(false);
 }
 
 TEST_F(TableTest, RefreshKeepsTheCurrentRowAndTheFilter) {
