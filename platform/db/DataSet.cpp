@@ -118,8 +118,6 @@ TPSQLDatabase& TDataSet::database() const {
     return *mDatabase;
 }
 
-std::string TDataSet::quoted(std::string_view identifier) const { return database().quoteIdentifier(identifier); }
-
 void TDataSet::setDatabase(TPSQLDatabase* database) {
     if (database == mDatabase) return;
     Close();

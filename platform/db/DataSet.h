@@ -185,7 +185,6 @@ protected:
     virtual std::vector<Variant> masterValues() const { return {}; }
     // Insert: fills the link fields from the master.
     virtual void fillLinkFields() {}
-    std::string quoted(std::string_view identifier) const;
     TPSQLDatabase& database() const;     // DatabaseError when none is set
     [[noreturn]] void fail(const std::string& what) const;   // DatabaseError "<name>: what"
 

@@ -38,6 +38,7 @@ std::vector<std::string> nameParts(std::string_view name) {
         } else if (c == '.') {
             parts.push_back(part);
             part.clear();
+            wasQuoted = false;
         } else if (c != ' ') {
             part += wasQuoted ? c : char(std::tolower(static_cast<unsigned char>(c)));
         }

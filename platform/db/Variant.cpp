@@ -140,18 +140,6 @@ std::string formatDisplayDateTime(TDateTime value) {
     return text + " " + twoDigits(p.hour) + ":" + twoDigits(p.minute) + ":" + twoDigits(seconds);
 }
 
-std::string kindName(Variant::Kind kind) {
-    switch (kind) {
-    case Variant::Kind::Null: return "Null";
-    case Variant::Kind::Bool: return "Boolean";
-    case Variant::Kind::Int: return "Integer";
-    case Variant::Kind::Float: return "Float";
-    case Variant::Kind::Text: return "String";
-    case Variant::Kind::DateTime: return "DateTime";
-    }
-    return "Unknown";
-}
-
 namespace {
 
 [[noreturn]] void cannotConvert(const Variant& v, const char* target) {

@@ -69,6 +69,4 @@ private:
     std::variant<std::monostate, bool, std::int64_t, double, std::string, Stamp> mValue;
 };
 
-std::string kindName(Variant::Kind kind);
-
 } // namespace db
