@@ -71,6 +71,24 @@ TEST_F(TableTest, QuotedUpperCaseTableName) {
     EXPECT_EQ(scalar("SELECT domain FROM \"CATALOG\" WHERE id = 30"), "X");
 }
 
+TEST_F(TableTest, DesignedTableNamesBecomeQuotedIdentifiers) {
+    struct NameCase { const char* designed; const char* quoted; };
+    const NameCase cases[] = {
+        {"route", "\"route\""},
+        {"Route", "\"route\""},                          // unquoted names fold as the server folds them
+        {"\"CATALOG\"", "\"CATALOG\""},
+        {"public.\"CATALOG\"", "\"public\".\"CATALOG\""},
+        {"\"$table_info\"", "\"$table_info\""},
+        {"\"a\"\"b\"", "\"a\"\"b\""},                   // a doubled quote inside a quoted name is one quote
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.designed);
+        EXPECT_EQ(db().quoteTableName(c.designed), c.quoted);
+    }
+    EXPECT_THROW(db().quoteTableName("public."), DatabaseError);
+    EXPECT_THROW(db().tableOid("no_such_table"), ServerError);
+}
+
 TEST_F(TableTest, BeforePostAbortLeavesDatabaseAndRowAsTheyWere) {
     TPSQLTable route;
     openTable(route, "route", "id");
