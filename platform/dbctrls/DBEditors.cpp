@@ -142,6 +142,7 @@ private:
 
 TDBLookupComboboxEh::TDBLookupComboboxEh(QWidget* parent) : QComboBox(parent), mList(std::make_unique<ListLink>(*this)) {
     mLink.onShow = [this] { showField(); };
+    mLink.onState = [this] { if (mLink.DataSource()) setEnabled(mLink.Active()); };   // unbound boxes stay usable
     mLink.onWrite = [this] {
         if (db::TField* f = Field()) f->setValue(mKey);
     };
