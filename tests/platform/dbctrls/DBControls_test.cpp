@@ -1,0 +1,264 @@
+// The grid and the editors bound to one dataset (offscreen): the same row both ways, and what
+// the operator changes written back through the post.
+#include "DBEditors.h"
+#include "DBGridEh.h"
+#include "DbFixture.h"
+#include "ScriptedSeam.h"
+#include "Table.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QToolButton>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace db;
+using namespace dbctrls;
+using ::testing::HasSubstr;
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "dbctrls_test";
+    static char* argv[] = {name, nullptr};
+    // Left to the process's end: destroying it after main() crashes in the platform plug-in.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+class ControlsTest : public dbtest::DbTest {
+protected:
+    void SetUp() override {
+        application();
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        route.setDatabase(&db());
+        route.setTableName("route");
+        route.setIndexFieldNames("id");
+        route.Open();
+    }
+    int columnOf(const TDBGridEh& grid, const std::string& field) {
+        for (int i = 0; i < int(grid.Columns().size()); ++i)
+            if (grid.Columns()[std::size_t(i)].FieldName == field) return i;
+        return -1;
+    }
+    void openSegments(TPSQLTable& seg) {
+        seg.setDatabase(&db());
+        seg.setTableName("rte_seg");
+        seg.setIndexFieldNames("id");
+        seg.Open();
+    }
+    QString cell(TDBGridEh& grid, int row, const std::string& field) {
+        return grid.model()->index(row, columnOf(grid, field)).data().toString();
+    }
+
+    ui::ScriptedSeam seam;
+    ui::SeamOverride useSeam{seam};
+    TPSQLTable route;
+    TDataSource routes{&route};
+};
+
+TEST_F(ControlsTest, GridAndEditorShowTheSameRowAndWriteBackThroughPost) {
+    TDBGridEh grid;
+    grid.setDataSource(&routes);
+    TDBEditEh edit;
+    edit.setDataSource(&routes);
+    edit.setDataField("txt_desig");
+    ASSERT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_EQ(edit.text(), "A1");
+
+    grid.setCurrentIndex(grid.model()->index(2, 0));          // the operator picks a row in the grid
+    EXPECT_EQ(route.RecNo(), 3);
+    EXPECT_EQ(edit.text(), "Р31");
+
+    QTest::keyClicks(&edit, "X");                              // types into the editor
+    EXPECT_EQ(route.State(), dsEdit);
+    route.Post();
+    EXPECT_EQ(scalar("SELECT txt_desig FROM route WHERE id = 3"), "Р31X");
+    EXPECT_EQ(cell(grid, 2, "txt_desig"), "Р31X");
+
+    const QModelIndex b = grid.model()->index(1, columnOf(grid, "txt_desig"));
+    ASSERT_TRUE(grid.model()->flags(b) & Qt::ItemIsEditable);
+    grid.model()->setData(b, "B23");                          // edits a cell of another row
+    EXPECT_EQ(route.RecNo(), 2);
+    EXPECT_EQ(route.State(), dsEdit);
+    EXPECT_EQ(edit.text(), "B23");
+    route.Last();                                              // leaving the row posts it
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+    EXPECT_EQ(edit.text(), "G4");
+    EXPECT_EQ(scalar("SELECT txt_desig FROM route WHERE id = 2"), "B23");
+    EXPECT_TRUE(seam.boxes().empty());
+}
+
+TEST_F(ControlsTest, RefusedValueIsReportedAndTheRowStaysInEdit) {
+    TPSQLTable seg;
+    openSegments(seg);
+    TDataSource segs(&seg);
+    TDBEditEh edit;
+    edit.setDataSource(&segs);
+    edit.setDataField("seqnr");
+    edit.selectAll();
+    QTest::keyClicks(&edit, "first");
+    QTest::keyClick(&edit, Qt::Key_Return);
+    ASSERT_EQ(seam.boxes().size(), 1u);
+    EXPECT_EQ(seam.boxes()[0].box.icon, ui::Icon::Error);
+    EXPECT_THAT(seam.boxes()[0].box.text, HasSubstr("'first' is not a valid integer value"));
+    EXPECT_EQ(seg.State(), dsEdit);
+    EXPECT_EQ(edit.text(), "first");                           // the operator can correct it
+    EXPECT_EQ(scalar("SELECT seqnr FROM rte_seg WHERE id = 1"), "1");
+}
+
+TEST_F(ControlsTest, ComboLookupCheckBoxAndDateEditorsWriteTheirFields) {
+    TPSQLTable seg;
+    openSegments(seg);
+    TDataSource segs(&seg);
+
+    TDBLookupComboboxEh routeBox;
+    routeBox.setListSource(&routes);
+    routeBox.setKeyField("id");
+    routeBox.setListField("txt_desig");
+    routeBox.setDataSource(&segs);
+    routeBox.setDataField("route");
+    ASSERT_EQ(routeBox.count(), 4);
+    EXPECT_EQ(routeBox.currentText(), "A1");
+    int changes = 0;
+    routeBox.OnChange = [&] { ++changes; };
+    routeBox.setCurrentIndex(3);
+    emit routeBox.activated(3);
+    EXPECT_EQ(seg.FieldByName("route").AsInteger(), 4);
+    EXPECT_EQ(changes, 1);
+
+    TDBComboBoxEh valid;
+    valid.setItems({"да", "нет"});
+    valid.setKeyItems({"Y", "N"});
+    valid.setDataSource(&segs);
+    valid.setDataField("valid");
+    EXPECT_EQ(valid.currentText(), "да");
+    valid.setCurrentIndex(1);
+    emit valid.activated(1);
+    seg.Post();
+    EXPECT_EQ(scalar("SELECT route || valid FROM rte_seg WHERE id = 1"), "4N");
+    seg.Next();
+    EXPECT_EQ(routeBox.currentText(), "A1");
+    EXPECT_EQ(valid.currentText(), "да");
+
+    TPSQLTable note;
+    note.setDatabase(&db());
+    note.setTableName("note");
+    note.Open();
+    TDataSource notes(&note);
+    TDBCheckBoxEh done;
+    done.setDataSource(&notes);
+    done.setDataField("done");
+    TDBDateTimeEditEh created;
+    created.setDataSource(&notes);
+    created.setDataField("created");
+    note.Append();
+    note.FieldByName("text").setAsString("n");
+    note.Post();                                               // the server's defaults come back
+    EXPECT_FALSE(done.isChecked());
+    EXPECT_EQ(created.text(), "15.01.2024");
+    done.click();
+    created.setValue(Variant::fromDateTime(encodeDate(2025, 6, 30)));
+    note.Post();
+    EXPECT_EQ(scalar("SELECT done || ' ' || created FROM note"), "true 2025-06-30");
+}
+
+TEST_F(ControlsTest, TitleClickSortsAndCellParamsColourRows) {
+    TDBGridEh grid;
+    TColumnEh id, desig;
+    id.FieldName = "id";
+    id.Title = "Код|номер";
+    desig.FieldName = "txt_desig";
+    desig.Title = "Маршрут";
+    desig.TitleButton = true;
+    grid.setColumns({id, desig});
+    grid.setDataSource(&routes);
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), "Код\nномер");
+    grid.OnGetCellParams = [](CellParams& p) {
+        if (p.column.FieldName == "txt_desig" && p.row == 2) p.background = QColor(0xFF, 0xFF, 0xBB);
+    };
+    EXPECT_EQ(grid.model()->index(2, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(0xFF, 0xFF, 0xBB));
+    EXPECT_FALSE(grid.model()->index(1, 1).data(Qt::BackgroundRole).isValid());
+
+    emit grid.horizontalHeader()->sectionClicked(0);         // not a title button: no sort
+    EXPECT_EQ(route.SortFieldNames(), "");
+    emit grid.horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(route.SortFieldNames(), "txt_desig");
+    emit grid.horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(route.SortFieldNames(), "txt_desig DESC");
+    EXPECT_EQ(cell(grid, 0, "txt_desig"), "Р31");
+    EXPECT_EQ(grid.currentIndex().row(), route.RecNo() - 1);
+
+    std::string clicked;
+    grid.OnTitleClick = [&](TColumnEh& c) { clicked = c.FieldName; };
+    emit grid.horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(clicked, "id");
+}
+
+TEST_F(ControlsTest, FooterCountsTheShownRowsAndEscapeCancelsTheEdit) {
+    TDBGridEh grid;
+    TColumnEh title, desig;
+    title.FieldName = "id";
+    title.FooterText = "ВСЕГО: ";
+    desig.FieldName = "txt_desig";
+    desig.FooterCount = true;
+    grid.setColumns({title, desig});
+    grid.setDataSource(&routes);
+    grid.setFooterVisible(true);
+    EXPECT_EQ(grid.footerText(0), "ВСЕГО: ");
+    EXPECT_EQ(grid.footerText(1), "4");
+    route.setFilter("valid = 'Y'");
+    route.setFiltered(true);
+    EXPECT_EQ(grid.footerText(1), "3");
+
+    grid.model()->setData(grid.model()->index(0, 1), "A2");
+    ASSERT_EQ(route.State(), dsEdit);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_EQ(route.State(), dsBrowse);
+    EXPECT_EQ(grid.model()->index(0, 1).data().toString(), "A1");
+}
+
+TEST_F(ControlsTest, EditButtonsRunTheirHandlerOrShowTheirMenu) {
+    TDBLookupComboboxEh region;
+    region.setDropDownVisible(false);
+    int picks = 0;
+    region.Buttons().add(EditButtonStyle::Ellipsis, [&] { ++picks; });
+    region.Buttons().at(0)->click();
+    EXPECT_EQ(picks, 1);
+
+    QMenu hemisphere;
+    hemisphere.addAction("Ю.Ш.");
+    hemisphere.addAction("С.Ш.");
+    TDBEditEh lat;
+    lat.Buttons().add(EditButtonStyle::DropDown, {}, &hemisphere);
+    EXPECT_EQ(lat.Buttons().at(0)->menu(), &hemisphere);
+    EXPECT_GT(lat.textMargins().right(), 0);
+}
+
+TEST_F(ControlsTest, ControlsFollowASwitchedDataSetAndAClose) {
+    TPSQLTable other;
+    other.setDatabase(&db());
+    other.setTableName("\"CATALOG\"");
+    other.setIndexFieldNames("id");
+    other.Open();
+    TDBGridEh grid;
+    grid.setDataSource(&routes);
+    TDBEditEh edit;
+    edit.setDataSource(&routes);
+    edit.setDataField("id");
+    EXPECT_EQ(edit.text(), "1");
+    routes.setDataSet(&other);
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_EQ(cell(grid, 0, "txt_name"), "метр");
+    EXPECT_EQ(edit.text(), "10");
+    other.Close();
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    EXPECT_EQ(edit.text(), "");
+}
+
+} // namespace
