@@ -32,7 +32,7 @@ CREATE TABLE "$table_info" (
     "lastID" integer NOT NULL DEFAULT 0,
     comment varchar(128),
     prefix varchar(16) NOT NULL
-);
+) WITH (fillfactor = 10);  -- room on each page for the counters' frequent updates
 
 -- operation: 'L' login, 'E' logout, 'C' create, 'U' update, 'D' delete, 'T' undo of the entry named
 -- by reference. status: 'S' saved, 'R' refused (logins) or undone. transid: the login result code on
@@ -43,20 +43,35 @@ CREATE TABLE "$operation_journal" (
     id integer NOT NULL DEFAULT nextval('o_control') PRIMARY KEY,
     transid bigint,
     moment timestamp DEFAULT now(),
-    usrid integer REFERENCES "$register_user" (id),
+    usrid integer,
     operation char(1),
     status char(1),
     comment varchar(256),
     reference integer,
-    tableid integer REFERENCES "$table_info" (id),
+    tableid integer,
     refid integer,
     bckid integer,
     xact bigint
 );
+-- Few indexes, as every journalled change writes a row: the history of a row, the steps of a
+-- subsession and the logins of a user.
 CREATE INDEX ON "$operation_journal" (tableid, refid);
 CREATE INDEX ON "$operation_journal" (transid);
-CREATE INDEX ON "$operation_journal" (usrid, operation);
-CREATE INDEX ON "$operation_journal" (moment);
+CREATE INDEX ON "$operation_journal" (usrid) WHERE operation = 'L';
+
+-- A user who made journalled changes stays registered (the journal names him); checked on deletion
+-- rather than by a key, which would lock the user's row with every journalled change.
+CREATE FUNCTION _keep_journalled_user() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM "$operation_journal" WHERE usrid = OLD.id AND operation <> 'L' AND operation <> 'E') THEN
+        RAISE EXCEPTION 'user % has journalled changes and cannot be deleted', trim(OLD.nickname)
+            USING ERRCODE = 'foreign_key_violation';
+    END IF;
+    RETURN OLD;
+END $$;
+CREATE TRIGGER register_user_delete BEFORE DELETE ON "$register_user"
+    FOR EACH ROW EXECUTE FUNCTION _keep_journalled_user();
 
 -- The registered users as the login dialog's test role may see them: no password.
 CREATE VIEW "$register_user_list" AS

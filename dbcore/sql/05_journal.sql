@@ -105,64 +105,11 @@ INSERT INTO "$table_info" (name, prefix, comment) VALUES
  ('aircraft_meteominimum', 'acmm', 'Метеоминимумы воздушных судов'),
  ('aircraft_register', 'acrg', 'Регистрация воздушных судов');
 
--- Advances the change counter of a table once per transaction that changes it: a poll sees the
--- counter move when the change is committed, and a bulk change does not update the counter row once
--- per changed row.
-CREATE FUNCTION _count_change(table_id integer) RETURNS void
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $$
-DECLARE
-    flag text := 'qorvell.counted_' || table_id;
-    xact text := txid_current()::text;
-BEGIN
-    IF current_setting(flag, true) IS DISTINCT FROM xact THEN
-        UPDATE "$table_info" SET "lastID" = "lastID" + 1 WHERE id = table_id;
-        PERFORM set_config(flag, xact, true);
-    END IF;
-END $$;
-
 -- Set while undo and redo restore rows, so that their own changes are counted but not journalled.
 CREATE FUNCTION _set_replaying(on_off boolean) RETURNS void
 LANGUAGE sql SET search_path = pg_catalog AS $$
     SELECT set_config('qorvell.replaying', CASE WHEN on_off THEN 'on' ELSE 'off' END, true);
 $$;
-
--- The journal trigger of every journalled table; its argument is the table's "$table_info" id.
-CREATE FUNCTION _journal_row() RETURNS trigger
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $$
-DECLARE
-    table_id integer := TG_ARGV[0]::integer;
-    user_id integer;
-    sub bigint;
-    row_copy record;
-    row_id integer;
-    backup_id integer;
-BEGIN
-    IF TG_OP = 'UPDATE' AND OLD IS NOT DISTINCT FROM NEW THEN
-        RETURN NULL;
-    END IF;
-    PERFORM _count_change(table_id);
-    IF current_setting('qorvell.replaying', true) = 'on' THEN
-        RETURN NULL;
-    END IF;
-    SELECT id, subsession INTO user_id, sub
-    FROM "$register_user" WHERE session = pg_backend_pid() ORDER BY id LIMIT 1;
-    IF user_id IS NULL AND NOT EXISTS (SELECT 1 FROM "$register_user" WHERE active <> 'N') THEN
-        RETURN NULL;
-    END IF;
-    IF TG_OP = 'INSERT' THEN
-        row_copy := NEW;
-    ELSE
-        row_copy := OLD;
-    END IF;
-    row_id := row_copy.id;
-    backup_id := nextval('backup.s_backup');
-    row_copy.id := backup_id;
-    EXECUTE format('INSERT INTO backup.%I SELECT ($1).*', TG_TABLE_NAME) USING row_copy;
-    INSERT INTO "$operation_journal" (transid, usrid, operation, status, tableid, refid, bckid, xact)
-    VALUES (sub, user_id, CASE TG_OP WHEN 'INSERT' THEN 'C' WHEN 'UPDATE' THEN 'U' ELSE 'D' END,
-            'S', table_id, row_id, backup_id, txid_current());
-    RETURN NULL;
-END $$;
 
 -- The columns of a journalled table but id, quoted and joined by commas, in table order.
 CREATE FUNCTION _row_columns(table_name text) RETURNS text
@@ -172,6 +119,57 @@ LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     WHERE attrelid = format('public.%I', table_name)::regclass
       AND attnum > 0 AND NOT attisdropped AND attname <> 'id';
 $$;
+
+-- The journal trigger function of one journalled table, made for each table so that its statements
+-- are planned once. %1$s: the function, %2$s: the table, %3$s: its "$table_info" id, %4$s and %5$s:
+-- its columns but id, plain and as fields of the row. The change
+-- counter advances once per transaction that changes the table: a poll sees it move when the change
+-- is committed, and a bulk change does not update the counter row once per row. Every name is
+-- qualified, as the function runs with the rights of its owner.
+CREATE FUNCTION _journal_function_text(function_name text, table_name text, table_id integer) RETURNS text
+LANGUAGE sql STABLE AS $body$
+SELECT format($f$
+CREATE FUNCTION public.%1$I() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER AS $j$
+DECLARE
+    xact text := pg_catalog.txid_current()::text;
+    user_id integer;
+    sub bigint;
+    row_copy public.%2$I;
+BEGIN
+    IF TG_OP = 'UPDATE' AND OLD IS NOT DISTINCT FROM NEW THEN
+        RETURN NULL;
+    END IF;
+    IF pg_catalog.current_setting('qorvell.counted_%3$s', true) IS DISTINCT FROM xact THEN
+        UPDATE public."$table_info" SET "lastID" = "lastID" + 1 WHERE id = %3$s;
+        PERFORM pg_catalog.set_config('qorvell.counted_%3$s', xact, true);
+    END IF;
+    IF pg_catalog.current_setting('qorvell.replaying', true) = 'on' THEN
+        RETURN NULL;
+    END IF;
+    SELECT id, subsession INTO user_id, sub
+    FROM public."$register_user" WHERE session = pg_catalog.pg_backend_pid() ORDER BY id LIMIT 1;
+    IF user_id IS NULL AND NOT EXISTS (SELECT 1 FROM public."$register_user" WHERE active <> 'N') THEN
+        RETURN NULL;
+    END IF;
+    IF TG_OP = 'INSERT' THEN
+        row_copy := NEW;
+    ELSE
+        row_copy := OLD;
+    END IF;
+    WITH entry AS (
+        INSERT INTO public."$operation_journal" (transid, usrid, operation, status, tableid, refid, bckid, xact)
+        VALUES (sub, user_id, CASE TG_OP WHEN 'INSERT' THEN 'C' WHEN 'UPDATE' THEN 'U' ELSE 'D' END,
+                'S', %3$s, row_copy.id, pg_catalog.nextval('backup.s_backup'), xact::bigint)
+        RETURNING bckid)
+    INSERT INTO backup.%2$I (id, %4$s) SELECT entry.bckid, %5$s FROM entry;
+    RETURN NULL;
+END $j$;
+$f$, function_name, table_name, table_id, _row_columns(table_name),
+       (SELECT string_agg('row_copy.' || quote_ident(attname), ', ' ORDER BY attnum) FROM pg_attribute
+        WHERE attrelid = format('public.%I', table_name)::regclass AND attnum > 0 AND NOT attisdropped
+          AND attname <> 'id'));
+$body$;
 
 -- Copies the current state of a row into backup and returns the copy's id (null without a row).
 CREATE FUNCTION _backup_current(table_name text, row_id integer) RETURNS integer
@@ -390,12 +388,13 @@ BEGIN
     FOR t IN SELECT id, name, prefix FROM "$table_info" ORDER BY id LOOP
         EXECUTE format('CREATE TABLE backup.%1$I (LIKE public.%1$I)', t.name);
         EXECUTE format('ALTER TABLE backup.%I ADD PRIMARY KEY (id)', t.name);
-        EXECUTE format('CREATE TRIGGER %I AFTER INSERT ON public.%I FOR EACH ROW EXECUTE FUNCTION _journal_row(%s)',
-                       t.prefix || '_insert', t.name, t.id);
-        EXECUTE format('CREATE TRIGGER %I AFTER DELETE ON public.%I FOR EACH ROW EXECUTE FUNCTION _journal_row(%s)',
-                       t.prefix || '_delete', t.name, t.id);
-        EXECUTE format('CREATE TRIGGER %I AFTER UPDATE ON public.%I FOR EACH ROW EXECUTE FUNCTION _journal_row(%s)',
-                       t.prefix || '_update', t.name, t.id);
+        EXECUTE _journal_function_text('_journal_' || t.name, t.name, t.id);
+        EXECUTE format('CREATE TRIGGER %I AFTER INSERT ON public.%I FOR EACH ROW EXECUTE FUNCTION public.%I()',
+                       t.prefix || '_insert', t.name, '_journal_' || t.name);
+        EXECUTE format('CREATE TRIGGER %I AFTER DELETE ON public.%I FOR EACH ROW EXECUTE FUNCTION public.%I()',
+                       t.prefix || '_delete', t.name, '_journal_' || t.name);
+        EXECUTE format('CREATE TRIGGER %I AFTER UPDATE ON public.%I FOR EACH ROW EXECUTE FUNCTION public.%I()',
+                       t.prefix || '_update', t.name, '_journal_' || t.name);
     END LOOP;
     FOR t IN SELECT name, prefix FROM "$table_info"
              WHERE name IN ('significant_point', 'en_route_rte', 'airspace', 'ad_hp', 'rwy', 'rwy_direction',

@@ -128,8 +128,7 @@ TEST_F(DbCommandTest, DemoDataHoldEveryKindOfObject) {
 
     const char* nonEmpty[] = {
         "vor", "ndb", "tacan", "designated_point", "dme", "mkr", "en_route_rte", "rte_seg", "rte_seg_use",
-        "rte_seg_use_lvl", "airspace_circle_vertex", "airspace_corridor", "airspace_cline_vertex", "\"GEO_BORDER_USE\"",
-        "\"GEO_VERTEX\"", "ad_hp", "rwy", "rwy_direction", "rwy_cline_point", "rwy_geometry", "rwy_direction_decl_dist",
+        "rte_seg_use_lvl", "airspace_circle_vertex", "airspace_corridor", "airspace_cline_vertex", "ad_hp", "rwy", "rwy_direction", "rwy_cline_point", "rwy_geometry", "rwy_direction_decl_dist",
         "surface_lgt_sys", "surface_lgt_group", "rwy_direction_als", "ils", "ils_gp", "ils_llz", "twy",
         "twy_cline_point", "apron", "gate_stand", "obstacle", "constr_time", "obstacle_vertex", "obstacle_in",
         "adhp_meteominimum", "sid", "star", "iap", "holding_procedure", "procedure_leg", "oca_och", "service",
@@ -139,6 +138,10 @@ TEST_F(DbCommandTest, DemoDataHoldEveryKindOfObject) {
         EXPECT_NE(value(c, std::string("SELECT count(*) FROM ") + table + " WHERE valid <> 'N'"), "0");
     }
     EXPECT_EQ(value(c, "SELECT count(*) FROM ad_hp WHERE valid = 'Y'"), "2");
+    // The state border that the FIR follows.
+    EXPECT_NE(value(c, "SELECT count(*) FROM \"GEO_BORDER_USE\" U JOIN \"GEO_VERTEX\" V ON V.segment = U.segment "
+                       "WHERE U.state = (SELECT border FROM airspace WHERE code_id = 'UXXX')"),
+              "0");
     // A SID, a STAR, an approach and a holding, each with legs.
     EXPECT_EQ(value(c, "SELECT count(*) FROM (SELECT id FROM sid UNION ALL SELECT id FROM star UNION ALL "
                        "SELECT id FROM iap UNION ALL SELECT id FROM holding_procedure) P "

@@ -23,7 +23,7 @@ bool refused(PGconn* conn, const std::string& sql) {
 }
 
 std::string triggerStates(PGconn* conn, const std::string& table) {
-    const auto rows = column(conn, "SELECT tgname || '=' || tgenabled FROM pg_trigger WHERE tgrelid = "
+    const auto rows = column(conn, "SELECT tgname || '=' || tgenabled::text FROM pg_trigger WHERE tgrelid = "
                                    "format('public.%I', $1::text)::regclass AND NOT tgisinternal ORDER BY tgname", {table});
     std::string out;
     for (const auto& r : rows) out += r + " ";
