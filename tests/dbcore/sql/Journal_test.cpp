@@ -237,4 +237,23 @@ TEST_F(JournalTest, TheTriggerPrefixesOfTheFormsAndTheImportExist) {
     }
 }
 
+TEST_F(JournalTest, AUserWithJournalledChangesCannotBeDeleted) {
+    loginUser(db(), "pilot");
+    value(db(), kInsertPoint, {"ALPHA"});
+    execSql(db(), "INSERT INTO \"$register_user\" (nickname) VALUES ('idle')");
+    EXPECT_THROW(execSql(db(), "DELETE FROM \"$register_user\" WHERE nickname = 'pilot'"), std::runtime_error);
+    execSql(db(), "DELETE FROM \"$register_user\" WHERE nickname = 'idle'");
+    EXPECT_EQ(value(db(), "SELECT count(*) FROM \"$register_user\""), "1");
+}
+
+TEST_F(JournalTest, TheCounterMovesOncePerTransaction) {
+    loginUser(db(), "pilot");
+    const int before = std::stoi(counter(db(), "significant_point"));
+    execSql(db(), "BEGIN");
+    for (const char* name : {"A", "B", "C"}) value(db(), kInsertPoint, {name});
+    execSql(db(), "COMMIT");
+    EXPECT_EQ(std::stoi(counter(db(), "significant_point")), before + 1);
+    EXPECT_EQ(journalCount(db()), "3");
+}
+
 } // namespace
