@@ -107,6 +107,17 @@ TEST_F(SchemaTest, StandingRegionsAndAiracCycles) {
     EXPECT_EQ(value(db(), "SELECT count(*) FROM \"AIRAC\" WHERE number IN (2301, 2513, 2601, 2713)"), "4");
 }
 
+TEST_F(SchemaTest, SubVersionScriptRestoresItsMarker) {
+    const std::string script = testsupport::readFile(std::string(QORVELL_SQL_DIR) + "upgrade/upgrate_v6.7.1.sql");
+    const char* marker = "SELECT count(*) FROM \"GEO_BORDER\" WHERE id = 15402 AND world_region = 'U@'";
+    execSql(db(), "DELETE FROM \"GEO_BORDER\" WHERE id = 15402");
+    EXPECT_EQ(value(db(), marker), "0");
+    execSql(db(), script);
+    EXPECT_EQ(value(db(), marker), "1");
+    execSql(db(), script);  // a second run changes nothing
+    EXPECT_EQ(value(db(), "SELECT count(*) FROM \"GEO_BORDER\""), "3");
+}
+
 TEST_F(SchemaTest, VersionCheckMarkersHold) {
     // The figures the version check of 6.8 expects of this schema.
     EXPECT_EQ(value(db(), "SELECT count(tablename) FROM pg_catalog.pg_tables WHERE schemaname = 'public'"), "99");
