@@ -320,30 +320,30 @@ BEGIN
     RETURN remaining;
 END $$;
 
--- Redoes the earliest undone change of a row that came after its last saved change; returns the
--- number of the row's undone changes that can still be redone.
+-- The undone changes of a row that the record history may redo: those after its last saved change.
+CREATE FUNCTION _redoable_row(table_id integer, row_id integer) RETURNS SETOF "$operation_journal"
+LANGUAGE sql STABLE SET search_path = pg_catalog, public AS $$
+    SELECT * FROM "$operation_journal"
+    WHERE tableid = table_id AND refid = row_id AND operation IN ('C', 'U', 'D') AND status = 'R'
+      AND id > COALESCE((SELECT max(id) FROM "$operation_journal"
+                         WHERE tableid = table_id AND refid = row_id
+                           AND operation IN ('C', 'U', 'D') AND status = 'S'), 0);
+$$;
+
+-- Redoes the earliest of them; returns the number of the row's changes that can still be redone.
 CREATE FUNCTION _redo_row(table_id integer, row_id integer) RETURNS integer
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $$
 DECLARE
     entry "$operation_journal";
     remaining integer;
 BEGIN
-    SELECT * INTO entry FROM "$operation_journal" J
-    WHERE J.tableid = table_id AND J.refid = row_id AND J.operation IN ('C', 'U', 'D') AND J.status = 'R'
-      AND J.id > COALESCE((SELECT max(id) FROM "$operation_journal"
-                           WHERE tableid = table_id AND refid = row_id
-                             AND operation IN ('C', 'U', 'D') AND status = 'S'), 0)
-    ORDER BY J.id LIMIT 1;
+    SELECT * INTO entry FROM _redoable_row(table_id, row_id) ORDER BY id LIMIT 1;
     IF FOUND THEN
         PERFORM _set_replaying(true);
         PERFORM _redo_entry(entry);
         PERFORM _set_replaying(false);
     END IF;
-    SELECT count(*) INTO remaining FROM "$operation_journal" J
-    WHERE J.tableid = table_id AND J.refid = row_id AND J.operation IN ('C', 'U', 'D') AND J.status = 'R'
-      AND J.id > COALESCE((SELECT max(id) FROM "$operation_journal"
-                           WHERE tableid = table_id AND refid = row_id
-                             AND operation IN ('C', 'U', 'D') AND status = 'S'), 0);
+    SELECT count(*) INTO remaining FROM _redoable_row(table_id, row_id);
     RETURN remaining;
 END $$;
 
