@@ -121,11 +121,11 @@ LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
 $$;
 
 -- The journal trigger function of one journalled table, made for each table so that its statements
--- are planned once. %1$s: the function, %2$s: the table, %3$s: its "$table_info" id, %4$s and %5$s:
--- its columns but id, plain and as fields of the row. The change
--- counter advances once per transaction that changes the table: a poll sees it move when the change
--- is committed, and a bulk change does not update the counter row once per row. Every name is
--- qualified, as the function runs with the rights of its owner.
+-- are planned once. %1$s: the function, %2$s: the table, %3$s: its "$table_info" id, %4$s and
+-- %5$s: its columns but id, plain and as fields of the row. The change counter advances once per
+-- transaction that changes the table: a poll sees it move when the change is committed, and a bulk
+-- change does not update the counter row once per row. Every name is qualified, as the function
+-- runs with the rights of its owner.
 CREATE FUNCTION _journal_function_text(function_name text, table_name text, table_id integer) RETURNS text
 LANGUAGE sql STABLE AS $body$
 SELECT format($f$
@@ -195,9 +195,17 @@ DECLARE
     table_name text;
     cols text;
     new_backup integer;
+    has_copy boolean;
 BEGIN
     SELECT name INTO table_name FROM "$table_info" WHERE id = entry.tableid;
     cols := _row_columns(table_name);
+    EXECUTE format('SELECT EXISTS (SELECT 1 FROM backup.%I WHERE id = $1)', table_name) INTO has_copy USING entry.bckid;
+    -- Without its copy (cleaned away with the old history) a change cannot be replayed; the row is
+    -- left as it is rather than emptied.
+    IF NOT has_copy AND NOT ((entry.operation = 'C' AND is_undo) OR (entry.operation = 'D' AND NOT is_undo)) THEN
+        RAISE EXCEPTION 'journal entry % of table % has no backup copy', entry.id, table_name
+            USING ERRCODE = 'no_data_found';
+    END IF;
     IF (entry.operation = 'C' AND is_undo) OR (entry.operation = 'D' AND NOT is_undo) THEN
         new_backup := _backup_current(table_name, entry.refid);
         IF new_backup IS NOT NULL THEN

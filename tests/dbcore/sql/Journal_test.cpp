@@ -237,6 +237,16 @@ TEST_F(JournalTest, TheTriggerPrefixesOfTheFormsAndTheImportExist) {
     }
 }
 
+TEST_F(JournalTest, UndoWithoutTheBackupCopyLeavesTheRowAsItIs) {
+    const std::string sub = loginUser(db(), "pilot");
+    const std::string id = value(db(), kInsertPoint, {"ALPHA"});
+    execSql(db(), "UPDATE significant_point SET txt_name = 'BRAVO' WHERE id = " + id);
+    // The administrator's clean-up removed the copies of the old history.
+    execSql(db(), "DELETE FROM backup.significant_point");
+    EXPECT_THROW(value(db(), "SELECT undo($1)", {sub}), std::runtime_error);
+    EXPECT_EQ(pointName(db(), id), "BRAVO");
+}
+
 TEST_F(JournalTest, AUserWithJournalledChangesCannotBeDeleted) {
     loginUser(db(), "pilot");
     value(db(), kInsertPoint, {"ALPHA"});
