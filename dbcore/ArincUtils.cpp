@@ -118,7 +118,7 @@ double ParseCoordText(const std::string& source) {
 
 void PutFrequencyField(std::span<char> field, const Variant& hertz, char type) {
     if (hertz.isNull()) return;
-    const double hz = hertz.number().value_or(0);
+    const double hz = dbcore::valueNumber(hertz).value_or(0);
     const auto put = [&](double low, double high, double divisor, int width) {
         if (!(hz >= low && hz < high)) return;
         if (const auto text = fittingDigits(roundHalfEven(hz / divisor), width)) writeChars(field, *text, width);
@@ -151,7 +151,7 @@ int PutAltitudeField(const Variant& value, const std::string& unitCode, std::spa
         writeChars(field, std::string(), width);
         return 0;
     }
-    const double v = value.number().value_or(0);
+    const double v = dbcore::valueNumber(value).value_or(0);
     const std::string unit = unitCode + " ";
     double feet = v * 3.2808;
     if (unit.compare(0, 2, "FL") == 0) feet = v * 100;
@@ -164,7 +164,7 @@ int PutAltitudeField(const Variant& value, const std::string& unitCode, std::spa
 
 void PutLevelField(std::span<char> field, const Variant& value, const std::string& unitCode) {
     if (value.isNull()) return;
-    const double v = value.number().value_or(0);
+    const double v = dbcore::valueNumber(value).value_or(0);
     if (unitCode == "FL") writeChars(field, "FL" + zeroPadded(roundHalfEven(v), 3), 5);
     else if (unitCode == "M") writeChars(field, zeroPadded(roundHalfEven(roundTo(v * 3.2808, -2)), 5), 5);
     else if (unitCode == "FT") writeChars(field, zeroPadded(roundHalfEven(v), 5), 5);
@@ -215,7 +215,7 @@ double LevelToMetres(const std::string& level, const std::string& unitCode, bool
 }
 
 double LevelValueToMetres(const Variant& value, const std::string& unitCode, bool upper) {
-    return LevelToMetres(value.isNull() ? (upper ? "UNL" : "GND") : value.text(), unitCode, upper);
+    return LevelToMetres(value.isNull() ? (upper ? "UNL" : "GND") : dbcore::valueText(value), unitCode, upper);
 }
 
 std::string AiracCycleText(sys_days date) {

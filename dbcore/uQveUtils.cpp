@@ -21,7 +21,7 @@ int unitNumber(const char* units, const std::string& code) {
     return numberedCode(units, trimmed(code)).value_or(0);
 }
 
-double numberOr0(const Variant& value) { return value.number().value_or(0.0); }
+double numberOr0(const Variant& value) { return dbcore::valueNumber(value).value_or(0.0); }
 
 void copyLevelText(char (&dest)[8], const std::string& text) {
     win::copyToCp1251(dest, sizeof dest, win::utf8Left(text, 6));
@@ -59,14 +59,14 @@ const TDomainRec* findDomainEntry(long long id, const TZevuDomain& list) {
 } // namespace
 
 std::string DomainCode(const Variant& id, const TZevuDomain& list) {
-    const auto key = id.integer();
+    const auto key = dbcore::valueInteger(id);
     if (!key || *key == 0) return {};
     const TDomainRec* entry = findDomainEntry(*key, list);
     return entry ? entry->txt_code : std::string();
 }
 
 std::string DomainName(const Variant& id, const TZevuDomain& list) {
-    const auto key = id.integer();
+    const auto key = dbcore::valueInteger(id);
     if (!key) return {};
     const TDomainRec* entry = findDomainEntry(*key, list);
     return entry ? entry->txt_name : std::string();
@@ -139,12 +139,12 @@ double roundTo(double value, int decimals) {
 }
 
 int FieldAsInteger(const Variant& field, int defaultValue) {
-    const auto value = field.integer();
+    const auto value = dbcore::valueInteger(field);
     if (!value || *value < INT_MIN || *value > INT_MAX) return defaultValue;
     return static_cast<int>(*value);
 }
 
-double FieldAsFloat(const Variant& field, double defaultValue) { return field.number().value_or(defaultValue); }
+double FieldAsFloat(const Variant& field, double defaultValue) { return dbcore::valueNumber(field).value_or(defaultValue); }
 
 // ---- Packed coordinates -------------------------------------------------------------------------
 
@@ -247,7 +247,7 @@ double FieldToMetres(const Variant& value, const Variant& unitId, const TZevuDom
 }
 
 std::string LevelText(const Variant& value, const std::string& unitCode, bool upper) {
-    const std::string text = trimmed(value.text());
+    const std::string text = trimmed(dbcore::valueText(value));
     const auto level = win::parseInteger(text);
     if (text.empty() || !level || *level == 0) return upper ? "UNL" : "GND";
     switch (unitNumber(kVerticalUnits, unitCode)) {

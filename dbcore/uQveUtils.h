@@ -8,7 +8,7 @@
 #include "PlaneGeometry.h"
 #include "T3dPoint.h"
 #include "Transliteration.h"
-#include "Variant.h"
+#include "FieldText.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,6 +6,7 @@
 
 #include "gevhost.h"
 #include "uChmView.h"
+#include "uDataModule.h"
 
 #include <QDialog>
 #include <QObject>
@@ -46,15 +47,6 @@ public:
     std::string TestDatabaseName() const { return {}; }
 };
 
-class TDM : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    bool Connected() const { return false; }
-    bool AnyAerodromeInRegion() const { return false; }
-    void OpenLookups(const std::string&) {}
-    void CloseConnection() {}
-};
 
 class TfrmSelectPoint : public QDialog {
     Q_OBJECT
@@ -185,7 +177,6 @@ public:
 extern TJournalQVE* FJournal;
 extern TfrmConnect* frmConnect;
 extern TfrmPanel* frmPanel;
-extern TDM* DM;
 extern TfrmSelectPoint* frmSelectPoint;
 extern TdlgOControl* dlgOControl;
 extern TfrmAddress* frmAddr;

@@ -101,7 +101,7 @@ TEST(ArincFields, Frequencies) {
         {-5, 'C', "########"},        {Variant(), 'v', "########"}, {118100000, 'x', "########"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.hz.text() + " " + c.type);
+        SCOPED_TRACE(dbcore::valueText(c.hz) + " " + c.type);
         EXPECT_EQ(written(8, [&](std::span<char> f) { PutFrequencyField(f, c.hz, c.type); }), c.field);
     }
 }
@@ -121,7 +121,7 @@ TEST(ArincFields, MagneticVariationAltitudesAndLevels) {
         {300, "", 5, 984, "00984#"},       {"high", "FT", 5, 0, "00000#"},
     };
     for (const Altitude& c : altitudes) {
-        SCOPED_TRACE(c.value.text() + " " + c.unit);
+        SCOPED_TRACE(dbcore::valueText(c.value) + " " + c.unit);
         int feet = 0;
         EXPECT_EQ(written(6, [&](std::span<char> f) { feet = PutAltitudeField(c.value, c.unit, f, c.width); }),
                   c.field);
@@ -134,7 +134,7 @@ TEST(ArincFields, MagneticVariationAltitudesAndLevels) {
         {Variant(), "FL", "######"}, {300, "SM", "######"},
     };
     for (const Level& c : levels) {
-        SCOPED_TRACE(c.value.text() + " " + c.unit);
+        SCOPED_TRACE(dbcore::valueText(c.value) + " " + c.unit);
         EXPECT_EQ(written(6, [&](std::span<char> f) { PutLevelField(f, c.value, c.unit); }), c.field);
     }
 }

@@ -151,7 +151,7 @@ TEST(Units, LevelTexts) {
         {"ground", "M", false, "GND"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.value.text() + " " + c.unit);
+        SCOPED_TRACE(dbcore::valueText(c.value) + " " + c.unit);
         EXPECT_EQ(LevelText(c.value, c.unit, c.upper), c.text);
     }
 }

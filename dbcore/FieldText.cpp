@@ -1,4 +1,4 @@
-#include "Variant.h"
+#include "FieldText.h"
 
 #include "Number.h"
 
@@ -6,21 +6,16 @@
 
 namespace dbcore {
 
-Variant::Variant(double value) : mText(win::formatDouble(value)) {}
+std::string valueText(const Variant& value) { return value.isNull() ? std::string() : value.toString(); }
 
-const std::string& Variant::text() const {
-    static const std::string kEmpty;
-    return mText ? *mText : kEmpty;
+std::optional<double> valueNumber(const Variant& value) {
+    if (value.isNull()) return std::nullopt;
+    return win::parseDouble(value.toString());
 }
 
-std::optional<double> Variant::number() const {
-    if (!mText) return std::nullopt;
-    return win::parseDouble(*mText);
-}
-
-std::optional<long long> Variant::integer() const {
-    if (!mText) return std::nullopt;
-    return win::parseInteger(*mText);
+std::optional<long long> valueInteger(const Variant& value) {
+    if (value.isNull()) return std::nullopt;
+    return win::parseInteger(value.toString());
 }
 
 std::string trimmed(const std::string& text) {
