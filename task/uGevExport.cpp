@@ -1,6 +1,7 @@
 // The library's exported functions: what the host calls. None lets an exception reach the host, and
 // a null, stale or foreign task or action pointer gets the export's default answer.
 
+#include "CBoundary.h"
 #include "Codec.h"
 #include "TaskExports.h"
 #include "frmPanels.h"
@@ -35,22 +36,8 @@ TGevAction* actionOf(void* action) {
 
 TGevAction* anyActionOf(void* action) { return TGevAction::IsLive(action) ? static_cast<TGevAction*>(action) : nullptr; }
 
-template <typename R, typename F>
-R guarded(R fallback, F&& body) noexcept {
-    try {
-        return body();
-    } catch (...) {
-        return fallback;
-    }
-}
-
-template <typename F>
-void guardedVoid(F&& body) noexcept {
-    try {
-        body();
-    } catch (...) {
-    }
-}
+using win::guarded;
+using win::guardedVoid;
 
 const TTaskButton* buttonAt(int index) {
     if (index < 1 || index > 255 || index > static_cast<int>(TaskPanel.Buttons.size())) return nullptr;

@@ -18,6 +18,8 @@ std::string& lastError() {
 
 void setLastError(const std::string& text) { lastError() = text; }
 
+void setLastErrorText(const char* text) { lastError() = text; }
+
 std::string textIn(const char* cp1251, long size) {
     if (!cp1251) return {};
     if (size > 0) return win::fromCp1251(cp1251, std::size_t(size));

@@ -2,10 +2,12 @@
 // What every export shares: the guard that turns a refusal into the failure value and keeps its
 // reason, and the texts across the C boundary (code page 1251).
 
+#include "CBoundary.h"
 #include "Model.h"
 #include "Registry.h"
 
 #include <string>
+#include <utility>
 
 namespace gev {
 
@@ -13,22 +15,11 @@ void setLastError(const std::string& text);
 
 // Runs `body`; any exception becomes `failure`, its text the last error. Nothing crosses the C
 // boundary.
+void setLastErrorText(const char* text);
 template <class R, class F> R guarded(R failure, F&& body) noexcept {
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        setLastError(e.what());
-    } catch (...) {
-        setLastError("unexpected failure");
-    }
-    return failure;
+    return win::guarded(failure, std::forward<F>(body), &setLastErrorText);
 }
-template <class F> void guardedVoid(F&& body) noexcept {
-    guarded(0, [&] {
-        body();
-        return 0;
-    });
-}
+template <class F> void guardedVoid(F&& body) noexcept { win::guardedVoid(std::forward<F>(body), &setLastErrorText); }
 
 // A code page 1251 text handed in; `size` bytes at most when positive.
 std::string textIn(const char* cp1251, long size = 0);

@@ -3,6 +3,7 @@
 
 #include "gevhost.h"
 
+#include "CBoundary.h"
 #include "Codec.h"
 #include "Host.h"
 
@@ -12,22 +13,8 @@ namespace {
 
 using gevhost::Document;
 
-template <typename Result, typename Call>
-Result guarded(Result failure, Call&& call) noexcept {
-    try {
-        return call();
-    } catch (...) {
-        return failure;
-    }
-}
-
-template <typename Call>
-void guardedVoid(Call&& call) noexcept {
-    try {
-        call();
-    } catch (...) {
-    }
-}
+using win::guarded;
+using win::guardedVoid;
 
 Document* documentOf(GevHostValue value) {
     gevhost::Host* h = gevhost::host();
