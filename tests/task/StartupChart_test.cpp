@@ -13,6 +13,8 @@
 #include <QDialog>
 #include <QRadioButton>
 
+#include <filesystem>
+
 namespace {
 
 using charttest::kQorRsc;
@@ -107,6 +109,23 @@ TEST_F(StartupChartTest, YesAndCreatingMakesTheChartsWithoutAFurtherWord) {
     EXPECT_EQ(mapGetSiteCount(map), 3);
     EXPECT_EQ(charttest::siteName(map, mapGetSiteIdent(map, 1)), "Зоны ограничения полетов");
     expectSetUpWentOn(handle);
+}
+
+TEST_F(StartupChartTest, AnErrorWhileMakingChartsEndsTheStartUpWithoutAMessage) {
+    HMAP map = mFolder.createMap("topo.sitx", mFolder.foreignRsc());
+    std::filesystem::create_directory(mFolder.path("Район.mpt"));   // the project file cannot be written
+    mSeam.answerNext(ui::Answer::Yes);
+    mSeam.onModal("TfrmCreateMap", [](QDialog& form) {
+        form.findChild<QRadioButton*>("_rbReg")->click();
+        form.findChild<QRadioButton*>("_rbWgs84")->click();
+        return ui::mrOk;
+    });
+    EXPECT_EQ(start(map), nullptr);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{kQuestion});
+    // Nothing of the shared set-up was begun.
+    EXPECT_TRUE(mHost.main.of(WM_HOSTCREATEPANEL).empty());
+    EXPECT_TRUE(TaskPanel.Buttons.empty());
+    EXPECT_EQ(frmPanel, nullptr);
 }
 
 } // namespace
