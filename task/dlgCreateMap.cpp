@@ -102,12 +102,14 @@ HMAP taskDocument() { return CurrentTask ? static_cast<HMAP>(CurrentTask->MapHan
 
 // Closes a map this dialog opened, on every way out.
 struct OpenedMap {
-    HMAP map = nullptr;
-    ~OpenedMap() { close(); }
-    void close() {
+    OpenedMap() = default;
+    explicit OpenedMap(HMAP opened) : map(opened) {}
+    OpenedMap(const OpenedMap&) = delete;
+    OpenedMap& operator=(const OpenedMap&) = delete;
+    ~OpenedMap() {
         if (map) mapCloseMap(map);
-        map = nullptr;
     }
+    HMAP map = nullptr;
 };
 
 // The scale of a chart made in WGS 84, by chart kind and class; nothing leaves the register's value.
