@@ -270,6 +270,27 @@ TEST_F(ChartCreationTest, AForeignClassifierIsRefused) {
     EXPECT_TRUE(chartFiles().empty());
 }
 
+TEST_F(ChartCreationTest, CreatingWithoutAClassifierMakesNothing) {
+    mSeam.answerFileDialog(mFolder.foreignRsc());
+    EXPECT_EQ(run({"_rbRoute", "_rbWgs84"}, [](QDialog& form) { child<QPushButton>(form, "_SelRsc").click(); }), ui::mrOk);
+    ASSERT_EQ(mSeam.boxes().size(), 2u);
+    EXPECT_EQ(mSeam.boxes()[1].box.text, "Карты не созданы\r\nРабота в режиме ввода данных!");
+    EXPECT_EQ(mSeam.boxes()[1].box.icon, ui::Icon::Warning);
+    EXPECT_TRUE(chartFiles().empty());
+    EXPECT_TRUE(projectRequests().empty());
+}
+
+TEST_F(ChartCreationTest, WithoutTheMapSheetLibraryNoChartsAreMade) {
+    TQveGevTask* const started = CurrentTask;
+    TQveGevTask bare;   // its host folder is empty, so the map-sheet library is not found
+    CurrentTask = &bare;
+    EXPECT_EQ(run({"_rbRoute", "_rbUser"}), ui::mrOk);
+    CurrentTask = started;
+    ASSERT_EQ(mSeam.boxes().size(), 1u);
+    EXPECT_EQ(mSeam.boxes()[0].box.text, "Операция отменена, карты не созданы.\r\nРабота возможна в режиме ввода данных!");
+    EXPECT_TRUE(chartFiles().empty());
+}
+
 TEST_F(ChartCreationTest, AUserSheetFromTheMapSheetLibraryCarriesTheCharts) {
     run({"_rbRoute", "_rbUser"});
     EXPECT_EQ(chartFiles(), (std::vector<std::string>{"Аэродромы.sitx", "Зоны ограничения полетов.sitx",
