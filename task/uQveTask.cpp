@@ -2,8 +2,11 @@
 
 #include "Codec.h"
 #include "Number.h"
+#include "Seam.h"
+#include "dlgCreateMap.h"
 #include "frmPanels.h"
 #include "uGevWindow.h"
+#include "uOwnClassifier.h"
 #include "uTaskForms.h"
 
 #include <QMenu>
@@ -85,6 +88,36 @@ void setUpSharedObjects(TQveGevTask& task) {
     TaskPanel.PanelId = task.CreateHostPanel(1);
     task.PlaceHostPanel(TaskPanel.PanelId, 2);
     task.ShowPanel(TaskPanel.PanelId, 1);
+}
+
+// The sites of the document (its main map counted as site 0) drawn with the program's classifier.
+int countOwnClassifierSites(HMAP document) {
+    int count = 0;
+    const long sites = mapGetSiteCount(document);
+    for (long number = 0; number <= sites; ++number) {
+        HSITE site = mapGetSiteIdent(document, number);
+        if (IsOwnClassifier(mapGetRscIdent(document, site))) ++count;
+    }
+    return count;
+}
+
+void warnDataEntryOnly(const TQveGevTask& task, const std::string& text) {
+    win::MessageBox(task.MainWindow(), text, ProductTitle.Ru, MB_OK | MB_ICONWARNING);
+}
+
+// Without an aeronautical chart the task offers to make one; declined, it works in data entry only.
+void offerNewChart(TQveGevTask& task, const TTaskParams* params) {
+    if (countOwnClassifierSites(static_cast<HMAP>(task.MapHandle())) > 0) return;
+    const int answer = win::MessageBox(
+        task.MainWindow(), "В перечне карт отсутствуют аэронавигационные карты.\r\nСоздать новую аэронавигационную карту ?",
+        ProductTitle.Ru, MB_YESNO | MB_ICONQUESTION);
+    if (answer != IDYES) {
+        warnDataEntryOnly(task, "Аэронавигационные карты отсутствуют.\r\nРабота возможна только в режиме ввода данных.");
+        return;
+    }
+    const auto dialog = std::make_unique<TfrmCreateMap>();
+    if (dialog->CreateCharts(params) == ui::mrOk) task.ChangeData();
+    else warnDataEntryOnly(task, "Аэронавигационные карты не созданы.\r\nРабота возможна только в режиме ввода данных.");
 }
 
 // Takes down what the first task set up, so that the next task sets everything up again.
@@ -270,7 +303,13 @@ GevHostTask CreateQveTask(GevHostValue host, const TTaskParams* params, void* da
     }
 
     bool setUp = true;
-    if (TaskPanel.Buttons.empty()) {
+    try {
+        offerNewChart(*task, params);
+    } catch (...) {
+        setUp = false;   // no message: the task ends as one that never started
+    }
+
+    if (setUp && TaskPanel.Buttons.empty()) {
         try {
             setUpSharedObjects(*task);
         } catch (...) {

@@ -1,10 +1,13 @@
 #pragma once
 // A host for tests of the task frame: any number of documents, a main window that records every
-// message the task sends it, and host task handles for the tasks the plug-in registers.
+// message the task sends it, and host task handles for the tasks the plug-in registers. A new
+// document shows an aeronautical chart (a map without a file on the program's classifier) unless a
+// test gives it a map of its own.
 
 #include "Codec.h"
 #include "Host.h"
 #include "TaskExports.h"
+#include "gevcore.h"
 
 #include <QImage>
 
@@ -18,7 +21,7 @@ struct RecordedMessage {
     LPARAM lParam = 0;
     std::int32_t ident = 0;     // of a button record
     QSize imageSize;            // of a button record
-    std::string text;           // of a status message, UTF-8
+    std::string text;           // of a status message or a project to open, UTF-8
 };
 
 class TextWindow : public win::Window {
@@ -39,6 +42,7 @@ public:
             m.imageSize = static_cast<const QImage*>(record->Bitmap)->size();
         }
         if (msg == WM_HOSTSTATUS && lParam) m.text = win::fromCp1251(reinterpret_cast<const char*>(lParam));
+        if (msg == WM_HOSTOPENPROJECT && wParam) m.text = win::fromCp1251(reinterpret_cast<const char*>(wParam));
         messages.push_back(m);
         switch (msg) {
         case WM_HOSTCREATEPANEL: return refusePanels ? 0 : 7;
@@ -63,7 +67,7 @@ public:
 class RecordingDocument : public gevhost::Document {
 public:
     HWND mapWindow() const override { return mMapWindow.handle(); }
-    GevMapHandle mapHandle() const override { return nullptr; }
+    GevMapHandle mapHandle() const override { return map; }
     std::string path() const override { return {}; }
     std::optional<std::string> mapIniName() const override { return std::nullopt; }
     GevRect clientRect() const override { return {0, 0, 640, 480}; }
@@ -78,6 +82,7 @@ public:
     void setViewSelect(bool) override {}
 
     std::vector<std::string> messages;
+    GevMapHandle map = nullptr;
 
 private:
     TextWindow mMapWindow;
@@ -87,7 +92,10 @@ private:
 class RecordingHost : public gevhost::Host {
 public:
     RecordingHost() { gevhost::setHost(this); }
-    ~RecordingHost() override { gevhost::setHost(nullptr); }
+    ~RecordingHost() override {
+        gevhost::setHost(nullptr);
+        if (mChart) mapCloseMap(mChart);
+    }
 
     GevHostTask createTask(GevHostValue, void* task, void*) override {
         tasks.push_back(task);
@@ -106,9 +114,20 @@ public:
     std::string userName() const override { return "operator"; }
 
     // A document window of its own, and task parameters that name this main window.
-    GevHostValue newDocument() {
+    GevHostValue newDocument() { return newDocument(aeronauticalChart()); }
+    GevHostValue newDocument(GevMapHandle map) {
         documents.push_back(std::make_unique<RecordingDocument>());
+        documents.back()->map = map;
         return documents.back().get();
+    }
+    // One map for every default document, made on first use and closed with the host.
+    GevMapHandle aeronauticalChart() {
+        if (!mChart) {
+            MAPREGISTEREX reg{};
+            mapRegisterFromMapType(kMapTypeTransverseMercator, &reg);
+            mChart = mapCreateTempSiteEx(win::utf8ToCp1251(std::string(QORVELL_HOST_DIR) + "qor.rsc").c_str(), &reg);
+        }
+        return mChart;
     }
     TTaskParams params(int language, const char* hostFolder) {
         return TTaskParams{language, 0, "/opt/host/help/gevmap.chm", "/tmp/gevmap-test.ini", hostFolder, "gevmap",
@@ -119,4 +138,7 @@ public:
     std::vector<std::unique_ptr<RecordingDocument>> documents;
     std::vector<void*> tasks;
     std::vector<GevHostTask> quits;
+
+private:
+    HMAP mChart = nullptr;
 };

@@ -99,14 +99,22 @@ TEST_F(TaskLifecycleTest, MissingOrIncompleteHostLibraryRefusesAndLeavesNothingB
         const char* name;
         std::string folder;
         std::vector<std::string> boxes;
+        std::vector<ui::Answer> answers;
     };
+    // Without a host library there is no map document, so no aeronautical chart: the task asks for one
+    // (declined here) before its set-up fails.
+    const std::string ask = "В перечне карт отсутствуют аэронавигационные карты.\r\nСоздать новую аэронавигационную карту ?";
+    const std::string dataEntry = "Аэронавигационные карты отсутствуют.\r\nРабота возможна только в режиме ввода данных.";
     const Case cases[] = {
-        {"no library", emptyFolder, {"Библиотека " + emptyFolder + "gevhost.dll не найдена !", "Сбой при создании задачи"}},
-        {"a function missing", partialFolder, {"Сбой при создании задачи"}},
+        {"no library", emptyFolder,
+         {"Библиотека " + emptyFolder + "gevhost.dll не найдена !", ask, dataEntry, "Сбой при создании задачи"},
+         {ui::Answer::Ok, ui::Answer::No}},
+        {"a function missing", partialFolder, {ask, dataEntry, "Сбой при создании задачи"}, {ui::Answer::No}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         mSeam.clear();
+        for (const ui::Answer answer : c.answers) mSeam.answerNext(answer);
         EXPECT_EQ(start(2, c.folder.c_str()), nullptr);
         std::vector<std::string> texts;
         for (const auto& b : mSeam.boxes()) texts.push_back(b.box.text);
