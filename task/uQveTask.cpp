@@ -26,7 +26,6 @@ TAssignChm* fCHM = nullptr;
 TfrmConnect* frmConnect = nullptr;
 TDM* DM = nullptr;
 TfrmSelectPoint* frmSelectPoint = nullptr;
-TdlgOControl* dlgOControl = nullptr;
 TfrmAddress* frmAddr = nullptr;
 TfrmUnit* frmUnit = nullptr;
 TfrmSelectRegion* frmSelReg = nullptr;

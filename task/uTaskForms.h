@@ -6,6 +6,7 @@
 
 #include "gevhost.h"
 #include "uChmView.h"
+#include "uControlDlg.h"
 #include "uDataModule.h"
 
 #include <QDialog>
@@ -35,6 +36,7 @@ public:
     using QObject::QObject;
     void Logout() {}
     int UserLevel() const { return 0; }
+    void EnablePolling(int) {}
 };
 
 
@@ -54,11 +56,6 @@ public:
     using QDialog::QDialog;
 };
 
-class TdlgOControl : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-};
 
 class TfrmAddress : public QDialog {
     Q_OBJECT
@@ -178,7 +175,6 @@ extern TJournalQVE* FJournal;
 extern TfrmConnect* frmConnect;
 extern TfrmPanel* frmPanel;
 extern TfrmSelectPoint* frmSelectPoint;
-extern TdlgOControl* dlgOControl;
 extern TfrmAddress* frmAddr;
 extern TfrmUnit* frmUnit;
 extern TfrmSelectRegion* frmSelReg;
