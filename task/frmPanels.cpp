@@ -18,7 +18,16 @@ namespace {
 
 std::string limited(const QString& text) { return win::utf8Left(text.toStdString(), kMaxNameLength); }
 
-TTaskButton entryOf(const QAction& action) {
+// A hidden action reads as disabled whatever its own state; shown for a moment, it tells that state.
+bool enabledState(QAction& action) {
+    if (action.isVisible()) return action.isEnabled();
+    action.setVisible(true);
+    const bool enabled = action.isEnabled();
+    action.setVisible(false);
+    return enabled;
+}
+
+TTaskButton entryOf(QAction& action) {
     TTaskButton entry;
     if (action.isSeparator()) {
         entry.CommandIdent = -1;
@@ -29,7 +38,7 @@ TTaskButton entryOf(const QAction& action) {
     entry.CommandIdent = kCommandBase + action.property("tag").toInt();
     entry.HostId = entry.CommandIdent;
     entry.ImageIndex = action.property("imageIndex").toInt();
-    entry.Enabled = action.isEnabled() ? 1 : 0;
+    entry.Enabled = enabledState(action) ? 1 : 0;
     entry.NameRu = limited(action.toolTip() == action.text() ? QString() : action.toolTip());
     entry.NameEn = limited(action.text());
     entry.Visible = action.isVisible() ? 1 : 0;
@@ -41,7 +50,7 @@ TTaskButton entryOf(const QAction& action) {
 void BuildTaskPanel(const QToolBar& toolbar, TTaskPanel& table, const std::string& titleRu, const std::string& titleEn) {
     table.TitleRu = win::utf8Left(titleRu, kMaxNameLength);
     table.TitleEn = win::utf8Left(titleEn, kMaxNameLength);
-    for (const QAction* action : toolbar.actions()) table.Buttons.push_back(entryOf(*action));
+    for (QAction* action : toolbar.actions()) table.Buttons.push_back(entryOf(*action));
 }
 
 FoundTaskButton FindTaskButton(const TTaskPanel& table, int ident, int index) {

@@ -50,6 +50,8 @@ TEST_F(CommandsTest, TableHasTheToolbarsEntriesInOrder) {
     EXPECT_EQ(TaskPanel.Buttons[47].HostId, 0x6A04);
     EXPECT_EQ(TaskPanel.Buttons[48].HostId, 0x6A05);
     EXPECT_EQ(TaskPanel.Buttons[48].Visible, 0);
+    EXPECT_EQ(TaskPanel.Buttons[47].Enabled, 1);   // hidden, yet enabled: the picking commands
+    EXPECT_EQ(TaskPanel.Buttons[48].Enabled, 1);
     EXPECT_EQ(TaskPanel.Buttons[48].NameRu, "");
     EXPECT_EQ(TaskPanel.Buttons[48].NameEn, "фоновый выбор города");
     EXPECT_EQ(entry(0x6A27).ImageIndex, 38);
