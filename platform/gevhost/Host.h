@@ -37,6 +37,13 @@ public:
     virtual void redraw() = 0;
     virtual void clearSelect() = 0;
     virtual void setViewSelect(bool shown) = 0;
+    // Objects of the open map given as object handles of the map access library: false for a
+    // handle that names no object of the map.
+    virtual bool selectObject(void* object) = 0;
+    virtual bool isObjectSelected(void* object) const = 0;
+    // The one marker of the view, at a plane point in metres.
+    virtual void setMarker(double x, double y) = 0;
+    virtual void clearMarker() = 0;
 };
 
 class Host {

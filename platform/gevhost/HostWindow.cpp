@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 
 namespace gevmap {
 
@@ -88,7 +87,7 @@ LRESULT HostWindow::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_HOSTREMOVEPANEL: removePanel(int32Of(wParam)); return 0;
     case WM_HOSTSTATUS: showStatus(int32Of(wParam), win::fromCp1251(textOf(lParam))); return 1;
     case WM_HOSTBUTTONSTATE: setButtonPressed(int32Of(wParam), lParam != 0); return 0;
-    case WM_HOSTOPENPROJECT: openProject(win::fromCp1251(textOf(wParam))); return 0;
+    case WM_HOSTOPENPROJECT: mEvents.projectRequested(win::fromCp1251(textOf(wParam))); return 0;
     default: return mEvents.queuedMessage(msg, wParam, lParam);
     }
 }
@@ -194,11 +193,6 @@ void HostWindow::showStatus(std::int32_t mode, const std::string& text) {
 
 void HostWindow::setButtonPressed(int ident, bool pressed) {
     for (const auto& p : mPanels) p->setPressed(ident, pressed);
-}
-
-void HostWindow::openProject(const std::string& path) {
-    mProject = path;
-    std::cerr << "map project " << path << " not opened: no map library yet" << std::endl;
 }
 
 void HostWindow::setPrompt(const std::string& text) { mPrompt->setText(QString::fromStdString(text)); }
