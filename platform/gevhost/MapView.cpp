@@ -90,6 +90,7 @@ void MapView::setDocument(std::unique_ptr<MapDocument> document) {
     mScene.clear();
     mSceneVersion.reset();
     mDocument = std::move(document);
+    mNoticedVersion = mDocument ? std::optional<long>(mDocument->dataVersion()) : std::nullopt;
     mOrigin = GevPoint{0, 0};
     if (mDocument) {
         fitToDocument();
@@ -202,7 +203,9 @@ std::optional<ObjectRef> MapView::objectAt(QPoint client) {
 }
 
 void MapView::checkDataVersion() {
-    if (mDocument && mSceneVersion != mDocument->dataVersion()) redraw();
+    if (!mDocument || mNoticedVersion == mDocument->dataVersion()) return;
+    mNoticedVersion = mDocument->dataVersion();
+    redraw();
 }
 
 void MapView::fitToDocument() {

@@ -94,7 +94,8 @@ private:
     HostEvents& mEvents;
     std::unique_ptr<MapDocument> mDocument;
     std::vector<SceneObject> mScene;
-    std::optional<long> mSceneVersion;   // the data version mScene was read at
+    std::optional<long> mSceneVersion;     // the data version mScene was read at
+    std::optional<long> mNoticedVersion;   // the data version a repaint was asked for last
     std::vector<ObjectRef> mSelection;
     std::optional<gevhost::PlaneXY> mMarker;
     std::optional<Drag> mDrag;
