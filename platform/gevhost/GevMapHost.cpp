@@ -337,28 +337,23 @@ PickResult GevMapHost::pick(ObjectRef ref) {
     return PickResult::Picked;
 }
 
-bool GevMapHost::openMap(const std::string& path) {
+bool GevMapHost::openDocument(const char* kind, const std::string& path,
+                              std::unique_ptr<MapDocument> (*open)(const std::string&)) {
     try {
-        std::unique_ptr<MapDocument> document = MapDocument::openMap(path);
-        say("map " + path + " opened");
+        std::unique_ptr<MapDocument> document = open(path);
+        say(std::string(kind) + " " + path + " opened");
         offerDocument(std::move(document));
         return true;
     } catch (const MapOpenError& e) {
-        std::cerr << "gevmap: map " << path << " not opened: " << e.what() << std::endl;
+        std::cerr << "gevmap: " << kind << " " << path << " not opened: " << e.what() << std::endl;
         return false;
     }
 }
 
+bool GevMapHost::openMap(const std::string& path) { return openDocument("map", path, &MapDocument::openMap); }
+
 bool GevMapHost::openProject(const std::string& path) {
-    try {
-        std::unique_ptr<MapDocument> document = MapDocument::openProject(path);
-        say("project " + path + " opened");
-        offerDocument(std::move(document));
-        return true;
-    } catch (const MapOpenError& e) {
-        std::cerr << "gevmap: project " << path << " not opened: " << e.what() << std::endl;
-        return false;
-    }
+    return openDocument("project", path, &MapDocument::openProject);
 }
 
 void GevMapHost::projectRequested(const std::string& path) { openProject(path); }

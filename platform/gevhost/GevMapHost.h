@@ -126,6 +126,8 @@ private:
     void postPendingQuit();
     void postPendingActionEnd();
     void afterPluginCalls();
+    bool openDocument(const char* kind, const std::string& path,
+                      std::unique_ptr<MapDocument> (*open)(const std::string&));
     void offerDocument(std::unique_ptr<MapDocument> document);
     void postPendingSwitch();
     void switchDocument();

@@ -228,21 +228,27 @@ TEST_F(HostLibraryOnMap, PointerIsReadInPlaneAndGeodeticCoordinates) {
     EXPECT_EQ(gevIsGeoSupported(host.value), 1);
     // The pointer at client (3, 4) with the view scrolled to picture (100, 200).
     const auto [px, py] = planeOfPicture(103, 204);
-    double x = 0, y = 0;
-    ASSERT_EQ(gevGetPlanePoint(host.value, &x, &y), 1);
-    EXPECT_DOUBLE_EQ(x, px);
-    EXPECT_DOUBLE_EQ(y, py);
-    ASSERT_EQ(gevGetMapPoint(host.value, &x, &y), 1);
-    EXPECT_DOUBLE_EQ(x, px);
     double b = px, l = py;
     ASSERT_EQ(mapPlaneToGeoWGS84(map, &b, &l), 1);
-    double lat = 0, lon = 0;
-    ASSERT_EQ(gevGetGeoWGS84Point(host.value, &lat, &lon), 1);
-    EXPECT_DOUBLE_EQ(lat, b);
-    EXPECT_DOUBLE_EQ(lon, l);
-    ASSERT_EQ(gevGetGeoPoint(host.value, &lat, &lon), 1);
-    EXPECT_DOUBLE_EQ(lon, l);
-    EXPECT_EQ(gevGetGeoPoint(host.value, &lat, nullptr), 0);
+    using Reading = int (*)(GevHostValue, double*, double*);
+    struct Case {
+        const char* name;
+        Reading read;
+        double first, second;
+    };
+    const Case cases[] = {
+        {"plane", gevGetPlanePoint, px, py},          {"map", gevGetMapPoint, px, py},
+        {"WGS 84", gevGetGeoWGS84Point, b, l},        {"geodetic", gevGetGeoPoint, b, l},
+        {"map geodetic", gevGetMapGeoPoint, b, l},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double first = 0, second = 0;
+        ASSERT_EQ(c.read(host.value, &first, &second), 1);
+        EXPECT_DOUBLE_EQ(first, c.first);
+        EXPECT_DOUBLE_EQ(second, c.second);
+        EXPECT_EQ(c.read(host.value, &first, nullptr), 0);
+    }
     // And back: the plane point lies under the pointer.
     const GevPoint back = clientOfPlane(px, py);
     EXPECT_EQ(back.x, 3);
