@@ -358,6 +358,8 @@ bool GevMapHost::openProject(const std::string& path) {
 
 void GevMapHost::projectRequested(const std::string& path) { openProject(path); }
 
+void GevMapHost::mapChosen(const std::string& path) { openMap(path); }
+
 void GevMapHost::offerDocument(std::unique_ptr<MapDocument> document) {
     mPendingDocument = std::move(document);
     if (mPluginCalls == 0) switchDocument();

@@ -106,6 +106,7 @@ private:
     void mapClicked(int x, int y) override;
     void mapKey(int virtualKey) override;
     void projectRequested(const std::string& path) override;
+    void mapChosen(const std::string& path) override;
     LRESULT queuedMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void windowActivated() override;
     void windowClosing() override;

@@ -2,11 +2,13 @@
 
 #include "Codec.h"
 #include "ScriptedSeam.h"
+#include "Seam.h"
 
 #include <QCloseEvent>
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
 
@@ -55,7 +57,26 @@ HostWindow::HostWindow(HostEvents& events, TranscriptSink say)
     statusBar()->addWidget(mPrompt, 1);
     statusBar()->addPermanentWidget(mStatusText, 2);
     statusBar()->addPermanentWidget(mProgress);
+    addMapMenu();
     resize(1024, 768);
+}
+
+void HostWindow::addMapMenu() {
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8("&Карта"));
+    menu->setObjectName("mapMenu");
+    QAction* open = menu->addAction(QString::fromUtf8("&Открыть карту..."), this, [this] {
+        chooseFile("Открыть карту", "Карты (*.sit *.sitx);;Все файлы (*)", &HostEvents::mapChosen);
+    });
+    open->setObjectName("actOpenMap");
+    QAction* project = menu->addAction(QString::fromUtf8("Открыть &проект..."), this, [this] {
+        chooseFile("Открыть проект карт", "Проекты карт (*.mpt);;Все файлы (*)", &HostEvents::projectRequested);
+    });
+    project->setObjectName("actOpenProject");
+}
+
+void HostWindow::chooseFile(const char* title, const char* filter, void (HostEvents::*chosen)(const std::string&)) {
+    const auto file = ui::seam().openFileName(this, ui::FileDialog{title, filter, {}, {}});
+    if (file) (mEvents.*chosen)(*file);
 }
 
 // The panels go first: each unregisters its window while the main window still exists.

@@ -57,6 +57,9 @@ private:
     void removePanel(int panelId);
     void showStatus(std::int32_t mode, const std::string& text);
     void setButtonPressed(int ident, bool pressed);
+    void addMapMenu();
+    // The file the operator chooses in the seam's file dialog, passed on to `chosen`.
+    void chooseFile(const char* title, const char* filter, void (HostEvents::*chosen)(const std::string&));
     void say(const std::string& line) const;
 
     HostEvents& mEvents;

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -178,6 +179,21 @@ TEST(MapView, MapThatCannotBeOpenedLeavesTheViewAsItWas) {
     EXPECT_EQ(pixelAt(view, clientOf(view, maptest::kPointNorth, maptest::kPointEast)), kPointRed);
 }
 
+TEST(MapView, MapMenuOpensTheChosenFile) {
+    DemoMap files;
+    HostRun run(FAKE_TASK_DIR);
+    auto* open = run.host().window().findChild<QAction*>("actOpenMap");
+    ASSERT_NE(open, nullptr);
+    open->trigger();   // cancelled: nothing opens
+    EXPECT_EQ(run.host().mapView().mapHandle(), nullptr);
+    run.seam().answerFileDialog(files.file);
+    open->trigger();
+    EXPECT_NE(run.host().mapView().mapHandle(), nullptr);
+    EXPECT_THAT(run.transcript(), Contains("map " + files.file + " opened"));
+    ASSERT_EQ(run.seam().fileDialogs().size(), 2u);
+    EXPECT_EQ(run.seam().fileDialogs()[0].title, "Открыть карту");
+}
+
 // A project of the demo map and a site with one point in a folder below it.
 struct DemoProject : DemoMap {
     DemoProject() {
@@ -193,7 +209,9 @@ TEST(MapView, ProjectOpensTheBaseMapWithItsSites) {
     DemoProject files;
     HostRun run(FAKE_TASK_DIR);
     run.host().window().show();
-    ASSERT_TRUE(run.host().openProject(files.project));
+    // Chosen from the main window's menu, as the operator opens one.
+    run.seam().answerFileDialog(files.project);
+    run.host().window().findChild<QAction*>("actOpenProject")->trigger();
     EXPECT_THAT(run.transcript(), Contains("project " + files.project + " opened"));
     gevmap::MapView& view = run.host().mapView();
     ASSERT_NE(view.document(), nullptr);
