@@ -2,6 +2,8 @@
 
 #include "Codec.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QString>
 
 #include <pwd.h>
@@ -54,7 +56,7 @@ GevMapHost::GevMapHost(HostOptions options, TranscriptSink say)
     gevhost::setHost(this);
     fillTaskParams();
     updateTitle();
-    if (mOptions.mapFile) std::cerr << "map " << *mOptions.mapFile << " not opened: no map library yet" << std::endl;
+    if (mOptions.mapFile) openMap(*mOptions.mapFile);
 }
 
 GevMapHost::~GevMapHost() {
@@ -65,7 +67,7 @@ GevMapHost::~GevMapHost() {
 template <typename Call>
 auto GevMapHost::pluginCall(Call&& call) {
     ++mPluginCalls;
-    const OutermostEnd leave{mPluginCalls, [this] { postPendingQuit(); }};
+    const OutermostEnd leave{mPluginCalls, [this] { afterPluginCalls(); }};
     return call();
 }
 
@@ -74,6 +76,17 @@ auto GevMapHost::actionCall(Call&& call) {
     ++mActionCalls;
     const OutermostEnd leave{mActionCalls, [this] { postPendingActionEnd(); }};
     return pluginCall(std::forward<Call>(call));
+}
+
+void GevMapHost::say(const std::string& line) const {
+    if (mSay) mSay(line);
+}
+
+// What waited for the plug-in's calls to end; the task may also have changed the map meanwhile.
+void GevMapHost::afterPluginCalls() {
+    postPendingQuit();
+    postPendingSwitch();
+    mapView().checkDataVersion();
 }
 
 void GevMapHost::loadPlugin() {
@@ -105,7 +118,7 @@ bool GevMapHost::startTask() {
     // The task may change the record it is given; every task gets the host's own values.
     fillTaskParams();
     void* result = pluginCall([&] { return exports().CreateGevTask(mapView().handle(), &mParams, nullptr); });
-    if (mSay) mSay("task " + std::to_string(reinterpret_cast<std::uintptr_t>(result)));
+    say("task " + std::to_string(reinterpret_cast<std::uintptr_t>(result)));
     if (result && mTask && result == mTask->handle) {
         updateTitle();
         refreshButtons();
@@ -176,6 +189,7 @@ void GevMapHost::activateNewAction() {
     if (!mAction || mAction->active) return;
     mAction->active = true;
     void* action = mAction->object;
+    say("action " + identText(mAction->ident) + " started");
     actionCall([&] { exports().utsSetTaskAction(action); });
     actionCall([&] { exports().utsSetup(action); });
 }
@@ -211,6 +225,7 @@ void GevMapHost::endAction() {
     mAction.reset();
     if (ending.active) actionCall([&] { exports().utsClearTaskAction(ending.object); });
     actionCall([&] { exports().utsDeleteAction(ending.object); });
+    if (ending.active) say("action " + identText(ending.ident) + " ended");
 }
 
 void GevMapHost::endTask() {
@@ -241,6 +256,11 @@ LRESULT GevMapHost::queuedMessage(UINT msg, WPARAM wParam, LPARAM) {
         if (restart) command(*restart);
         return 0;
     }
+    case WM_HOSTSWITCHMAP:
+        mSwitchPosted = false;
+        // Delivered inside a plug-in call: the call's end posts it again.
+        if (mPluginCalls == 0) switchDocument();
+        return 0;
     default: return 0;
     }
 }
@@ -277,6 +297,87 @@ void GevMapHost::mapMouse(MouseEvent event, int x, int y) {
                                           : event == MouseEvent::RightUp   ? e.utsRightUp
                                                                            : e.utsMove;
     actionCall([&] { return call(action, x, y); });
+}
+
+void GevMapHost::mapClicked(int x, int y) {
+    const std::optional<ObjectRef> hit = mapView().objectAt(QPoint(x, y));
+    if (runningAction()) {
+        if (hit) pick(*hit);
+        return;
+    }
+    mapView().clearSelect();
+    if (hit) mapView().select(*hit);
+}
+
+void GevMapHost::click(int x, int y) {
+    MapView& view = mapView();
+    const QPointF at(x, y);
+    QMouseEvent press(QEvent::MouseButtonPress, at, view.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &press);
+    QCoreApplication::sendEvent(&view, &release);
+}
+
+PickResult GevMapHost::pick(ObjectRef ref) {
+    void* action = runningAction();
+    if (!action) return PickResult::NoAction;
+    const ObjectCursor object = mapView().objectCursor(ref);
+    if (!object) return PickResult::NoObject;
+    const std::string which = std::to_string(ref.site) + " " + std::to_string(ref.key);
+    const bool agreed = actionCall([&] { return exports().utsCanSelectObject(action); }) != 0 &&
+                        actionCall([&] { return exports().utsCanSelectThisObject(action, object.get()); }) != 0;
+    if (!agreed) {
+        say("refused " + which);
+        return PickResult::Refused;
+    }
+    mapView().select(ref);
+    say("picked " + which);
+    actionCall([&] { return exports().utsSelectObject(action, object.get()); });
+    return PickResult::Picked;
+}
+
+bool GevMapHost::openDocument(const char* kind, const std::string& path,
+                              std::unique_ptr<MapDocument> (*open)(const std::string&)) {
+    try {
+        std::unique_ptr<MapDocument> document = open(path);
+        say(std::string(kind) + " " + path + " opened");
+        offerDocument(std::move(document));
+        return true;
+    } catch (const MapOpenError& e) {
+        std::cerr << "gevmap: " << kind << " " << path << " not opened: " << e.what() << std::endl;
+        return false;
+    }
+}
+
+bool GevMapHost::openMap(const std::string& path) { return openDocument("map", path, &MapDocument::openMap); }
+
+bool GevMapHost::openProject(const std::string& path) {
+    return openDocument("project", path, &MapDocument::openProject);
+}
+
+void GevMapHost::projectRequested(const std::string& path) { openProject(path); }
+
+void GevMapHost::mapChosen(const std::string& path) { openMap(path); }
+
+void GevMapHost::offerDocument(std::unique_ptr<MapDocument> document) {
+    mPendingDocument = std::move(document);
+    if (mPluginCalls == 0) switchDocument();
+    else postPendingSwitch();
+}
+
+void GevMapHost::postPendingSwitch() {
+    if (!mPendingDocument || mSwitchPosted) return;
+    mSwitchPosted = win::PostMessage(mWindow->handle(), WM_HOSTSWITCHMAP, 0, 0);
+}
+
+// The running task took its map handle when it started: it ends with the old map and starts on the new.
+void GevMapHost::switchDocument() {
+    if (!mPendingDocument) return;
+    const bool restart = mTask.has_value();
+    if (restart) endTask();
+    mapView().setDocument(std::move(mPendingDocument));
+    if (restart) startTask();
 }
 
 void GevMapHost::mapKey(int virtualKey) {

@@ -1,7 +1,9 @@
 #pragma once
 // The host session: the main window, the task plug-in loaded from a folder, the one task the host
 // starts on its document and the action that task runs. It is the host the task library answers to.
-// Queued ends (gevQuit, gevCloseAction) run on the next win::ProcessMessages(). ScriptedHost wraps
+// Queued ends (gevQuit, gevCloseAction) run on the next win::ProcessMessages(). The task works on
+// the map that was open when it started: another map opened while it runs ends it and starts it
+// again on the new map, once no plug-in call is in progress. ScriptedHost wraps
 // one with the scripted seam and its transcript for use in a process of its own or in tests.
 
 #include "Host.h"
@@ -33,6 +35,8 @@ HostOptions hostOptionsIn(std::string folder);
 // The interface version of the task exports this host speaks.
 inline constexpr int kInterfaceVersion = 0;
 
+enum class PickResult { Picked, Refused, NoAction, NoObject };
+
 class GevMapHost : public gevhost::Host, private HostEvents {
 public:
     explicit GevMapHost(HostOptions options, TranscriptSink say = {});
@@ -51,6 +55,18 @@ public:
     bool press(int ident);
     // Ends the task now, or once the plug-in call in progress has returned.
     void closeTask();
+
+    // Open a site file, or a map project file, as the map of the view; say "map <path> opened" or
+    // "project <path> opened". A refusal is reported on stderr and leaves the view as it was.
+    bool openMap(const std::string& path);
+    bool openProject(const std::string& path);
+    // Offers that object to the running action as a click on it does: says "picked <site> <key>"
+    // when the action takes it (utsSelectObject follows), "refused <site> <key>" when it does not.
+    PickResult pick(ObjectRef ref);
+    // A left click at a client point of the map view, as the operator makes it.
+    void click(int x, int y);
+    // A key pressed in the map view: to the running action, else to the task.
+    void keyDown(int virtualKey) { mapKey(virtualKey); }
 
     bool hasTask() const { return mTask.has_value(); }
     GevHostTask hostTask() const { return mTask ? mTask->handle : nullptr; }
@@ -87,7 +103,10 @@ private:
     void panelRightClicked(int panel, const QPoint& globalPos) override;
     LRESULT mapCommand(int ident) override;
     void mapMouse(MouseEvent event, int x, int y) override;
+    void mapClicked(int x, int y) override;
     void mapKey(int virtualKey) override;
+    void projectRequested(const std::string& path) override;
+    void mapChosen(const std::string& path) override;
     LRESULT queuedMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void windowActivated() override;
     void windowClosing() override;
@@ -107,6 +126,13 @@ private:
     void endTask();
     void postPendingQuit();
     void postPendingActionEnd();
+    void afterPluginCalls();
+    bool openDocument(const char* kind, const std::string& path,
+                      std::unique_ptr<MapDocument> (*open)(const std::string&));
+    void offerDocument(std::unique_ptr<MapDocument> document);
+    void postPendingSwitch();
+    void switchDocument();
+    void say(const std::string& line) const;
     void refreshButtons();
     void updateTitle();
     GevHostTask nextHandle();
@@ -128,6 +154,8 @@ private:
     bool mQuitPending = false, mQuitPosted = false;
     bool mActionEndPending = false, mActionEndPosted = false;
     std::optional<int> mRestartIdent;
+    std::unique_ptr<MapDocument> mPendingDocument;   // opened, shown once no plug-in call runs
+    bool mSwitchPosted = false;
 };
 
 } // namespace gevmap

@@ -10,6 +10,10 @@ Host*& registered() {
 } // namespace
 
 Document::~Document() = default;
+bool Document::selectObject(void*) { return false; }
+bool Document::isObjectSelected(void*) const { return false; }
+void Document::setMarker(double, double) {}
+void Document::clearMarker() {}
 Host::~Host() = default;
 
 void setHost(Host* host) { registered() = host; }

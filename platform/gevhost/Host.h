@@ -37,6 +37,13 @@ public:
     virtual void redraw() = 0;
     virtual void clearSelect() = 0;
     virtual void setViewSelect(bool shown) = 0;
+    // Objects of the open map given as object handles of the map access library: false for a
+    // handle that names no object of the map. A document that draws no map selects nothing.
+    virtual bool selectObject(void* object);
+    virtual bool isObjectSelected(void* object) const;
+    // The one marker of the view, at a plane point in metres; a document that draws no map shows none.
+    virtual void setMarker(double x, double y);
+    virtual void clearMarker();
 };
 
 class Host {

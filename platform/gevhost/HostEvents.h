@@ -4,6 +4,8 @@
 
 #include "Windows.h"
 
+#include <string>
+
 class QPoint;
 
 namespace gevmap {
@@ -22,7 +24,13 @@ public:
     // WM_COMMAND to the map window: a press of the panel button of that identifier, shown or hidden.
     virtual LRESULT mapCommand(int ident) = 0;
     virtual void mapMouse(MouseEvent event, int x, int y) = 0;
+    // A left press and release without a drag between, after both went to the action.
+    virtual void mapClicked(int x, int y) = 0;
     virtual void mapKey(int virtualKey) = 0;
+    // Message 0x655: the task asks to open a map project file.
+    virtual void projectRequested(const std::string& path) = 0;
+    // The operator chose a site file to open from the main window's menu.
+    virtual void mapChosen(const std::string& path) = 0;
     // The host's own queued messages to its main and map windows.
     virtual LRESULT queuedMessage(UINT msg, WPARAM wParam, LPARAM lParam) = 0;
     virtual void windowActivated() = 0;
@@ -33,5 +41,6 @@ public:
 inline constexpr UINT WM_HOSTENDTASK = WM_USER + 0x7F0;
 inline constexpr UINT WM_HOSTENDACTION = WM_USER + 0x7F1;
 inline constexpr UINT WM_HOSTRESTARTACTION = WM_USER + 0x7F2;
+inline constexpr UINT WM_HOSTSWITCHMAP = WM_USER + 0x7F3;
 
 } // namespace gevmap

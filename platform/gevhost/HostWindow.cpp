@@ -2,17 +2,18 @@
 
 #include "Codec.h"
 #include "ScriptedSeam.h"
+#include "Seam.h"
 
 #include <QCloseEvent>
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
 
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 
 namespace gevmap {
 
@@ -56,7 +57,26 @@ HostWindow::HostWindow(HostEvents& events, TranscriptSink say)
     statusBar()->addWidget(mPrompt, 1);
     statusBar()->addPermanentWidget(mStatusText, 2);
     statusBar()->addPermanentWidget(mProgress);
+    addMapMenu();
     resize(1024, 768);
+}
+
+void HostWindow::addMapMenu() {
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8("&Карта"));
+    menu->setObjectName("mapMenu");
+    QAction* open = menu->addAction(QString::fromUtf8("&Открыть карту..."), this, [this] {
+        chooseFile("Открыть карту", "Карты (*.sit *.sitx);;Все файлы (*)", &HostEvents::mapChosen);
+    });
+    open->setObjectName("actOpenMap");
+    QAction* project = menu->addAction(QString::fromUtf8("Открыть &проект..."), this, [this] {
+        chooseFile("Открыть проект карт", "Проекты карт (*.mpt);;Все файлы (*)", &HostEvents::projectRequested);
+    });
+    project->setObjectName("actOpenProject");
+}
+
+void HostWindow::chooseFile(const char* title, const char* filter, void (HostEvents::*chosen)(const std::string&)) {
+    const auto file = ui::seam().openFileName(this, ui::FileDialog{title, filter, {}, {}});
+    if (file) (mEvents.*chosen)(*file);
 }
 
 // The panels go first: each unregisters its window while the main window still exists.
@@ -88,7 +108,7 @@ LRESULT HostWindow::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_HOSTREMOVEPANEL: removePanel(int32Of(wParam)); return 0;
     case WM_HOSTSTATUS: showStatus(int32Of(wParam), win::fromCp1251(textOf(lParam))); return 1;
     case WM_HOSTBUTTONSTATE: setButtonPressed(int32Of(wParam), lParam != 0); return 0;
-    case WM_HOSTOPENPROJECT: openProject(win::fromCp1251(textOf(wParam))); return 0;
+    case WM_HOSTOPENPROJECT: mEvents.projectRequested(win::fromCp1251(textOf(wParam))); return 0;
     default: return mEvents.queuedMessage(msg, wParam, lParam);
     }
 }
@@ -194,11 +214,6 @@ void HostWindow::showStatus(std::int32_t mode, const std::string& text) {
 
 void HostWindow::setButtonPressed(int ident, bool pressed) {
     for (const auto& p : mPanels) p->setPressed(ident, pressed);
-}
-
-void HostWindow::openProject(const std::string& path) {
-    mProject = path;
-    std::cerr << "map project " << path << " not opened: no map library yet" << std::endl;
 }
 
 void HostWindow::setPrompt(const std::string& text) { mPrompt->setText(QString::fromStdString(text)); }

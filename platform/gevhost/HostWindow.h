@@ -43,8 +43,6 @@ public:
     std::string prompt() const;
     std::string statusText() const;
     std::optional<int> progress() const;
-    // The map project the task asked to open, kept until the map access library can open it.
-    const std::optional<std::string>& requestedProject() const { return mProject; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -59,7 +57,9 @@ private:
     void removePanel(int panelId);
     void showStatus(std::int32_t mode, const std::string& text);
     void setButtonPressed(int ident, bool pressed);
-    void openProject(const std::string& path);
+    void addMapMenu();
+    // The file the operator chooses in the seam's file dialog, passed on to `chosen`.
+    void chooseFile(const char* title, const char* filter, void (HostEvents::*chosen)(const std::string&));
     void say(const std::string& line) const;
 
     HostEvents& mEvents;
@@ -71,7 +71,6 @@ private:
     std::vector<std::unique_ptr<HostPanel>> mPanels;
     int mLastPanelId = 0;
     int mLastButtonId = 0;
-    std::optional<std::string> mProject;
 };
 
 // The tool bar area of a placement value: 1 left, 2 top, 3 right, 4 bottom; anything else top.

@@ -23,7 +23,10 @@ struct GevRect {
     std::int32_t left, top, right, bottom;
 };
 
-// The 40 functions in the order of the task's function table.
+// The 40 functions in the order of the task's function table. Map and plane points are metres of the
+// open map's plane (x north, y east), geodetic points WGS 84 radians, picture points those of the map
+// access library at its show scale, client points those of the map window; a function that needs an
+// open map answers 0 without one.
 GevHostTask gevCreateTask(GevHostValue host, void* task, void* data);
 void gevQuit(GevHostTask task);
 int gevCloseAction(GevHostTask task, int ident);

@@ -2,9 +2,10 @@
 // host's task library from the host folder and reaches the host only as a real task does: by the
 // library's functions and by window messages. Every call it receives is noted for the tests.
 //   0x6A00 asks and ends the task (gevQuit)   0x6A01 shows a box       0x6A02 status and progress, clear
-//   0x6A03 disabled                           0x6A04 hidden: starts an action (Esc closes it)
+//   0x6A03 disabled                           0x6A04 hidden: starts an action (Esc closes it; it
+//                                             refuses texts and closes once it selected an object)
 //   0x6A05 large images (0x665)               0x6A06 a modal dialog through the seam
-//   0x6A07 (no button) asks the host to open a map project
+//   0x6A07 (no button) asks the host to open a map project (fakePluginSetProject names it)
 //   0x6A08 (no button) runs a message loop, as a waiting form does
 // Language 9 registers with the host and then refuses.
 
@@ -13,6 +14,7 @@
 #include "Seam.h"
 #include "TaskExports.h"
 #include "Windows.h"
+#include "gevcore.h"
 #include "gevhost.h"
 
 #include <QDialog>
@@ -81,6 +83,22 @@ std::set<void*>& liveTasks() {
 }
 
 void note(const std::string& line) { calls() += line + "\n"; }
+
+std::string& projectPath() {
+    static std::string path = "/карты/новый проект.mpt";
+    return path;
+}
+
+// The object handle the last selection call was given, to see that the host freed it afterwards.
+void*& lastObject() {
+    static void* object = nullptr;
+    return object;
+}
+
+std::string objectText(void* object) {
+    lastObject() = object;
+    return "key " + std::to_string(mapObjectKey(object)) + " local " + std::to_string(mapObjectLocal(object));
+}
 
 std::string hex(int value) {
     char text[16];
@@ -196,6 +214,8 @@ void fakePluginReset() {
     toggled().clear();
 }
 void fakePluginToggle(int ident) { toggled().insert(ident); }
+void fakePluginSetProject(const char* utf8) { projectPath() = utf8; }
+void* fakePluginLastObject() { return lastObject(); }
 
 int GetInterfaceVersion() { return 0; }
 
@@ -251,7 +271,7 @@ std::intptr_t utsGetAction(void* task, int ident, int mode) {
         note(std::string("loop done, task ") + (liveTasks().count(t) ? "alive" : "gone"));
         return 0;
     case 0x6A07: {
-        const std::string project = win::utf8ToCp1251("/карты/новый проект.mpt");
+        const std::string project = win::utf8ToCp1251(projectPath());
         toMain(*t, WM_HOSTOPENPROJECT, reinterpret_cast<WPARAM>(project.c_str()), 0);
         return 0;
     }
@@ -310,10 +330,20 @@ int utsCanClose(void*) { return 1; }
 int utsCanRestartByButton(void*) { return 0; }
 void utsCancelNotify(void*) {}
 int utsCanSelectObject(void*) { return 1; }
-int utsCanSelectThisObject(void*, void*) { return 1; }
+int utsCanSelectThisObject(void* action, void* object) {
+    if (!action) return 1;
+    note("CanSelectThisObject " + objectText(object));
+    return mapObjectLocal(object) == kLocalText ? 0 : 1;
+}
 int utsCanUnionGroupData(void*, std::intptr_t) { return 1; }
 int utsCommit(void*) { return 0; }
-int utsSelectObject(void*, void*) { return 0; }
+int utsSelectObject(void* action, void* object) {
+    FakeAction* a = actionOf(action);
+    if (!a) return 0;
+    note("SelectObject " + objectText(object));
+    a->task->host.closeAction(a->task->hostTask, a->ident);
+    return 1;
+}
 int utsRevert(void*) { return 0; }
 int utsKeyDown(void* action, int key, std::intptr_t, std::intptr_t) {
     FakeAction* a = actionOf(action);

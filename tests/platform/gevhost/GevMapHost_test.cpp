@@ -272,17 +272,6 @@ TEST(GevMapHost, TaskLackingExportsIsRefusedWithTheirNames) {
     EXPECT_FALSE(run.host().pluginLoaded());
 }
 
-TEST(GevMapHost, MapProjectToOpenIsKeptUntilMapsCanBeOpened) {
-    FakeCalls calls;
-    HostRun run(FAKE_TASK_DIR);
-    startFakeTask(run);
-    testing::internal::CaptureStderr();
-    win::SendMessage(run.host().mapView().handle(), WM_COMMAND, 0x6A07, 0);
-    EXPECT_THAT(testing::internal::GetCapturedStderr(),
-                HasSubstr("map project /карты/новый проект.mpt not opened: no map library yet"));
-    EXPECT_EQ(run.host().window().requestedProject(), "/карты/новый проект.mpt");
-}
-
 TEST(GevMapHost, ButtonStatesAreAskedAgainWhenThePointerReachesThePanel) {
     FakeCalls calls;
     HostRun run(FAKE_TASK_DIR);

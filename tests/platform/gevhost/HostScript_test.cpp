@@ -45,6 +45,23 @@ TEST(HostScript, CommandsAreReadWithTheirArguments) {
     EXPECT_EQ(script[5].kind, ScriptCommand::Kind::Quit);
 }
 
+TEST(HostScript, MapLinesAreReadWithTheirArguments) {
+    const auto script = parse("open /карты/мой план.sit\npick 1 42\nkey 27\nmapclick 10 -5\nmapcommand 27140\n");
+    ASSERT_EQ(script.size(), 5u);
+    EXPECT_EQ(script[0].kind, ScriptCommand::Kind::Open);
+    EXPECT_EQ(script[0].path, "/карты/мой план.sit");   // blanks belong to the name
+    EXPECT_EQ(script[1].kind, ScriptCommand::Kind::Pick);
+    EXPECT_EQ(script[1].x, 1);
+    EXPECT_EQ(script[1].y, 42);
+    EXPECT_EQ(script[2].kind, ScriptCommand::Kind::Key);
+    EXPECT_EQ(script[2].ident, 27);
+    EXPECT_EQ(script[3].kind, ScriptCommand::Kind::MapClick);
+    EXPECT_EQ(script[3].x, 10);
+    EXPECT_EQ(script[3].y, -5);
+    EXPECT_EQ(script[4].kind, ScriptCommand::Kind::MapCommand);
+    EXPECT_EQ(script[4].ident, 0x6A04);
+}
+
 TEST(HostScript, MistakesNameTheirLine) {
     struct Case {
         const char* script;
@@ -58,6 +75,14 @@ TEST(HostScript, MistakesNameTheirLine) {
         {"close now\n", "line 1: not a script command: close now"},
         {"\n\nform TfrmSetup\nclick btnOk\n", "line 3: form TfrmSetup has no end"},
         {"jump 3\n", "line 1: not a script command: jump 3"},
+        {"open\n", "line 1: not a script command: open"},
+        {"pick 0\n", "line 1: not a script command: pick 0"},
+        {"pick -1 3\n", "line 1: not a site number: -1"},
+        {"pick 0 0\n", "line 1: not an object key: 0"},
+        {"key Esc\n", "line 1: not a key code: Esc"},
+        {"mapclick 10\n", "line 1: not a script command: mapclick 10"},
+        {"mapclick 10 y\n", "line 1: not a client point: y"},
+        {"mapcommand 27140 0\n", "line 1: not a script command"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

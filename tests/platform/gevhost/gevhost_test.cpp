@@ -2,10 +2,12 @@
 
 #include "Codec.h"
 #include "Host.h"
+#include "gevcore.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -21,9 +23,12 @@ struct FakeDocument : gevhost::Document {
     int redraws = 0, clears = 0;
     bool selectionShown = true;
     bool failing = false;
+    GevMapHandle map = nullptr;
+    std::vector<void*> selected;
+    std::optional<std::pair<double, double>> marker;
 
     HWND mapWindow() const override { return window; }
-    GevMapHandle mapHandle() const override { return nullptr; }
+    GevMapHandle mapHandle() const override { return map; }
     std::string path() const override { return "/карты/демо.sit"; }
     std::optional<std::string> mapIniName() const override { return iniName; }
     GevRect clientRect() const override {
@@ -39,6 +44,16 @@ struct FakeDocument : gevhost::Document {
     void redraw() override { ++redraws; }
     void clearSelect() override { ++clears; }
     void setViewSelect(bool shown) override { selectionShown = shown; }
+    bool selectObject(void* object) override {
+        if (!object) return false;
+        selected.push_back(object);
+        return true;
+    }
+    bool isObjectSelected(void* object) const override {
+        return std::find(selected.begin(), selected.end(), object) != selected.end();
+    }
+    void setMarker(double x, double y) override { marker = std::make_pair(x, y); }
+    void clearMarker() override { marker.reset(); }
 };
 
 struct FakeHost : gevhost::Host {
@@ -176,6 +191,135 @@ TEST_F(HostLibrary, WindowRequestsReachTheDocument) {
     EXPECT_EQ(gevViewMapPoint(host.value, x, y), 0);
     EXPECT_EQ(gevSetMarker(host.value, x, y), 0);
     EXPECT_EQ(gevIsGeoSupported(host.value), 0);
+}
+
+// A document with a map of the map access library open: a temporary site on the program's classifier.
+class HostLibraryOnMap : public HostLibrary {
+protected:
+    void SetUp() override {
+        HostLibrary::SetUp();
+        MAPREGISTEREX reg{};
+        ASSERT_EQ(mapRegisterFromMapType(kMapTypeTransverseMercator, &reg), 1);
+        reg.Scale = 10000;
+        map = mapCreateTempSiteEx(QORVELL_HOST_DIR "qor.rsc", &reg);
+        ASSERT_NE(map, nullptr);
+        host.doc.map = map;
+    }
+    void TearDown() override {
+        mapCloseMap(map);
+        HostLibrary::TearDown();
+    }
+
+    // What the library gives for a picture point, the reference of every conversion below.
+    std::pair<double, double> planeOfPicture(double x, double y) const {
+        mapPictureToPlane(map, &x, &y);
+        return {x, y};
+    }
+    GevPoint clientOfPlane(double x, double y) const {
+        GevPoint p{};
+        EXPECT_EQ(gevPlaneToClient(host.value, x, y, &p), 1);
+        return p;
+    }
+
+    HMAP map = nullptr;
+};
+
+TEST_F(HostLibraryOnMap, PointerIsReadInPlaneAndGeodeticCoordinates) {
+    EXPECT_EQ(gevIsGeoSupported(host.value), 1);
+    // The pointer at client (3, 4) with the view scrolled to picture (100, 200).
+    const auto [px, py] = planeOfPicture(103, 204);
+    double b = px, l = py;
+    ASSERT_EQ(mapPlaneToGeoWGS84(map, &b, &l), 1);
+    using Reading = int (*)(GevHostValue, double*, double*);
+    struct Case {
+        const char* name;
+        Reading read;
+        double first, second;
+    };
+    const Case cases[] = {
+        {"plane", gevGetPlanePoint, px, py},          {"map", gevGetMapPoint, px, py},
+        {"WGS 84", gevGetGeoWGS84Point, b, l},        {"geodetic", gevGetGeoPoint, b, l},
+        {"map geodetic", gevGetMapGeoPoint, b, l},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double first = 0, second = 0;
+        ASSERT_EQ(c.read(host.value, &first, &second), 1);
+        EXPECT_DOUBLE_EQ(first, c.first);
+        EXPECT_DOUBLE_EQ(second, c.second);
+        EXPECT_EQ(c.read(host.value, &first, nullptr), 0);
+    }
+    // And back: the plane point lies under the pointer.
+    const GevPoint back = clientOfPlane(px, py);
+    EXPECT_EQ(back.x, 3);
+    EXPECT_EQ(back.y, 4);
+    GevPoint mapped{};
+    ASSERT_EQ(gevMapToClient(host.value, px, py, &mapped), 1);
+    EXPECT_EQ(mapped.x, 3);
+}
+
+TEST_F(HostLibraryOnMap, ViewingAPointScrollsItToTheMiddle) {
+    const auto [x, y] = planeOfPicture(5000, -7000);
+    ASSERT_EQ(gevViewPlanePoint(host.value, x, y), 1);
+    GevPoint at = clientOfPlane(x, y);
+    EXPECT_EQ(at.x, 320);   // the client rectangle is 640 x 480
+    EXPECT_EQ(at.y, 240);
+    EXPECT_EQ(host.doc.origin.x, 5000 - 320);
+    EXPECT_EQ(host.doc.origin.y, -7000 - 240);
+
+    // Within the rectangle nothing moves; outside it the point goes to the rectangle's middle.
+    const GevRect right{400, 0, 640, 200};
+    const auto [near_x, near_y] = planeOfPicture(host.doc.origin.x + 500, host.doc.origin.y + 100);
+    const GevPoint before = host.doc.origin;
+    ASSERT_EQ(gevViewMapPointInRect(host.value, near_x, near_y, &right), 1);
+    EXPECT_EQ(host.doc.origin.x, before.x);
+    ASSERT_EQ(gevViewMapPointInRect(host.value, x, y, &right), 1);
+    at = clientOfPlane(x, y);
+    EXPECT_EQ(at.x, 520);
+    EXPECT_EQ(at.y, 100);
+    EXPECT_EQ(gevViewMapPointInRect(host.value, x, y, nullptr), 0);
+}
+
+TEST_F(HostLibraryOnMap, ViewingAnObjectCentresItsFrame) {
+    HOBJ obj = mapCreateSiteObject(map, map, kMetricDouble2D, 0);
+    ASSERT_EQ(mapRegisterObject(obj, 3000200, kLocalLine), 1);
+    const auto [x1, y1] = planeOfPicture(100, 100);
+    const auto [x2, y2] = planeOfPicture(300, 500);
+    mapAppendPointPlane(obj, x1, y1, 0);
+    mapAppendPointPlane(obj, x2, y2, 0);
+    ASSERT_EQ(gevViewObject(host.value, obj), 1);
+    const GevPoint middle = clientOfPlane((x1 + x2) / 2, (y1 + y2) / 2);
+    EXPECT_EQ(middle.x, 320);
+    EXPECT_EQ(middle.y, 240);
+    HOBJ empty = mapCreateSiteObject(map, map, kMetricDouble2D, 0);
+    EXPECT_EQ(gevViewObject(host.value, empty), 0);   // no metric, no frame
+    EXPECT_EQ(gevViewObject(host.value, nullptr), 0);
+    mapFreeObject(obj);
+    mapFreeObject(empty);
+}
+
+TEST_F(HostLibraryOnMap, ScaleChangeKeepsTheMiddleOfTheWindow) {
+    const auto [x, y] = planeOfPicture(host.doc.origin.x + 320, host.doc.origin.y + 240);
+    ASSERT_EQ(gevChangeScale(host.value, 25000), 1);
+    EXPECT_EQ(mapGetShowScale(map), 25000);
+    const GevPoint middle = clientOfPlane(x, y);
+    EXPECT_EQ(middle.x, 320);
+    EXPECT_EQ(middle.y, 240);
+    EXPECT_EQ(gevChangeScale(host.value, 0), 0);   // the library refuses it; nothing changes
+    EXPECT_EQ(mapGetShowScale(map), 25000);
+}
+
+TEST_F(HostLibraryOnMap, SelectionAndMarkerReachTheDocument) {
+    HOBJ obj = mapCreateSiteObject(map, map, kMetricDouble2D, 0);
+    EXPECT_EQ(gevSetSelectObject(host.value, obj), 1);
+    EXPECT_EQ(gevIsObjectSelected(host.value, obj), 1);
+    EXPECT_EQ(gevSetSelectObject(host.value, nullptr), 0);
+    EXPECT_EQ(gevSetMarker(host.value, 6100000, 500000), 1);
+    EXPECT_EQ(host.doc.marker, std::make_pair(6100000.0, 500000.0));
+    EXPECT_EQ(gevSetMarker(host.value, NAN, 500000), 0);
+    gevClearMarker(host.value);
+    EXPECT_EQ(host.doc.marker, std::nullopt);
+    mapFreeObject(obj);
 }
 
 } // namespace
