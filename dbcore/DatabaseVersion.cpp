@@ -19,26 +19,18 @@
 namespace {
 
 // What a database must hold for a program version: a domain, a public table, the least numbers of
-// public tables, public views and backup tables, and the database versions it accepts.
+// public tables, public views and backup tables, and the database versions it accepts. The counts
+// are those of the schema that dbcore/sql builds.
 struct SchemaMarkers {
     int programFrom, programTo;
     const char* domain;
     const char* table;
     int publicTables, publicViews, backupTables;
-    std::array<int, 2> accepted;   // database versions accepted (0: unused)
-    bool andLater;                 // also every version after accepted[0]
+    int acceptedFrom;   // database versions from this one on (and at least the program's)
 };
 
 constexpr SchemaMarkers kMarkers[] = {
-    {54, 54, "code_type_surface", "adhp_meteominimum", 119, 7, 0, {54, 0}, false},
-    {55, 55, "uom_power", "meteo_work", 120, 7, 0, {55, 56}, false},
-    {56, 56, "code_cat_oas", "pops.OAS_PARAM", 124, 7, 0, {56, 60}, false},
-    {60, 60, "code_cat_oas", "pops.ADRTE_BUFFER", 124, 7, 0, {60, 0}, false},
-    {61, 61, "code_cat_oas", "$operation_journal", 124, 7, 112, {61, 0}, true},
-    {62, 63, "code_ngea_class", "adhp_sfc_acft_usage", 125, 7, 113, {62, 63}, false},
-    {64, 65, "code_colour_marked", "_usr_planned_obstacle", 127, 9, 113, {64, 65}, false},
-    {66, 66, "code_colour_marked", "udf", 128, 9, 114, {66, 0}, false},
-    {67, 68, "code_type_apron", "udf", 128, 9, 114, {67, 0}, true},
+    {67, 68, "code_type_apron", "udf", 99, 4, 93, 67},
 };
 
 const SchemaMarkers* markersOf(int programVersion) {
@@ -47,11 +39,8 @@ const SchemaMarkers* markersOf(int programVersion) {
     return nullptr;
 }
 
-// A database version is accepted when it is at least the program's and listed for it.
 bool versionAccepted(const SchemaMarkers& m, int programVersion, int databaseVersion) {
-    if (databaseVersion < programVersion) return false;
-    if (m.andLater && databaseVersion >= m.accepted[0]) return true;
-    return std::find(m.accepted.begin(), m.accepted.end(), databaseVersion) != m.accepted.end();
+    return databaseVersion >= programVersion && databaseVersion >= m.acceptedFrom;
 }
 
 constexpr int kSubVersion = 671;
