@@ -236,7 +236,10 @@ bool TfrmConnect::TestConnection() {
         mUserList.Open();
         mUserListOpen = true;
     } catch (const db::DatabaseError&) {
-        fillUserList();
+        // The user panel stays shown without users: a database whose users cannot be listed is not
+        // opened in exclusive mode, the login is refused instead.
+        mUi->cbUser->clear();
+        _btnConnectStatus(mUi->cbUser);
         showError("Таблица пользователей недоступна\r\nОбратитесь к администратору базы данных", ProductTitle.Ru);
         return false;
     }

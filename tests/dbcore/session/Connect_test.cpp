@@ -184,6 +184,43 @@ TEST_F(ConnectTest, UnknownRoleIsRefusedAndNothingOpens) {
     }
 }
 
+TEST_F(ConnectTest, UnreadableUserListRefusesTheLoginInsteadOfExclusiveMode) {
+    addUser(db(), "operator", "Оператор", "730629");
+    sql("REVOKE SELECT ON \"$register_user_list\" FROM testconnect");
+    bool userPanel = false;
+    const int result = connectWith([&](QDialog& form) {
+        userPanel = !form.findChild<QGroupBox*>("grpUser")->isHidden();
+        typeRole(form);
+        ui::setControlText(form, "edtUserPassword", "730629");
+        mSeam.clear();
+        ui::clickControl(form, "btnConnect");
+    });
+    EXPECT_TRUE(userPanel);
+    EXPECT_EQ(result, 2);
+    EXPECT_FALSE(DM->DB.Connected());
+    ASSERT_EQ(mSeam.boxes().size(), 2u);
+    EXPECT_EQ(mSeam.boxes()[0].box.text, "Таблица пользователей недоступна\r\nОбратитесь к администратору базы данных");
+    EXPECT_EQ(mSeam.boxes()[1].box.text, "Ошибка учётной записи");
+}
+
+TEST_F(ConnectTest, ClosingTheConnectedDialogCompletesTheSessionAgain) {
+    addUser(db(), "operator", "Оператор", "730629");
+    ASSERT_EQ(connectWith([&](QDialog& form) { logIn(form, "Оператор(operator)", "730629"); }), 1);
+    const int pid = DM->DB.BackendPID();
+    bool connectionEditable = true;
+    const int result = connectWith([&](QDialog& form) {
+        connectionEditable = form.findChild<QGroupBox*>("grpConnect")->isEnabled();
+        ui::clickControl(form, "btnExit");
+    });
+    EXPECT_FALSE(connectionEditable);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(DM->DB.BackendPID(), pid);
+    EXPECT_NE(FJournal->UserId(), 0);
+    EXPECT_EQ(sql("SELECT count(*) FROM \"$operation_journal\" WHERE operation = 'L' AND status = 'S'"), "2");
+    EXPECT_EQ(sql("SELECT count(*) FROM \"$operation_journal\" WHERE operation = 'E'"), "1");
+    EXPECT_FALSE(win::IniFile(iniPath()).ReadBool("QVE", "AutoEntry", true));   // the box starts unchecked
+}
+
 TEST_F(ConnectTest, SettingsWithoutSectionGiveTheDefaults) {
     win::IniFile(iniPath()).EraseSection("QVE");
     std::map<std::string, std::string> shown;

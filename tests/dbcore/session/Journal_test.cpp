@@ -17,6 +17,17 @@
 namespace sessiontest {
 namespace {
 
+// An entry form that keeps the input-state notices it receives.
+class NoticedForm : public QWidget, public win::Window {
+public:
+    struct Notice { WPARAM kind; LPARAM value; bool operator==(const Notice&) const = default; };
+    LRESULT windowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_INPUTSTATE) notices.push_back({wParam, lParam});
+        return 0;
+    }
+    std::vector<Notice> notices;
+};
+
 class JournalTest : public SessionTest {
 protected:
     void SetUp() override {
@@ -143,6 +154,23 @@ TEST_F(JournalTest, EachLogoutClosesOnlyItsOwnLogin) {
               "null");
 }
 
+TEST_F(JournalTest, OnlyAdministratorsAddUsersAndSetPasswords) {
+    login();
+    EXPECT_EQ(FJournal->AddUser("Новый", "new", "pw"), 0);
+    FJournal->ChangePassword(mOperator, "changed");
+    EXPECT_EQ(sql("SELECT password = md5('730629') FROM \"$register_user\" WHERE id = $1", {std::to_string(mOperator)}), "t");
+
+    addUser(db(), "admin", "Администратор", "root", 3);
+    ASSERT_EQ(FJournal->Login("admin", "root"), ucAccepted);
+    const int id = FJournal->AddUser("Новый", "new", "pw");
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(sql("SELECT concat_ws('|', nickname, username, password = md5('pw'), level, active) "
+                  "FROM \"$register_user\" WHERE id = $1", {std::to_string(id)}),
+              "new|Новый|t|0|Y");
+    FJournal->ChangePassword(mOperator, "changed");
+    EXPECT_EQ(FJournal->CheckUser(&DM->DB, "operator", "changed"), ucAccepted);
+}
+
 TEST_F(JournalTest, EditsRunInSubsessionsAndButtonsFollowUndoAndRedo) {
     login();
     db::TPSQLTable& t = airac();
@@ -195,6 +223,23 @@ TEST_F(JournalTest, DeleteAsFirstChangeOfThePageCanBeUndone) {
     EXPECT_EQ(numbers(t), (std::vector<int>{1, 3}));
     undo.click();
     EXPECT_EQ(numbers(t), (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(JournalTest, TheRegisteredFormHearsEditsDeletesAndUndo) {
+    login();
+    db::TPSQLTable& t = airac();
+    t.Tag = 7;
+    NoticedForm form;
+    FJournal->RegisterTables(&form, {&t});
+    QPushButton undo, redo;
+    FJournal->AttachUndoButtons(&undo, &redo);
+    ASSERT_TRUE(t.Locate("number", db::Variant(1)));
+    t.Edit();
+    t.Cancel();
+    t.Delete();
+    undo.click();
+    using N = NoticedForm::Notice;
+    EXPECT_EQ(form.notices, (std::vector<N>{{1, 7}, {2, 1}, {1, 0}}));
 }
 
 TEST_F(JournalTest, UnregisterGivesBackTheTablesOwnHandlers) {
