@@ -361,3 +361,33 @@ TEST_F(ConnectCommandTest, ButtonsFollowTheConnectionAndTheUsersLevel) {
 
 } // namespace
 } // namespace sessiontest
+
+namespace sessiontest {
+namespace {
+
+bool missing(const QDialog& form, const char* frame) {
+    return form.findChild<QWidget*>(frame)->property("missing").toBool();
+}
+
+TEST(ConnectFrames, MissingValuesAreFramedRed) {
+    TfrmConnect form;
+    form.SetEditState(1);
+    EXPECT_TRUE(missing(form, "pnlRolePassword"));   // "********" counts as no value
+    EXPECT_TRUE(missing(form, "pnlUser"));
+    EXPECT_TRUE(missing(form, "pnlUserPassword"));
+    form.findChild<QLineEdit*>("edtRolePassword")->setText("qve");
+    form.findChild<QLineEdit*>("edtUserPassword")->setText("  ");
+    EXPECT_FALSE(missing(form, "pnlRolePassword"));
+    EXPECT_TRUE(missing(form, "pnlUserPassword"));
+    auto* users = form.findChild<QComboBox*>("cbUser");
+    users->addItem("Оператор(operator)", 1);
+    users->setCurrentIndex(0);
+    EXPECT_FALSE(missing(form, "pnlUser"));
+    form.SetEditState(0);
+    EXPECT_FALSE(form.findChild<QGroupBox*>("grpConnect")->isEnabled());
+    EXPECT_FALSE(form.findChild<QGroupBox*>("grpUser")->isEnabled());
+    EXPECT_FALSE(missing(form, "pnlRolePassword"));
+}
+
+} // namespace
+} // namespace sessiontest

@@ -4,6 +4,7 @@
 
 #include "SessionFixture.h"
 
+#include "DBGridEh.h"
 #include "Table.h"
 #include "uDataModule.h"
 #include "uTaskForms.h"
@@ -297,6 +298,29 @@ TEST_F(JournalTest, OtherSessionsChangeReachesTheOpenDatasetAtTheNextPoll) {
     FJournal->PollChanges(0);
     EXPECT_EQ(numbers(t), (std::vector<int>{1, 2, 30}));
     EXPECT_EQ(t.FieldByName("number").AsInteger(), 2);   // the current row stays
+}
+
+TEST_F(JournalTest, RefreshKeepsTheGridsTopRow) {
+    login();
+    db::TPSQLTable& t = airac();   // with the seed's cycles: enough rows to scroll
+    db::TDataSource source(&t);
+    auto* grid = new dbctrls::TDBGridEh(&mForm);
+    grid->setDataSource(&source);
+    mForm.resize(400, 300);
+    grid->resize(400, 300);
+    mForm.show();
+    FJournal->RegisterTables(&mForm, {&t});
+    FJournal->PollChanges(0);
+    grid->setTopRow(20);
+    ASSERT_EQ(grid->TopRow(), 20);
+    t.setRecNo(25);
+    db::TPSQLDatabase other;
+    openAsUser(other);
+    other.exec("INSERT INTO \"AIRAC\" (number) VALUES (4)");
+    const int current = t.FieldByName("number").AsInteger();
+    FJournal->PollChanges(0);
+    EXPECT_EQ(grid->TopRow(), 20);
+    EXPECT_EQ(t.FieldByName("number").AsInteger(), current);
 }
 
 TEST_F(JournalTest, PollDuringAnEditRefreshesNothingAndLosesNothing) {
