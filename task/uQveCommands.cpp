@@ -167,6 +167,7 @@ void TQveGevTask::UpdateCommandStates(int state) {
     }
     if (state == 0) {
         if (DM) DM->CloseConnection();
+        if (FJournal) FJournal->SetDatabase(nullptr);
         return;
     }
     if (frmOutput) {

@@ -7,7 +7,9 @@
 #include "gevhost.h"
 #include "uChmView.h"
 #include "uControlDlg.h"
+#include "uConnect.h"
 #include "uDataModule.h"
+#include "uTransJournal.h"
 
 #include <QDialog>
 #include <QObject>
@@ -29,26 +31,6 @@ public:
 private:
     GevMapHandle mMap = nullptr;
 };
-
-class TJournalQVE : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    void Logout() {}
-    int UserLevel() const { return 0; }
-    void EnablePolling(int) {}
-};
-
-
-class TfrmConnect : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-    // 1 connected, 2 disconnected, anything else: nothing changed.
-    int ExecuteConnect(const std::string&) { return 0; }
-    std::string TestDatabaseName() const { return {}; }
-};
-
 
 class TfrmSelectPoint : public QDialog {
     Q_OBJECT

@@ -1,0 +1,64 @@
+#pragma once
+// TfrmConnect: the modal dialog through which the operator opens the data module's connection and,
+// when the database holds registered users, logs in as one of them; and the remembered-password
+// store of the host settings file.
+
+#include "Database.h"
+#include "Query.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <string>
+
+namespace Ui { class TfrmConnect; }
+namespace win { class IniFile; }
+class QWidget;
+
+// Writes the password scrambled into the 64-byte value of the key; an empty password writes an
+// empty value. Only 30 characters have a place: a longer password does not read back as written.
+void WriteIniPassword(win::IniFile* ini, const std::string& section, const std::string& key, const std::string& password);
+std::string ReadIniPassword(const win::IniFile* ini, const std::string& section, const std::string& key);
+
+class TfrmConnect : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmConnect(QWidget* parent = nullptr);
+    ~TfrmConnect() override;
+
+    // Runs the whole dialog on the settings file: 1 connected, 2 not connected.
+    int ExecuteConnect(const std::string& iniPath);
+    // The database name the test connection was given ("" before the first dialog).
+    std::string TestDatabaseName() const { return mTestDB.DatabaseName(); }
+
+    bool TestConnection();
+    void SetEditState(int state);
+    void EnsureBorderRows();
+    void EnsureBorderRow(int id, const std::string& name, const std::string& code);
+
+public slots:
+    void _CheckConnectClick();
+    void _hostExit();
+    void _btnConnectStatus(QObject* sender);
+
+private:
+    void readSettings(const win::IniFile& ini);
+    void writeSettings(win::IniFile& ini);
+    int completeSession(win::IniFile& ini);
+    bool roleAccepted();
+    bool openMainConnection();
+    bool userPanelShown() const;
+    void fillUserList();
+    void selectUserId(int id);
+    std::string chosenNickname() const;
+    int testPort() const;
+    void colourFrame(QWidget* frame, QWidget* control, bool missing);
+    void showError(const std::string& text, const std::string& caption);
+
+    std::unique_ptr<Ui::TfrmConnect> mUi;
+    db::TPSQLDatabase mTestDB;
+    db::TPSQLQuery mUserList{&mTestDB, "UserList"};
+    bool mUserListOpen = false;
+    std::string mRememberedNick, mRememberedPassword;
+    std::string mTestPassword;
+};
