@@ -1,3 +1,4 @@
+cmake_policy(SET CMP0007 NEW)   # empty transcript lines stay list elements
 # Runs the host offscreen with a script and checks its transcript against an expectation file:
 # each non-empty line of EXPECT is a regular expression that must match a line of the transcript,
 # in order ("count N REGEX" instead: exactly N transcript lines match REGEX).
