@@ -4,6 +4,7 @@
 // their class: they are created and freed in the fixed orders, take the map document handed to them,
 // and do nothing else.
 
+#include "dlgRegion.h"
 #include "gevhost.h"
 #include "uChmView.h"
 #include "uDataModule.h"
@@ -67,12 +68,6 @@ public:
 };
 
 class TfrmUnit : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-};
-
-class TfrmSelectRegion : public QDialog {
     Q_OBJECT
 public:
     using QDialog::QDialog;
@@ -181,7 +176,6 @@ extern TfrmSelectPoint* frmSelectPoint;
 extern TdlgOControl* dlgOControl;
 extern TfrmAddress* frmAddr;
 extern TfrmUnit* frmUnit;
-extern TfrmSelectRegion* frmSelReg;
 extern TfrmSelectAdhp* frmSelectAdhp;
 extern TfrmService* FService;
 extern TfrmTimetable* FTimeTable;
