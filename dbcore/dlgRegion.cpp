@@ -23,7 +23,7 @@ std::string upperText(const QString& text) { return text.trimmed().toUpper().toS
 } // namespace
 
 TfrmSelectRegion::TfrmSelectRegion(QWidget* parent)
-    : QDialog(parent), mUi(std::make_unique<Ui::TfrmSelectRegion>()), mTickMenu(std::make_unique<QMenu>()) {
+    : QDialog(parent), mUi(std::make_unique<Ui::TfrmSelectRegion>()), mTickMenu(new QMenu(this)) {
     mUi->setupUi(this);
     FormCreate();
 }

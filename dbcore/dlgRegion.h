@@ -49,7 +49,7 @@ private:
     void collectTickedRegions(db::Variant& id, db::Variant& kept);
 
     std::unique_ptr<Ui::TfrmSelectRegion> mUi;
-    std::unique_ptr<QMenu> mTickMenu;
+    QMenu* mTickMenu;   // the tick column's pop-up menu, owned by the form
     db::TDataSet* mDataSet = nullptr;
     std::string mNameFilter, mIsoFilter, mIcaoFilter;
     std::string mHelpTopic;
