@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "ImageList.h"
 #include "Query.h"
+#include "SqlCleared.h"
 
 #include <QPainter>
 
@@ -21,17 +22,6 @@ public:
 
 private:
     db::TDataSet& mDs;
-};
-
-class SqlCleared {
-public:
-    explicit SqlCleared(db::TPSQLQuery& query) : mQuery(query) {}
-    ~SqlCleared() { mQuery.clearSql(); }
-    SqlCleared(const SqlCleared&) = delete;
-    SqlCleared& operator=(const SqlCleared&) = delete;
-
-private:
-    db::TPSQLQuery& mQuery;
 };
 
 bool editing(const db::TDataSet& ds) { return ds.State() == db::dsEdit || ds.State() == db::dsInsert; }

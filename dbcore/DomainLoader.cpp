@@ -1,26 +1,11 @@
 #include "DomainLoader.h"
 
 #include "Query.h"
-
-namespace {
-
-// Closes the query and empties its SQL on every way out, as the scratch query's users agree.
-class ScratchUse {
-public:
-    explicit ScratchUse(db::TPSQLQuery& query) : mQuery(query) {}
-    ~ScratchUse() { mQuery.clearSql(); }
-    ScratchUse(const ScratchUse&) = delete;
-    ScratchUse& operator=(const ScratchUse&) = delete;
-
-private:
-    db::TPSQLQuery& mQuery;
-};
-
-} // namespace
+#include "SqlCleared.h"
 
 void LoadDomain(db::TPSQLQuery& query, const std::string& domain, TZevuDomain& list, bool clear) {
     if (clear) list.clear();
-    const ScratchUse use(query);
+    const SqlCleared cleared(query);
     query.setSql(R"(SELECT id,txt_code,txt_name FROM "CATALOG" WHERE trim("domain")=:dom AND valid<>'N' ORDER BY txt_name)");
     query.ParamByName("dom").setAsString(dbcore::upperAscii(domain));
     query.Open();

@@ -2,6 +2,7 @@
 
 #include "Codec.h"
 #include "DomainLoader.h"
+#include "SqlCleared.h"
 #include "uQveTask.h"
 
 #include <QAction>
@@ -20,17 +21,6 @@ constexpr const char* kUnitKinds = "1:UOM_ELEV 2:UOM_DIST_VER 3:UOM_DIST_HORZ 4:
 // The availability codes whose ids the segment look-up takes, with its parameter names.
 constexpr std::array<std::pair<const char*, const char*>, 7> kAvailability = {{
     {"c1", "CDR1"}, {"c2", "CDR2"}, {"c3", "CDR3"}, {"G", "GAT"}, {"O", "OAT"}, {"V", "VFR"}, {"C", "CAT"}}};
-
-class SqlCleared {
-public:
-    explicit SqlCleared(db::TPSQLQuery& query) : mQuery(query) {}
-    ~SqlCleared() { mQuery.clearSql(); }
-    SqlCleared(const SqlCleared&) = delete;
-    SqlCleared& operator=(const SqlCleared&) = delete;
-
-private:
-    db::TPSQLQuery& mQuery;
-};
 
 // The table name as information_schema spells it: a quoted name keeps its case, a plain one folds.
 std::string catalogTableName(const std::string& designed) {
@@ -139,6 +129,7 @@ void TDM::createHemisphereMenus() {
 // ---- Connection and look-ups ---------------------------------------------------------------------
 
 bool TDM::AnyAerodromeInRegion() {
+    if (!DB.Connected()) return false;   // no aerodrome table to look in
     const SqlCleared cleared(FQuery);
     if (RegionId == 0 || RegionId == AllRegionsId) {
         FQuery.setSql("SELECT id FROM public.ad_hp LIMIT 1");

@@ -110,7 +110,8 @@ public:
     ~TDM() override;
 
     bool Connected() const { return DB.Connected(); }
-    // Whether an aerodrome exists in the current region (any region while it is 0 or all).
+    // Whether an aerodrome exists in the current region (any region while it is 0 or all); false
+    // while not connected.
     bool AnyAerodromeInRegion();
     // Loads the code lists, the regions, the field-domain map and the default ids, and makes the
     // region whose world_region begins with the code current. Nothing while the region picker's
@@ -284,7 +285,7 @@ private:
     void setAvailabilityParams();
     void hookCoordinateFields();
     void inputError(const std::string& text) const;
-    std::optional<double> typedNumber(const std::string& text, const std::string& error) const;
+    std::optional<double> typedNumber(const std::string& text, const std::string& typed) const;
     std::string LookupText(db::TPSQLQuery& query, const db::Variant& id, const std::string& column);
     db::TField* fieldComponent(const std::string& name) const;
 

@@ -415,4 +415,65 @@ TEST_F(FieldTextTest, PointTypesSizesAndStrengths) {
     EXPECT_EQ(strength.DisplayText(), "PCN30");
 }
 
+TEST_F(FieldTextTest, SizesInMetresAndHoldingLevels) {
+    const std::string ft = std::to_string(catalogId("UOM_DIST_VER", "FT"));
+    const std::string m = std::to_string(catalogId("UOM_DIST_VER", "M"));
+    const std::string fl = std::to_string(catalogId("UOM_DIST_VER", "FL"));
+    const struct {
+        const char* select;
+        const char* text;
+    } sizes[] = {
+        {"1000 AS val_height, %FT AS uom_height, 800 AS val_mm", "300x800"},   // feet to tens of metres
+        {"0.5 AS val_height, %M AS uom_height, 800 AS val_mm", "800"},
+        {"60 AS val_height, %M AS uom_height, NULL::float8 AS val_mm", "60"},
+    };
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(c.select);
+        std::string select = c.select;
+        if (const auto p = select.find("%FT"); p != std::string::npos) select.replace(p, 3, ft);
+        if (const auto p = select.find("%M"); p != std::string::npos) select.replace(p, 2, m);
+        auto q = row(select);
+        q->Open();
+        db::TField& f = q->Fields(0);
+        f.ConstraintErrorMessage = "val_height;val_mm";
+        f.OnGetText = {&dm(), &TDM::MetricMeterGetText};
+        EXPECT_EQ(f.DisplayText(), c.text);
+    }
+    const struct {
+        std::string select;
+        const char* text;
+    } levels[] = {
+        {"1500 AS lower_limit_amsl, " + ft + " AS uom_lower, 120 AS upper_limit_amsl, " + fl + " AS uom_upper", "1500FT/FL120"},
+        {"NULL::integer AS lower_limit_amsl, " + ft + " AS uom_lower, 0 AS upper_limit_amsl, " + fl + " AS uom_upper", "GND/UNL"},
+        {"600 AS lower_limit_amsl, " + m + " AS uom_lower, 900 AS upper_limit_amsl, NULL::integer AS uom_upper", "600/900"},
+    };
+    for (const auto& c : levels) {
+        SCOPED_TRACE(c.text);
+        auto q = row(c.select);
+        q->Open();
+        q->Fields(0).OnGetText = {&dm(), &TDM::OnLevelsGetText};
+        EXPECT_EQ(q->Fields(0).DisplayText(), c.text);
+    }
+}
+
+TEST_F(FieldTextTest, SmallColumnTexts) {
+    const int twy = sqlInt("SELECT id FROM \"CATALOG\" WHERE trim(domain) = 'CODE_PSN_TWY' AND valid <> 'N' LIMIT 1");
+    exec("INSERT INTO aircraft_register (id, register_nr) VALUES (77, ' RA-12345 ')");
+    auto q = row("NULL::integer AS code_psn_fato_rwy, " + std::to_string(twy) +
+                 " AS code_psn_twy, 77 AS acft_reg, 5 AS code_trans_id, ''::text AS border, ' TV3 '::text AS code_engine");
+    q->Open();
+    const auto text = [&](const char* name, db::TFieldGetTextEvent handler) {
+        db::TField& f = q->FieldByName(name);
+        f.OnGetText = handler;
+        return f.DisplayText();
+    };
+    EXPECT_EQ(text("code_psn_fato_rwy", {&dm(), &TDM::lgsys_borders_codetypeGetText}),
+              sql("SELECT trim(txt_name) FROM \"CATALOG\" WHERE id = " + std::to_string(twy)));
+    EXPECT_EQ(text("acft_reg", {&dm(), &TDM::acft_orgacft_regGetText}), "RA-12345");
+    EXPECT_EQ(text("code_trans_id", {&dm(), &TDM::HoldPointcode_trans_idGetText}), "ЕСТЬ");
+    EXPECT_EQ(text("border", {&dm(), &TDM::acft_restr_borderGetText}), "не задано");
+    EXPECT_EQ(text("code_engine", {&dm(), &TDM::I_AIRCRAFTcode_engineGetText}), "TV3");
+    EXPECT_EQ(text("code_engine", {&dm(), &TDM::HideValueGetText}), "");
+}
+
 } // namespace
