@@ -1,6 +1,7 @@
 // Switching row triggers around bulk changes, sequence values and the dataset modes, on the server.
 #include "DemoDb.h"
 
+#include "DBGridEh.h"
 #include "DbHelpers.h"
 
 using namespace dmtest;
@@ -110,6 +111,27 @@ TEST_F(DbHelpersTest, PendingEditsArePostedOrCancelled) {
     points.FieldByName("txt_name").setAsString("ЗАПИСЬ");
     SetDatasetMode(points, dmClose);
     EXPECT_EQ(sql("SELECT txt_name FROM significant_point WHERE id = " + id), "ЗАПИСЬ");
+}
+
+TEST_F(DbHelpersTest, PlannedRowsArePainted) {
+    db::TPSQLQuery rows(&dm().DB, "rows");
+    rows.setSql("SELECT * FROM (VALUES ('C'::char(1)), ('W'::char(1))) AS v (mode)");
+    db::TDataSource source(&rows);
+    dbctrls::TDBGridEh grid;
+    grid.setDataSource(&source);
+    dbctrls::TColumnEh column;
+    column.FieldName = "mode";
+    const auto paint = [&](int row, bool selected) {
+        const db::TDataSet::ActiveRecord drawn(rows, row);
+        dbctrls::CellParams cell{column, row, selected, QColor(), QColor(), QFont()};
+        DrawModeRow(grid, cell);
+        return cell.background;
+    };
+    EXPECT_FALSE(paint(0, false).isValid());   // closed: the grid's own colours
+    rows.Open();
+    EXPECT_EQ(paint(0, false), QColor(0xFF, 0xFF, 0xBB));
+    EXPECT_EQ(paint(0, true), QColor(0xFF, 0x80, 0x00));
+    EXPECT_FALSE(paint(1, false).isValid());
 }
 
 TEST(OpsImage, ImageOfUseAndKind) {

@@ -2,6 +2,8 @@
 // written here, whose values are worked out by hand.
 #include "GeoidMagVar.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -119,6 +121,15 @@ TEST_F(GeoidMagVarTest, RefusedGeoidFileIsReported) {
     EXPECT_FALSE(OpenGeoid(nullptr, write("broken.pgm", "P5\n36 19\n65535\n")));
     EXPECT_EQ(GeoidState.Handle, nullptr);
     EXPECT_EQ(AddGeoidHeight(0, 0, 100), 100);
+}
+
+TEST(ShortMapPath, FitsTheLength) {
+    EXPECT_EQ(ShortMapPath("/data/geoid.pgm", 60), "/data/geoid.pgm");
+    const std::string longPath = "/data/" + std::string(80, 'x') + "/Россия/магнитное склонение.asc";
+    const std::string shortPath = ShortMapPath(longPath, 60);
+    EXPECT_FALSE(shortPath.empty());
+    EXPECT_LE(QString::fromStdString(shortPath).size(), 60);
+    EXPECT_NE(shortPath.find("..."), std::string::npos);
 }
 
 } // namespace

@@ -262,4 +262,10 @@ TEST_F(OpenLookupsTest, PlannedRowsSwitchNeedsTheConnection) {
     EXPECT_TRUE(dm().ViewPlanned);
 }
 
+TEST_F(OpenLookupsTest, TextsInTheClientEncoding) {
+    EXPECT_EQ(dm().ToDbCharset("Зоревия"), "Зоревия");   // UTF8: memory and connection agree
+    dm().DB.setCharSet("WIN1251");
+    EXPECT_EQ(dm().ToDbCharset("Зо"), "\xC7\xEE");
+}
+
 } // namespace
