@@ -70,7 +70,7 @@ int TfrmSelectRegion::SelectRegion(db::TDataSource& source, db::Variant& id, boo
     mUi->_GRID->columnsChanged();
     mUi->_GRID->setDataSource(&source);
     mDataSet = source.DataSet();
-    if (!mDataSet) return ui::mrCancel;
+    if (!mDataSet || !mDataSet->Active()) return ui::mrCancel;   // no region list while not connected
     db::Variant kept = id;
     const db::TFilterRecordEvent savedFilter = mDataSet->OnFilterRecord;
     mDataSet->OnFilterRecord = {this, &TfrmSelectRegion::FilterRecord};

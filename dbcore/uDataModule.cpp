@@ -230,11 +230,11 @@ void TDM::buildFieldDump() {
     for (db::TDataSet* ds : mDataSets) {
         auto* table = dynamic_cast<db::TPSQLTable*>(ds);
         if (!table || table->TableName().find("fato_") != std::string::npos) continue;
-        TTableInfo info{table->TableName(), table->AfterInsert, {}};
+        TTableInfo info{table->TableName(), table, table->AfterInsert, {}};
         if (info.AfterInsert == defaults) {
             // Installed by an earlier run: keep the table's own handler noted then.
             const auto it = std::find_if(previous.begin(), previous.end(),
-                                         [&](const TTableInfo& t) { return t.TableName == info.TableName; });
+                                         [&](const TTableInfo& t) { return t.Table == table; });
             info.AfterInsert = it == previous.end() ? db::TDataSetNotifyEvent() : it->AfterInsert;
         }
         table->AfterInsert = defaults;
@@ -276,10 +276,11 @@ int TDM::FieldDumpIndex(const std::string& tableName) const {
 }
 
 void TDM::DefaultUnitsAfterInsert(db::TDataSet& dataSet) {
-    auto* table = dynamic_cast<db::TPSQLTable*>(&dataSet);
-    const int index = table ? FieldDumpIndex(table->TableName()) : -1;
-    if (index < 0) return;
-    const TTableInfo& info = FieldDump[std::size_t(index)];
+    // By the component, not its table name: two components of one table keep their own handlers.
+    const auto entry = std::find_if(FieldDump.begin(), FieldDump.end(),
+                                    [&](const TTableInfo& t) { return t.Table == &dataSet; });
+    if (entry == FieldDump.end()) return;
+    const TTableInfo& info = *entry;
     for (const TUnitField& unit : info.Fields) {
         if (unit.FieldIndex >= dataSet.FieldCount()) continue;
         db::TField& field = dataSet.Fields(unit.FieldIndex);

@@ -41,6 +41,7 @@ struct TUnitField {
 // unit defaults call after filling them.
 struct TTableInfo {
     std::string TableName;                 // as the table component names it
+    const db::TDataSet* Table = nullptr;   // the component: several may show one table
     db::TDataSetNotifyEvent AfterInsert;   // the table's designed handler, possibly empty
     std::vector<TUnitField> Fields;
 };

@@ -338,7 +338,8 @@ std::string TDM::LookupText(db::TPSQLQuery& query, const db::Variant& id, const 
     query.Close();
     query.ParamByName("id").setValue(id);
     query.Open();
-    const std::string text = query.IsEmpty() ? std::string() : query.FieldByName(column).AsTrimmed();
+    const db::TField* field = query.FindField(column);
+    const std::string text = query.IsEmpty() || !field ? std::string() : field->AsTrimmed();
     query.Close();
     return text;
 }

@@ -175,6 +175,25 @@ TEST_F(OpenLookupsTest, FieldDomainMapAndUnitDefaults) {
     dm().I_SIGN_PT.Cancel();
 }
 
+TEST_F(OpenLookupsTest, TwoComponentsOfOneTableKeepTheirOwnHandlers) {
+    defineI_SIGN_PT();
+    db::TPSQLTable I_UDF_SIGN(&dm().DB, "I_UDF_SIGN");
+    I_UDF_SIGN.setTableName("significant_point");
+    I_UDF_SIGN.addField("id", db::fkData, db::ftInteger);
+    I_UDF_SIGN.addField("code_datum", db::fkData, db::ftInteger);
+    int udfCalls = 0;
+    I_UDF_SIGN.AfterInsert = [&](db::TDataSet&) { ++udfCalls; };
+    dm().RegisterDataSet(I_UDF_SIGN);
+    dm().OpenLookups("UX");
+    I_UDF_SIGN.Open();
+    I_UDF_SIGN.Insert();
+    EXPECT_EQ(I_UDF_SIGN.FieldByName("code_datum").AsInteger(), catalogId("CODE_DATUM", "WGS"));
+    EXPECT_EQ(udfCalls, 1);
+    EXPECT_EQ(designedCalls, 0);
+    I_UDF_SIGN.Cancel();
+    I_UDF_SIGN.Close();
+}
+
 TEST_F(OpenLookupsTest, CoordinateMasksByPrecisionAndHemisphere) {
     defineI_SIGN_PT();
     dm().OpenLookups("UX");
