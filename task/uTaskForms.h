@@ -4,6 +4,7 @@
 // their class: they are created and freed in the fixed orders, take the map document handed to them,
 // and do nothing else.
 
+#include "dlgRegion.h"
 #include "gevhost.h"
 #include "uChmView.h"
 #include "uControlDlg.h"
@@ -46,12 +47,6 @@ public:
 };
 
 class TfrmUnit : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-};
-
-class TfrmSelectRegion : public QDialog {
     Q_OBJECT
 public:
     using QDialog::QDialog;
@@ -159,7 +154,6 @@ extern TfrmPanel* frmPanel;
 extern TfrmSelectPoint* frmSelectPoint;
 extern TfrmAddress* frmAddr;
 extern TfrmUnit* frmUnit;
-extern TfrmSelectRegion* frmSelReg;
 extern TfrmSelectAdhp* frmSelectAdhp;
 extern TfrmService* FService;
 extern TfrmTimetable* FTimeTable;
