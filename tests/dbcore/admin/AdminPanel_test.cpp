@@ -1,0 +1,147 @@
+// The administrator's panel against a database with registered users: adding users, passwords,
+// deleting, and cleaning the history before a date.
+
+#include "SchemaDb.h"
+
+#include "ScriptedSeam.h"
+#include "uAdminPanel.h"
+#include "uDataModule.h"
+#include "uTaskForms.h"
+#include "uTransJournal.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AdminPanelTest : public schematest::SchemaDbTest {
+protected:
+    void SetUp() override {
+        SchemaDbTest::SetUp();
+        if (IsSkipped()) return;
+        DM = new TDM;
+        DM->DB.setDatabaseName(dbName());
+        DM->DB.Open();
+        run("INSERT INTO \"$register_user\" (nickname, username, password, level, active) "
+            "VALUES ('admin', 'Администратор', md5('secret'), 3, 'Y')");
+        FJournal = new TJournalQVE;
+        FJournal->SetDatabase(&DM->DB);
+        ASSERT_EQ(FJournal->Login("admin", "secret"), 0);
+    }
+    void TearDown() override {
+        delete FJournal;
+        FJournal = nullptr;
+        delete DM;
+        DM = nullptr;
+    }
+    void run(const std::string& sql) {
+        db::TPSQLQuery q(&DM->DB);
+        q.setSql(sql);
+        q.ExecSQL();
+    }
+    std::string scalar(const std::string& sql) {
+        db::TPSQLQuery q(&DM->DB);
+        q.setSql(sql);
+        q.Open();
+        return q.IsEmpty() ? std::string() : q.Fields(0).AsString();
+    }
+    // Runs the panel with a script that works on it while it is shown.
+    void withPanel(std::function<void(TfrmAdminPanel&)> script) {
+        TfrmAdminPanel panel;
+        mSeam.onModal("TfrmAdminPanel", [&](QDialog&) {
+            script(panel);
+            return ui::mrCancel;
+        });
+        panel.Execute();
+    }
+    template <class T>
+    static T* child(QWidget& form, const char* name) {
+        T* w = form.findChild<T*>(name);
+        if (!w) throw std::runtime_error(std::string("no control ") + name);
+        return w;
+    }
+
+    ui::ScriptedSeam mSeam;
+    ui::SeamOverride mUse{mSeam};
+};
+
+TEST_F(AdminPanelTest, AddedUsersAreNumberedByTheRowCount) {
+    for (int i = 0; i < 6; ++i)
+        run("INSERT INTO \"$register_user\" (nickname, username, active) VALUES ('u" + std::to_string(i) + "', 'x', 'Y')");
+    withPanel([&](TfrmAdminPanel& panel) {
+        ASSERT_EQ(panel.Users().RecordCount(), 7);
+        child<QPushButton>(panel, "Ops1")->click();
+    });
+    EXPECT_EQ(scalar("SELECT username FROM \"$register_user\" WHERE nickname = 'user007'"), "Ф.И.О");
+    EXPECT_EQ(scalar("SELECT level || active FROM \"$register_user\" WHERE nickname = 'user007'"), "0Y");
+    EXPECT_EQ(scalar("SELECT password = md5('730629') FROM \"$register_user\" WHERE nickname = 'user007'"), "t");
+}
+
+TEST_F(AdminPanelTest, PasswordsChangeOnlyWhenTyped) {
+    run("INSERT INTO \"$register_user\" (nickname, username, active) VALUES ('nopass', 'x', 'Y')");
+    const std::string before = scalar("SELECT password FROM \"$register_user\" WHERE nickname = 'admin'");
+    withPanel([&](TfrmAdminPanel& panel) {
+        auto* password = child<QLineEdit>(panel, "_passw");
+        EXPECT_EQ(password->echoMode(), QLineEdit::Password);   // what is typed is not shown
+        ASSERT_TRUE(panel.Users().Locate("nickname", db::Variant("admin")));
+        EXPECT_EQ(password->text().toStdString(), "********");
+        child<QPushButton>(panel, "_Save")->click();             // the mask left as it is: no change
+        ASSERT_TRUE(panel.Users().Locate("nickname", db::Variant("nopass")));
+        EXPECT_EQ(password->text().toStdString(), "");
+        password->setText("нов1");
+        emit password->textEdited(password->text());
+        child<QPushButton>(panel, "_Save")->click();
+        EXPECT_EQ(password->text().toStdString(), "********");
+    });
+    EXPECT_EQ(scalar("SELECT password FROM \"$register_user\" WHERE nickname = 'admin'"), before);
+    EXPECT_EQ(scalar("SELECT password = md5('нов1') FROM \"$register_user\" WHERE nickname = 'nopass'"), "t");
+}
+
+TEST_F(AdminPanelTest, TheLoggedInUserCannotBeDeleted) {
+    run("INSERT INTO \"$register_user\" (nickname, username, active) VALUES ('other', 'x', 'Y')");
+    withPanel([&](TfrmAdminPanel& panel) {
+        ASSERT_TRUE(panel.Users().Locate("nickname", db::Variant("admin")));
+        EXPECT_FALSE(child<QGroupBox>(panel, "_sessionGroup")->isHidden());
+        EXPECT_FALSE(child<QPushButton>(panel, "Ops2")->isEnabled());
+        ASSERT_TRUE(panel.Users().Locate("nickname", db::Variant("other")));
+        EXPECT_TRUE(child<QGroupBox>(panel, "_sessionGroup")->isHidden());
+        ASSERT_TRUE(child<QPushButton>(panel, "Ops2")->isEnabled());
+        mSeam.answerNext(ui::Answer::Yes);
+        child<QPushButton>(panel, "Ops2")->click();
+    });
+    EXPECT_EQ(mSeam.boxes().back().box.text, "Удалить пользователя other ?");
+    EXPECT_EQ(scalar("SELECT count(*) FROM \"$register_user\" WHERE nickname = 'other'"), "0");
+}
+
+TEST_F(AdminPanelTest, CleanUpRemovesExactlyTheOlderHistoryAndKeepsReferencedCopies) {
+    // Changes journalled under the administrator's subsession; the older ones are dated back.
+    const std::string id = scalar("INSERT INTO org_auth (txt_name) VALUES ('A') RETURNING id");
+    run("UPDATE org_auth SET txt_name = 'B' WHERE id = " + id);
+    run("UPDATE \"$operation_journal\" SET moment = '2020-01-01' WHERE refid = " + id);
+    run("UPDATE org_auth SET txt_name = 'C' WHERE id = " + id);
+    const std::string young = scalar("SELECT count(*) FROM \"$operation_journal\" WHERE moment >= '2021-01-01'");
+    const std::string youngCopy = scalar("SELECT max(bckid) FROM \"$operation_journal\" WHERE refid = " + id);
+    withPanel([&](TfrmAdminPanel& panel) {
+        auto* date = child<QDateEdit>(panel, "_hystdate");
+        date->setDate(QDate(2019, 1, 1));
+        EXPECT_EQ(child<QLineEdit>(panel, "_count")->text().toStdString(), "0");
+        date->setDate(QDate(2021, 1, 1));
+        child<QPushButton>(panel, "_pgHistory")->click();
+        EXPECT_EQ(child<QLineEdit>(panel, "_count")->text().toStdString(), "2");
+        ASSERT_TRUE(child<QPushButton>(panel, "Ops1")->isEnabled());
+        mSeam.answerNext(ui::Answer::Yes);
+        child<QPushButton>(panel, "Ops1")->click();
+        EXPECT_EQ(child<QLineEdit>(panel, "_count")->text().toStdString(), "0");
+    });
+    EXPECT_EQ(mSeam.boxes().back().box.text, "Очистка завершена");
+    EXPECT_EQ(scalar("SELECT count(*) FROM \"$operation_journal\" WHERE moment < '2021-01-01' AND status IS NOT NULL"), "0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM \"$operation_journal\" WHERE moment >= '2021-01-01'"), young);
+    EXPECT_EQ(scalar("SELECT count(*) FROM backup.org_auth WHERE id = " + youngCopy), "1");
+    EXPECT_EQ(scalar("SELECT count(*) FROM backup.org_auth"), "1");
+}
+
+} // namespace
