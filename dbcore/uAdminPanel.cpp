@@ -187,7 +187,7 @@ int TfrmAdminPanel::Execute() {
     bindDatabase();
     USERS.Open();
     user_session.Open();
-    mUi->Ops2->setEnabled(!USERS.IsEmpty());
+    USERSAfterScroll(USERS);   // "Удалить" for the first row too, as for any row it stands on
     act_user.Open();
     journal.Open();
     _PCChange(0);
@@ -273,19 +273,19 @@ void TfrmAdminPanel::Ops1Click() {
         std::snprintf(nickname, sizeof nickname, "user%03d", USERS.RecordCount());
         if (FJournal) FJournal->AddUser("Ф.И.О", nickname, initialPassword());
         SetDatasetMode(USERS, dmRefresh, "id");
-        mUi->Ops2->setEnabled(!USERS.IsEmpty());
+        USERSAfterScroll(USERS);
     } else if (page() == 2) {
         cleanUpHistory();
     }
 }
 
 void TfrmAdminPanel::Ops2Click() {
-    if (page() != 0 || USERS.IsEmpty()) return;
+    if (page() != 0 || USERS.IsEmpty() || !USERS.FieldByName("session").IsNull()) return;
     const std::string question = "Удалить пользователя " + USERS.FieldByName("nickname").AsTrimmed() + " ?";
     if (ui::messageBox(this, question, ProductTitle.Ru, ui::Icon::Question, ui::Buttons::YesNo) != ui::Answer::Yes) return;
     USERS.Delete();
-    mUi->Ops2->setEnabled(!USERS.IsEmpty());
     USERS.First();
+    USERSAfterScroll(USERS);
 }
 
 void TfrmAdminPanel::clearComparison() {

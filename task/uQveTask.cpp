@@ -40,7 +40,6 @@ TfrmInputAdHp* frmInputAdHp = nullptr;
 TfrmCatalog* frmCatalog = nullptr;
 TfrmOutput* frmOutput = nullptr;
 TfrmOutputAdRoute* frmOutputAdRoute = nullptr;
-TfrmAdminPanel* frmAdminPanel = nullptr;
 TfrmAixmExport* frmAixmExport = nullptr;
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "dlgRegion.h"
 #include "gevhost.h"
+#include "uAdminPanel.h"
 #include "uChmView.h"
 #include "uControlDlg.h"
 #include "uConnect.h"
@@ -133,13 +134,6 @@ public:
     void ShowAipPages(int) {}
 };
 
-class TfrmAdminPanel : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-    void Execute() {}
-};
-
 class TfrmAixmExport : public QDialog {
     Q_OBJECT
 public:
@@ -167,5 +161,4 @@ extern TfrmInputAdHp* frmInputAdHp;
 extern TfrmCatalog* frmCatalog;
 extern TfrmOutput* frmOutput;
 extern TfrmOutputAdRoute* frmOutputAdRoute;
-extern TfrmAdminPanel* frmAdminPanel;
 extern TfrmAixmExport* frmAixmExport;

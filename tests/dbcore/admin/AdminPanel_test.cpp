@@ -78,7 +78,7 @@ TEST_F(AdminPanelTest, AddedUsersAreNumberedByTheRowCount) {
     });
     EXPECT_EQ(scalar("SELECT username FROM \"$register_user\" WHERE nickname = 'user007'"), "Ф.И.О");
     EXPECT_EQ(scalar("SELECT level || active FROM \"$register_user\" WHERE nickname = 'user007'"), "0Y");
-    EXPECT_EQ(scalar("SELECT password = md5('730629') FROM \"$register_user\" WHERE nickname = 'user007'"), "t");
+    EXPECT_EQ(scalar("SELECT count(*) FROM \"$register_user\" WHERE nickname = 'user007' AND password = md5('730629')"), "1");
 }
 
 TEST_F(AdminPanelTest, PasswordsChangeOnlyWhenTyped) {
@@ -98,7 +98,7 @@ TEST_F(AdminPanelTest, PasswordsChangeOnlyWhenTyped) {
         EXPECT_EQ(password->text().toStdString(), "********");
     });
     EXPECT_EQ(scalar("SELECT password FROM \"$register_user\" WHERE nickname = 'admin'"), before);
-    EXPECT_EQ(scalar("SELECT password = md5('нов1') FROM \"$register_user\" WHERE nickname = 'nopass'"), "t");
+    EXPECT_EQ(scalar("SELECT count(*) FROM \"$register_user\" WHERE nickname = 'nopass' AND password = md5('нов1')"), "1");
 }
 
 TEST_F(AdminPanelTest, TheLoggedInUserCannotBeDeleted) {
