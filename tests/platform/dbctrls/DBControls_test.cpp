@@ -1,6 +1,7 @@
 // The grid and the editors bound to one dataset (offscreen): the same row both ways, and what
 // the operator changes written back through the post.
 #include "DBEditors.h"
+#include "DBMemo.h"
 #include "DBGridEh.h"
 #include "DbFixture.h"
 #include "ScriptedSeam.h"
@@ -259,6 +260,36 @@ TEST_F(ControlsTest, ControlsFollowASwitchedDataSetAndAClose) {
     other.Close();
     EXPECT_EQ(grid.model()->rowCount(), 0);
     EXPECT_EQ(edit.text(), "");
+}
+
+TEST_F(ControlsTest, MemoWritesItsFieldAndTheNavigatorFollowsTheState) {
+    ASSERT_FALSE(route.IsEmpty());
+    const std::string id = route.FieldByName("id").AsString();
+    const std::string designator = route.FieldByName("txt_desig").AsString();
+    const std::string rows = scalar("SELECT count(*) FROM route");
+    TDataSource source(&route);
+    TDBMemo memo;
+    memo.setDataSource(&source);
+    memo.setDataField("txt_desig");
+    TDBNavigator navigator;
+    navigator.setDataSource(&source);
+    EXPECT_EQ(memo.toPlainText().toStdString(), designator);
+    EXPECT_FALSE(navigator.button(TDBNavigator::nbPost)->isEnabled());
+    EXPECT_TRUE(navigator.button(TDBNavigator::nbDelete)->isEnabled());
+
+    memo.setPlainText("Две\nстроки");   // as typed: the row goes into edit
+    EXPECT_EQ(route.State(), dsEdit);
+    EXPECT_TRUE(navigator.button(TDBNavigator::nbPost)->isEnabled());
+    EXPECT_FALSE(navigator.button(TDBNavigator::nbInsert)->isEnabled());
+    navigator.button(TDBNavigator::nbPost)->trigger();
+    EXPECT_EQ(route.State(), dsBrowse);
+    EXPECT_EQ(scalar("SELECT txt_desig FROM route WHERE id = " + id), "Две\nстроки");
+
+    seam.answerNext(ui::Answer::Cancel);
+    navigator.button(TDBNavigator::nbDelete)->trigger();
+    EXPECT_EQ(scalar("SELECT count(*) FROM route"), rows);
+    navigator.button(TDBNavigator::nbDelete)->trigger();   // unanswered: the default, OK
+    EXPECT_EQ(scalar("SELECT count(*) FROM route WHERE id = " + id), "0");
 }
 
 } // namespace
