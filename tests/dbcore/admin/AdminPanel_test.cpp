@@ -1,7 +1,7 @@
 // The administrator's panel against a database with registered users: adding users, passwords,
 // deleting, and cleaning the history before a date.
 
-#include "SchemaDb.h"
+#include "DataModuleDb.h"
 
 #include "ScriptedSeam.h"
 #include "uAdminPanel.h"
@@ -18,14 +18,11 @@
 
 namespace {
 
-class AdminPanelTest : public schematest::SchemaDbTest {
+class AdminPanelTest : public schematest::DataModuleDbTest {
 protected:
     void SetUp() override {
-        SchemaDbTest::SetUp();
+        DataModuleDbTest::SetUp();
         if (IsSkipped()) return;
-        DM = new TDM;
-        DM->DB.setDatabaseName(dbName());
-        DM->DB.Open();
         run("INSERT INTO \"$register_user\" (nickname, username, password, level, active) "
             "VALUES ('admin', 'Администратор', md5('secret'), 3, 'Y')");
         FJournal = new TJournalQVE;
@@ -35,19 +32,7 @@ protected:
     void TearDown() override {
         delete FJournal;
         FJournal = nullptr;
-        delete DM;
-        DM = nullptr;
-    }
-    void run(const std::string& sql) {
-        db::TPSQLQuery q(&DM->DB);
-        q.setSql(sql);
-        q.ExecSQL();
-    }
-    std::string scalar(const std::string& sql) {
-        db::TPSQLQuery q(&DM->DB);
-        q.setSql(sql);
-        q.Open();
-        return q.IsEmpty() ? std::string() : q.Fields(0).AsString();
+        DataModuleDbTest::TearDown();
     }
     // Runs the panel with a script that works on it while it is shown.
     void withPanel(std::function<void(TfrmAdminPanel&)> script) {

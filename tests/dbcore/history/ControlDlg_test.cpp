@@ -1,7 +1,7 @@
 // The record history dialog on a row changed under logged-in users: the entries newest first, the
 // comparison with the row as it is now, rolling back and restoring.
 
-#include "SchemaDb.h"
+#include "DataModuleDb.h"
 
 #include "DBGridEh.h"
 #include "ScriptedSeam.h"
@@ -17,14 +17,11 @@
 
 namespace {
 
-class ControlDlgTest : public schematest::SchemaDbTest {
+class ControlDlgTest : public schematest::DataModuleDbTest {
 protected:
     void SetUp() override {
-        SchemaDbTest::SetUp();
+        DataModuleDbTest::SetUp();
         if (IsSkipped()) return;
-        DM = new TDM;
-        DM->DB.setDatabaseName(dbName());
-        DM->DB.Open();
         run("INSERT INTO \"$register_user\" (nickname, username, password, level, active, session, subsession) "
             "VALUES ('first', 'first', md5('x'), 0, 'Y', pg_backend_pid(), nextval('s_qvesession'))");
         mRowId = std::stoll(scalar("INSERT INTO org_auth (txt_name, txt_rmk) VALUES ('Центр', 'один') RETURNING id"));
@@ -46,19 +43,7 @@ protected:
         mGrid.setDataSource(nullptr);
         mSource.reset();
         mTable.reset();
-        delete DM;
-        DM = nullptr;
-    }
-    void run(const std::string& sql) {
-        db::TPSQLQuery q(&DM->DB);
-        q.setSql(sql);
-        q.ExecSQL();
-    }
-    std::string scalar(const std::string& sql) {
-        db::TPSQLQuery q(&DM->DB);
-        q.setSql(sql);
-        q.Open();
-        return q.Fields(0).AsString();
+        DataModuleDbTest::TearDown();
     }
     std::string remark() { return scalar("SELECT txt_rmk FROM org_auth WHERE id = " + std::to_string(mRowId)); }
     std::string name() { return scalar("SELECT txt_name FROM org_auth WHERE id = " + std::to_string(mRowId)); }
