@@ -2,6 +2,7 @@
 
 #include "ui_uAdminPanel.h"
 
+#include "ComparisonGrid.h"
 #include "DBEditors.h"
 #include "DBGridEh.h"
 #include "DbHelpers.h"
@@ -51,18 +52,14 @@ dbctrls::TColumnEh column(const char* field, const char* title) {
     return c;
 }
 
-std::string withoutQuotes(std::string text) {
-    std::erase(text, '"');
-    return text;
-}
+constexpr ComparisonHeadings kHeadings = {" Поле  ", " Старое значение ", "", " Новое значение "};
+const QColor kDiffers(255, 128, 128);
 
 // The initial password of new users: a setting of the host settings file, with the old default.
 std::string initialPassword() {
     if (!CurrentTask) return kInitialPasswordDefault;
     return win::IniFile(CurrentTask->IniFile()).ReadString(kSettingsSection, kInitialPasswordKey, kInitialPasswordDefault);
 }
-
-QTableWidgetItem* cell(const std::string& text) { return new QTableWidgetItem(QString::fromStdString(text)); }
 
 std::string trimmedText(const db::TField* field) { return field && !field->IsNull() ? field->AsTrimmed() : std::string(); }
 
@@ -288,15 +285,7 @@ void TfrmAdminPanel::Ops2Click() {
     USERSAfterScroll(USERS);
 }
 
-void TfrmAdminPanel::clearComparison() {
-    QTableWidget& grid = *mUi->_compare;
-    grid.setRowCount(2);
-    const char* headings[] = {" Поле  ", " Старое значение ", "", " Новое значение "};
-    for (int c = 0; c < 4; ++c) {
-        grid.setItem(0, c, cell(headings[c]));
-        grid.setItem(1, c, cell(""));
-    }
-}
+void TfrmAdminPanel::clearComparison() { ResetComparison(*mUi->_compare, kHeadings); }
 
 void TfrmAdminPanel::journalAfterScroll(db::TDataSet&) {
     if (page() != 1 || !journal.Active() || journal.IsEmpty()) return;
@@ -305,7 +294,7 @@ void TfrmAdminPanel::journalAfterScroll(db::TDataSet&) {
     mCompare.Close();
     if (table != mLastTable) {
         // The table name comes from "$table_info": quoted as an identifier, never spliced as it stands.
-        const std::string quoted = DM->DB.quoteIdentifier(withoutQuotes(table));
+        const std::string quoted = DM->DB.quoteIdentifier(WithoutQuotes(table));
         mCompare.setSql("SELECT B.*,P.* FROM public." + quoted + " P LEFT OUTER JOIN backup." + quoted +
                         " B ON B.id=:bck WHERE P.id=:ref ");
     }
@@ -321,21 +310,15 @@ void TfrmAdminPanel::journalAfterScroll(db::TDataSet&) {
     const bool created = journal.FieldByName("operation").AsTrimmed() == "C";
     const int half = mCompare.FieldCount() / 2;
     QTableWidget& grid = *mUi->_compare;
+    ResetComparison(grid, kHeadings);
     grid.setRowCount(std::max(half, 1));
-    const char* headings[] = {" Поле  ", " Старое значение ", "", " Новое значение "};
-    for (int c = 0; c < 4; ++c) grid.setItem(0, c, cell(headings[c]));
     const bool hasRow = !mCompare.IsEmpty();
     for (int i = 1; i < half; ++i) {
         const db::TField& old = mCompare.Fields(i);
         const std::string oldText = created || !hasRow ? "null" : trimmedText(&old);
         std::string nowText = hasRow ? trimmedText(mCompare.FindField(old.FieldName() + "_1")) : std::string();
         if (nowText.empty()) nowText = "null";
-        const bool differs = oldText != nowText;
-        grid.setItem(i, 0, cell(old.FieldName()));
-        grid.setItem(i, 1, cell(oldText));
-        grid.setItem(i, 2, cell(differs ? "!=" : "="));
-        grid.setItem(i, 3, cell(nowText));
-        for (int c = 1; c < 4 && differs; ++c) grid.item(i, c)->setBackground(QColor(255, 128, 128));
+        SetComparisonRow(grid, i, old.FieldName(), oldText, nowText, kDiffers);
     }
     mLastTable = table;
     mCompare.Close();
@@ -451,7 +434,7 @@ void TfrmAdminPanel::journalopsGetText(db::TField& field, std::string& text, boo
 }
 
 void TfrmAdminPanel::journaltable_nameGetText(db::TField& field, std::string& text, bool) {
-    text = withoutQuotes(field.AsString());
+    text = WithoutQuotes(field.AsString());
 }
 
 void TfrmAdminPanel::hystorystatusGetText(db::TField& field, std::string& text, bool) {

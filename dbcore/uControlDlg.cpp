@@ -2,6 +2,7 @@
 
 #include "ui_uControlDlg.h"
 
+#include "ComparisonGrid.h"
 #include "DBGridEh.h"
 #include "Seam.h"
 #include "Table.h"
@@ -22,17 +23,12 @@ constexpr const char* kJournalSql =
     "WHERE J.refid=:ref AND T.name=:table AND J.operation in ('U','C') AND J.status='S' "
     "ORDER BY J.moment DESC";
 
-std::string withoutQuotes(std::string name) {
-    std::erase(name, '"');
-    return name;
-}
+constexpr ComparisonHeadings kHeadings = {" Поле  ", " Текущее значение ", "", " Новое значение "};
 
 // The journal's poll would refresh the entry form's datasets under the dialog.
 void pausePolling(bool paused) {
     if (FJournal) FJournal->EnablePolling(paused ? 0 : 1);
 }
-
-QTableWidgetItem* cell(const std::string& text) { return new QTableWidgetItem(QString::fromStdString(text)); }
 
 } // namespace
 
@@ -79,7 +75,7 @@ void TdlgOControl::prepareQueries(const std::string& tableName) {
     db::TPSQLDatabase* database = DM ? &DM->DB : nullptr;
     for (db::TPSQLQuery* q : {&ops_lournal, &mBackup, &mRowFunction}) q->setDatabase(database);
     // The table name comes from the dataset: quoted as an identifier, never spliced as it stands.
-    const std::string bare = withoutQuotes(tableName);
+    const std::string bare = WithoutQuotes(tableName);
     const std::string quoted = database->quoteIdentifier(bare);
     mBackup.setSql("SELECT B.*,P.* FROM backup." + quoted + " B LEFT OUTER JOIN public." + quoted +
                    " P ON P.id=:ref WHERE B.id=:bck ");
@@ -128,12 +124,7 @@ void TdlgOControl::_UniqueClick() { fillComparison(); }
 
 void TdlgOControl::fillComparison() {
     QTableWidget& grid = *mUi->grdCompare;
-    grid.setRowCount(2);
-    const char* headings[] = {" Поле  ", " Текущее значение ", "", " Новое значение "};
-    for (int c = 0; c < 4; ++c) {
-        grid.setItem(0, c, cell(headings[c]));
-        grid.setItem(1, c, cell(""));
-    }
+    ResetComparison(grid, kHeadings);
     if (!ops_lournal.Active() || ops_lournal.IsEmpty()) return;
 
     mBackup.ParamByName("bck").setAsInteger(ops_lournal.FieldByName("bckid").AsLargeInt());
@@ -148,12 +139,7 @@ void TdlgOControl::fillComparison() {
             const std::string entryText = entry.AsString();
             const std::string nowText = now ? now->AsString() : std::string();
             if (onlyChanges && entryText == nowText) continue;
-            grid.setRowCount(row + 1);
-            grid.setItem(row, 0, cell(entry.FieldName()));
-            grid.setItem(row, 1, cell(nowText));
-            grid.setItem(row, 2, cell(entryText == nowText ? "=" : "!="));
-            grid.setItem(row, 3, cell(entryText));
-            ++row;
+            SetComparisonRow(grid, row++, entry.FieldName(), nowText, entryText);
         }
         grid.setRowCount(row);
     }
