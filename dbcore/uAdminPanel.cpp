@@ -5,8 +5,8 @@
 #include "DBEditors.h"
 #include "DBGridEh.h"
 #include "DbHelpers.h"
-#include "IniFile.h"
 #include "Seam.h"
+#include "TaskSettings.h"
 #include "uDataModule.h"
 #include "uQveTask.h"
 #include "uTaskForms.h"
@@ -22,9 +22,6 @@ TfrmAdminPanel* frmAdminPanel = nullptr;
 namespace {
 
 constexpr const char* kMaskedPassword = "********";
-constexpr const char* kSettingsSection = "QVE";
-constexpr const char* kInitialPasswordKey = "InitialPassword";
-constexpr const char* kInitialPasswordDefault = "730629";
 constexpr int kRefreshMs = 4000;
 
 const std::vector<std::string> kLevelNames = {"пользователь", "WEB аккаунт", "=тест аккаунт=", "администратор"};
@@ -56,11 +53,7 @@ std::string withoutQuotes(std::string text) {
     return text;
 }
 
-// The initial password of new users: a setting of the host settings file, with the old default.
-std::string initialPassword() {
-    if (!CurrentTask) return kInitialPasswordDefault;
-    return win::IniFile(CurrentTask->IniFile()).ReadString(kSettingsSection, kInitialPasswordKey, kInitialPasswordDefault);
-}
+std::string initialPassword() { return InitialPassword(CurrentTask ? CurrentTask->IniFile() : std::string()); }
 
 QTableWidgetItem* cell(const std::string& text) { return new QTableWidgetItem(QString::fromStdString(text)); }
 
