@@ -331,7 +331,8 @@ void TfrmSetup::LoadSettingsFile(const std::string& iniPath) {
         if (ini.ReadBool(section, key::useGeoid, false)) mUi->cbUseGeoid->setEnabled(GeoidState.Handle != nullptr);
     }
 
-    if (!ini.ValueExists(kCommonSettingsSection, key::autoEntry)) {
+    // Without a host settings file (a task the host gave none) there is nowhere to remember a login.
+    if (!iniPath.empty() && !ini.ValueExists(kCommonSettingsSection, key::autoEntry)) {
         ini.WriteBool(kCommonSettingsSection, key::autoEntry, true);
         ini.WriteString(kCommonSettingsSection, key::user, "qveuser");
         WriteIniPassword(&ini, kCommonSettingsSection, key::password, InitialPassword(iniPath));
@@ -400,6 +401,7 @@ void TfrmSetup::SaveSettingsFile(const std::string& iniPath) {
         win::IniFile mapIni(MapSettingsFile(mMap));
         for (int kind : kSiteKinds) mapIni.WriteString(kMapSection, kSiteKeys[kind], s(SiteCombo(kind)->currentText()));
     }
+    if (iniPath.empty()) return;
     win::IniFile ini(iniPath);
     const std::string section = SettingsWriteSection(loggedInNickname());
     QComboBox* accuracy[kCoordKindCount] = {mUi->cbAccPoint, mUi->cbAccSpace, mUi->cbAccAirport, mUi->cbAccObstacle,
