@@ -39,7 +39,6 @@ constexpr int kShortPathLength = 60;
 constexpr int kMaxMapFileName = 256;
 constexpr int kDbIdSemantic = 32900;
 constexpr int kStatusSemantic = 99;
-constexpr long kScratchObjectKind = 0x7FFC7FFC;
 
 // Keys of the host settings file.
 namespace key {
@@ -132,7 +131,7 @@ class SiteWalk {
 public:
     SiteWalk(HMAP map, HSITE site)
         : mMap(map), mSite(site), mSelect(mapCreateSiteSelectContext(map, site)),
-          mObject(mapCreateSiteObject(map, site, kScratchObjectKind, 0)) {}
+          mObject(mapCreateSiteObject(map, site, kMetricDouble2D, 0)) {}
     ~SiteWalk() {
         if (mObject) mapFreeObject(mObject);
         if (mSelect) mapDeleteSelectContext(mSelect);
