@@ -96,6 +96,30 @@ TEST_F(SetupFormDbTest, LoggedInUserReadsQveUntilTheFirstSaveMakesTheOwnSection)
     EXPECT_EQ(child<QComboBox>(again, "cbMarkerPos").currentIndex(), 4);
 }
 
+TEST_F(SetupFormDbTest, ConnectedApplyFillsTheUnitListsWithTheChoicesRead) {
+    {
+        win::IniFile ini(iniPath());
+        ini.WriteInteger("QVE", "Output.UomElev", 2);
+        ini.WriteInteger("QVE", "Output.UomLen", 1);
+    }
+    TfrmSetup form;
+    form.LoadSettingsFile(iniPath());   // the lists are empty until the code lists are loaded
+    form.ApplySettings();
+    const auto& elevations = DM->DomainLists[dlElev];
+    ASSERT_GE(elevations.size(), 2u);
+    auto& elev = child<QComboBox>(form, "cbUomElev");
+    ASSERT_EQ(elev.count(), int(elevations.size()) + 1);
+    EXPECT_EQ(elev.itemText(0).toStdString(), " ");
+    EXPECT_EQ(elev.itemText(2).toStdString(), elevations[1].txt_name);
+    EXPECT_EQ(elev.currentIndex(), 2);
+    EXPECT_EQ(DM->DefaultUnits[ukElev - 1], elevations[1].id);
+    EXPECT_EQ(DM->DefaultUnits[ukDistHorz - 1], DM->DomainLists[dlDistHorz].at(0).id);
+    EXPECT_EQ(DM->DefaultUnits[ukDur - 1], 0);   // the blank entry
+    EXPECT_EQ(DM->DefaultDatum, DomainId("WGS", DM->DomainLists[dlDatum]));
+    elev.setCurrentIndex(0);
+    EXPECT_EQ(DM->DefaultUnits[ukElev - 1], 0);
+}
+
 class StatusCleanupTest : public SetupFormDbTest {
 protected:
     void SetUp() override {

@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -310,6 +311,25 @@ TEST_F(SetupFormTest, BorrowedSiteComboGivesItsChoiceBack) {
     other.setCurrentIndex(-1);
     EXPECT_EQ(form.FillSiteCombo(other, 4, 0), nullptr);
     EXPECT_EQ(DM->OutputSites[4], 0);
+}
+
+TEST_F(SetupFormTest, SaveAppliesTheDialogAndExitLeavesTheSettings) {
+    struct Case { const char* button; int result; int levelG1; };
+    const Case cases[] = {{"btnExit", ui::mrCancel, 1500}, {"btnSave", ui::mrYes, 1200}};
+    TfrmSetup form;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        LevelLimits = TLevelLimits{};
+        LevelLimits.LevelG1 = 1500;
+        mSeam.onModal("TfrmSetup", [&](QDialog& shown) {
+            child<QLineEdit>(shown, "edLevelG1").setText("1200");
+            child<QPushButton>(shown, c.button).click();
+            return shown.result();
+        });
+        EXPECT_EQ(form.ShowSettings(nullptr), c.result);
+        EXPECT_EQ(LevelLimits.LevelG1, c.levelG1);
+    }
+    EXPECT_FALSE(child<QPushButton>(form, "btnExtOps").isEnabled());   // no connection
 }
 
 TEST_F(SetupFormTest, StatusCleanupWithoutConnectionAsksNothing) {
