@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <utility>
 
@@ -83,6 +84,7 @@ constexpr UnitCombo kUnitCombos[] = {
     {&Ui::TfrmSetup::cbUomSpeed, ukSpeed, "Output.UomSpeed", dlSpeed},
     {&Ui::TfrmSetup::cbUomHeight, ukDistVer, "Output.UomHeight", dlDistVer},
 };
+static_assert(std::size(kUnitCombos) == 5, "one remembered index per unit combo");
 constexpr int kPoleTag = 10;
 // The hemisphere letters of the "Полушария" entries; "вручную" leaves both blank.
 constexpr std::pair<char, char> kHemispheres[] = {{' ', ' '}, {'N', 'E'}, {'N', 'W'}, {'S', 'E'}, {'S', 'W'}};
@@ -228,8 +230,7 @@ TfrmSetup::~TfrmSetup() {
 
 void TfrmSetup::fillFixedLists() {
     const QStringList accuracy = {"до 1\"", "0.1\"", "0.01\"", "0.001\"", "0.0001\""};
-    for (QComboBox* combo : {mUi->cbAccPoint, mUi->cbAccSpace, mUi->cbAccAirport, mUi->cbAccObstacle, mUi->cbAccStructure})
-        combo->addItems(accuracy);
+    for (QComboBox* combo : accuracyCombos()) combo->addItems(accuracy);
     mUi->cbRefresh->addItems({"4", "5", "10", "15", "20", kNoPolling});
     mUi->cbMarkerPos->addItems({"в точке нанесения", "на юго-востоке", "на юго-западе", "на северо-востоке", "на северо-западе"});
     mUi->cbPole->addItems({"вручную", "С.В.", "C.З.", "Ю.В.", "Ю.З."});   // the third begins with a Latin C
@@ -271,6 +272,10 @@ QComboBox* TfrmSetup::SiteCombo(int kind) const {
     }
 }
 
+std::array<QComboBox*, kCoordKindCount> TfrmSetup::accuracyCombos() const {
+    return {mUi->cbAccPoint, mUi->cbAccSpace, mUi->cbAccAirport, mUi->cbAccObstacle, mUi->cbAccStructure};
+}
+
 void TfrmSetup::setComboIndex(QComboBox& combo, int index) const {
     combo.setCurrentIndex(index >= 0 && index < combo.count() ? index : -1);
 }
@@ -294,8 +299,7 @@ void TfrmSetup::LoadSettingsFile(const std::string& iniPath) {
     win::IniFile ini(iniPath);
     const std::string section = SettingsReadSection(ini, loggedInNickname());
 
-    QComboBox* accuracy[kCoordKindCount] = {mUi->cbAccPoint, mUi->cbAccSpace, mUi->cbAccAirport, mUi->cbAccObstacle,
-                                            mUi->cbAccStructure};
+    const auto accuracy = accuracyCombos();
     for (std::size_t i = 0; i < kCoordKindCount; ++i) {
         const int index = ini.ReadInteger(section, key::accuracy[i], 0);
         accuracy[i]->setCurrentIndex(index >= 0 && index < accuracy[i]->count() ? index : 0);
@@ -340,8 +344,7 @@ void TfrmSetup::LoadSettingsFile(const std::string& iniPath) {
 
 void TfrmSetup::ApplySettings() {
     if (DM) {
-        QComboBox* accuracy[kCoordKindCount] = {mUi->cbAccPoint, mUi->cbAccSpace, mUi->cbAccAirport, mUi->cbAccObstacle,
-                                                mUi->cbAccStructure};
+        const auto accuracy = accuracyCombos();
         for (std::size_t i = 0; i < kCoordKindCount; ++i)
             DM->CoordAccuracy[i] = std::uint8_t(std::max(0, accuracy[i]->currentIndex()));
         DM->WorkDate = toDateTime(mUi->dtWorkDate->dateTime());
@@ -403,8 +406,7 @@ void TfrmSetup::SaveSettingsFile(const std::string& iniPath) {
     if (iniPath.empty()) return;
     win::IniFile ini(iniPath);
     const std::string section = SettingsWriteSection(loggedInNickname());
-    QComboBox* accuracy[kCoordKindCount] = {mUi->cbAccPoint, mUi->cbAccSpace, mUi->cbAccAirport, mUi->cbAccObstacle,
-                                            mUi->cbAccStructure};
+    const auto accuracy = accuracyCombos();
     for (std::size_t i = 0; i < kCoordKindCount; ++i) ini.WriteInteger(section, key::accuracy[i], accuracy[i]->currentIndex());
     ini.WriteInteger(section, key::levelG1, integerOf(mUi->edLevelG1->text()).value_or(kDefaultLevelG1));
     ini.WriteInteger(section, key::levelUp, integerOf(mUi->edLevelUp->text()).value_or(kDefaultLevelUp));

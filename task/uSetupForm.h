@@ -85,6 +85,8 @@ private:
     void connectHandlers();
     void fillUnitCombos();
     void showRegion();
+    // By the coordinate kinds of TDM::CoordAccuracy.
+    std::array<QComboBox*, 5> accuracyCombos() const;
     void setComboIndex(QComboBox& combo, int index) const;
     void applyPollInterval();
     bool locateDefaultRegion(db::TDataSet& regions) const;

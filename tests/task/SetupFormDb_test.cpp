@@ -2,6 +2,7 @@
 // output site against the rows valid on the working date.
 
 #include "ChartMaps.h"
+#include "FormChild.h"
 #include "SchemaDb.h"
 
 #include "IniFile.h"
@@ -21,12 +22,7 @@
 
 namespace {
 
-template <class T>
-T& child(QWidget& form, const char* name) {
-    T* w = form.findChild<T*>(name);
-    if (!w) throw std::runtime_error(std::string("no control ") + name);
-    return *w;
-}
+using formtest::child;
 
 class SetupFormDbTest : public schematest::SchemaDbTest {
 protected:

@@ -2,6 +2,7 @@
 // the refresh period, the level limits, the label shift and the output sites kept per map.
 
 #include "ChartMaps.h"
+#include "FormChild.h"
 
 #include "Codec.h"
 #include "IniFile.h"
@@ -25,12 +26,7 @@
 
 namespace {
 
-template <class T>
-T& child(QWidget& form, const char* name) {
-    T* w = form.findChild<T*>(name);
-    if (!w) throw std::runtime_error(std::string("no control ") + name);
-    return *w;
-}
+using formtest::child;
 
 std::vector<std::string> itemTexts(const QComboBox& combo) {
     std::vector<std::string> texts;
