@@ -5,6 +5,7 @@
 #include "FormChild.h"
 
 #include "Codec.h"
+#include "GeoidMagVar.h"
 #include "IniFile.h"
 #include "ScriptedSeam.h"
 #include "TaskSettings.h"
@@ -151,6 +152,16 @@ TEST_F(SetupFormTest, FirstRunRemembersTheInitialPasswordSetting) {
     TfrmSetup form;
     form.LoadSettingsFile(iniPath());
     EXPECT_EQ(ini().ReadString("QVE", "qveuser", ""), "sidorov");
+}
+
+TEST_F(SetupFormTest, MissingGeoidFileOpensNothing) {
+    win::IniFile file = ini();
+    file.WriteString("QVE", "Geoid.File", mDir.filePath("egm2008.mtw").toStdString());
+    file.WriteBool("QVE", "Output.UseGeoid", true);
+    TfrmSetup form;
+    form.LoadSettingsFile(iniPath());
+    EXPECT_EQ(GeoidState.Handle, nullptr);
+    EXPECT_TRUE(child<QLineEdit>(form, "edGeoid").text().isEmpty());
 }
 
 TEST_F(SetupFormTest, PollingOffSurvivesARestart) {
