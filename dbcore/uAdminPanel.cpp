@@ -6,8 +6,8 @@
 #include "DBEditors.h"
 #include "DBGridEh.h"
 #include "DbHelpers.h"
-#include "IniFile.h"
 #include "Seam.h"
+#include "TaskSettings.h"
 #include "uDataModule.h"
 #include "uQveTask.h"
 #include "uTaskForms.h"
@@ -23,9 +23,6 @@ TfrmAdminPanel* frmAdminPanel = nullptr;
 namespace {
 
 constexpr const char* kMaskedPassword = "********";
-constexpr const char* kSettingsSection = "QVE";
-constexpr const char* kInitialPasswordKey = "InitialPassword";
-constexpr const char* kInitialPasswordDefault = "730629";
 constexpr int kRefreshMs = 4000;
 
 const std::vector<std::string> kLevelNames = {"пользователь", "WEB аккаунт", "=тест аккаунт=", "администратор"};
@@ -55,11 +52,7 @@ dbctrls::TColumnEh column(const char* field, const char* title) {
 constexpr ComparisonHeadings kHeadings = {" Поле  ", " Старое значение ", "", " Новое значение "};
 const QColor kDiffers(255, 128, 128);
 
-// The initial password of new users: a setting of the host settings file, with the old default.
-std::string initialPassword() {
-    if (!CurrentTask) return kInitialPasswordDefault;
-    return win::IniFile(CurrentTask->IniFile()).ReadString(kSettingsSection, kInitialPasswordKey, kInitialPasswordDefault);
-}
+std::string initialPassword() { return InitialPassword(CurrentTask ? CurrentTask->IniFile() : std::string()); }
 
 std::string trimmedText(const db::TField* field) { return field && !field->IsNull() ? field->AsTrimmed() : std::string(); }
 

@@ -11,6 +11,7 @@
 #include "uControlDlg.h"
 #include "uConnect.h"
 #include "uDataModule.h"
+#include "uSetupForm.h"
 #include "uTransJournal.h"
 
 #include <QDialog>
@@ -79,15 +80,6 @@ public:
     void ImportFromArinc() {}
 };
 
-class TfrmSetup : public TMapHoldingForm {
-    Q_OBJECT
-public:
-    using TMapHoldingForm::TMapHoldingForm;
-    void ReloadSettings(TQveGevTask*) {}
-    void ShowSettings(TQveGevTask*) {}
-    void SaveSettings(TQveGevTask*) {}
-};
-
 class TfrmInput : public QDialog {
     Q_OBJECT
 public:
@@ -154,7 +146,6 @@ extern TfrmTimetable* FTimeTable;
 extern TfrmArinc* frmArinc;
 
 // Created on first use by the commands.
-extern TfrmSetup* frmSetup;
 extern TfrmInput* frmInput;
 extern TfrmInputAdRoute* frmInputAdRoute;
 extern TfrmInputAdHp* frmInputAdHp;
