@@ -3,7 +3,7 @@
 
 #include "ChartMaps.h"
 #include "FormChild.h"
-#include "SchemaDb.h"
+#include "DataModuleDb.h"
 
 #include "IniFile.h"
 #include "ScriptedSeam.h"
@@ -24,30 +24,12 @@ namespace {
 
 using formtest::child;
 
-class SetupFormDbTest : public schematest::SchemaDbTest {
+class SetupFormDbTest : public schematest::DataModuleDbTest {
 protected:
     void SetUp() override {
-        SchemaDbTest::SetUp();
+        DataModuleDbTest::SetUp();
         if (IsSkipped()) return;
-        DM = new TDM;
-        DM->DB.setDatabaseName(dbName());
-        DM->DB.Open();
-        run("INSERT INTO \"$register_user\" (nickname, username, password, level, active) "
-            "VALUES ('ivanov', 'Иванов', md5('secret'), 0, 'Y')");
-        FJournal = new TJournalQVE;
-        FJournal->SetDatabase(&DM->DB);
-        ASSERT_EQ(FJournal->Login("ivanov", "secret"), 0);
-    }
-    void TearDown() override {
-        delete FJournal;
-        FJournal = nullptr;
-        delete DM;
-        DM = nullptr;
-    }
-    void run(const std::string& sql) {
-        db::TPSQLQuery q(&DM->DB);
-        q.setSql(sql);
-        q.ExecSQL();
+        logIn("ivanov", "Иванов", 0);
     }
     std::string iniPath() const { return mDir.filePath("gevmap.ini").toStdString(); }
 

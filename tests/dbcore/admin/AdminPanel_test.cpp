@@ -23,16 +23,7 @@ protected:
     void SetUp() override {
         DataModuleDbTest::SetUp();
         if (IsSkipped()) return;
-        run("INSERT INTO \"$register_user\" (nickname, username, password, level, active) "
-            "VALUES ('admin', 'Администратор', md5('secret'), 3, 'Y')");
-        FJournal = new TJournalQVE;
-        FJournal->SetDatabase(&DM->DB);
-        ASSERT_EQ(FJournal->Login("admin", "secret"), 0);
-    }
-    void TearDown() override {
-        delete FJournal;
-        FJournal = nullptr;
-        DataModuleDbTest::TearDown();
+        logIn("admin", "Администратор", 3);
     }
     // Runs the panel with a script that works on it while it is shown.
     void withPanel(std::function<void(TfrmAdminPanel&)> script) {

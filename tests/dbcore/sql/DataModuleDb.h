@@ -6,6 +6,8 @@
 
 #include "Query.h"
 #include "uDataModule.h"
+#include "uTaskForms.h"
+#include "uTransJournal.h"
 
 #include <string>
 
@@ -21,8 +23,18 @@ protected:
         DM->DB.Open();
     }
     void TearDown() override {
+        delete FJournal;
+        FJournal = nullptr;
         delete DM;
         DM = nullptr;
+    }
+    // Registers a user with the password "secret" and logs in as him through the journal.
+    void logIn(const std::string& nickname, const std::string& userName, int level) {
+        run("INSERT INTO \"$register_user\" (nickname, username, password, level, active) VALUES ('" + nickname +
+            "', '" + userName + "', md5('secret'), " + std::to_string(level) + ", 'Y')");
+        FJournal = new TJournalQVE;
+        FJournal->SetDatabase(&DM->DB);
+        ASSERT_EQ(FJournal->Login(nickname, "secret"), 0);
     }
     static void run(const std::string& sql) {
         db::TPSQLQuery q(&DM->DB);
