@@ -51,6 +51,7 @@ TDM::TDM(QObject* parent) : QObject(parent), WorkDate(today()) {
     defineRegionLists();
     defineLookupQueries();
     registerComponents();
+    defineCatalogue();
     createHemisphereMenus();
 }
 
