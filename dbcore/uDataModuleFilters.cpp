@@ -289,8 +289,9 @@ void TDM::unitADMETFilterRecord(db::TDataSet& ds, bool& accept) {
 // ---- Defaults of new rows --------------------------------------------------------------------
 
 void TDM::_SeqNrAfterInsert(db::TDataSet& ds) {
-    // The new row is not yet counted among the shown rows until it is posted.
-    ds.FieldByName("seqnr").setAsInteger(ds.RecordCount() + 1);
+    // The owner's rows before this one: the row being inserted is already among the shown rows.
+    const int owned = ds.RecordCount() - (ds.State() == db::dsInsert ? 1 : 0);
+    ds.FieldByName("seqnr").setAsInteger(owned + 1);
 }
 
 void TDM::SetWgs84AfterInsert(db::TDataSet& ds) { _SeqNrAfterInsert(ds); }

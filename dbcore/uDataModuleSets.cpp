@@ -561,6 +561,8 @@ void TDM::defineOutputQueries() {
     addColumns(r_acft_reg, "id:I acft:I border:I register_nr:S register_data:D valid:C model_name:S");
     for (db::TDataSet* ds : std::initializer_list<db::TDataSet*>{&O_SIGN_PT, &O_ENROUTE, &O_AIRSPACE, &O_ADHP, &o_obstacle})
         ds->setFiltered(true);
+    // Until the output forms set the working date, the lists show every date.
+    for (db::TPSQLQuery* list : {&O_SIGN_PT, &O_ENROUTE, &O_AIRSPACE, &o_obstacle}) list->ParamByName("D1").Clear();
 }
 
 namespace {
