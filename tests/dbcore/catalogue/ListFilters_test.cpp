@@ -22,14 +22,14 @@ protected:
         dm().OpenLookups("UX");
         dm().WorkDate = db::encodeDate(2025, 6, 15);
     }
-    // The shown rows' values of a column whose value begins with "Т-" (the fixture's rows).
-    Names shown(db::TDataSet& ds, const char* column) {
+    // The shown rows' values of a column that begin with the prefix ("Т-": the fixture's rows).
+    Names shown(db::TDataSet& ds, const char* column, const std::string& prefix = "Т-") {
         ds.setFiltered(false);
         ds.setFiltered(true);
         Names names;
         for (ds.First(); !ds.Eof(); ds.Next()) {
             const std::string v = ds.FieldByName(column).AsTrimmed();
-            if (v.rfind("Т-", 0) == 0) names.insert(v);
+            if (v.rfind(prefix, 0) == 0) names.insert(v);
         }
         return names;
     }
@@ -136,15 +136,6 @@ TEST_F(ListFilterTest, RouteClassesAndLevelBands) {
     } routes[] = {{"M10", "0", "1000"}, {"MR12", "9000", "15000"}, {"ВЛ5", "2000", "NULL"}, {"МР7", "23000", "30000"}};
     for (const auto& r : routes) route(r.desig, r.lower, r.upper);
     dm().I_ENROUTE.Open();
-    const auto shownDesigs = [&] {
-        dm().I_ENROUTE.setFiltered(false);
-        dm().I_ENROUTE.setFiltered(true);
-        Names names;
-        for (dm().I_ENROUTE.First(); !dm().I_ENROUTE.Eof(); dm().I_ENROUTE.Next())
-            names.insert(dm().I_ENROUTE.FieldByName("txt_desig").AsTrimmed());
-        names.erase("R11");   // the demo route
-        return names;
-    };
     const struct {
         int desigClass;
         std::uint8_t band;
@@ -159,21 +150,16 @@ TEST_F(ListFilterTest, RouteClassesAndLevelBands) {
         SCOPED_TRACE("class " + std::to_string(c.desigClass) + " band " + std::to_string(c.band));
         dm().RouteFilter.DesigClass = c.desigClass;
         dm().RouteFilter.LevelBand = c.band;
-        EXPECT_EQ(shownDesigs(), c.expected);
+        Names desigs = shown(dm().I_ENROUTE, "txt_desig", "");
+        desigs.erase("R11");   // the demo route
+        EXPECT_EQ(desigs, c.expected);
     }
 }
 
 TEST_F(ListFilterTest, AirspaceTypesAndLevelBands) {
     dm().SpaceFilter.Regions = {1};
     dm().O_AIRSPACE.Open();
-    const auto codes = [&] {
-        dm().O_AIRSPACE.setFiltered(false);
-        dm().O_AIRSPACE.setFiltered(true);
-        Names names;
-        for (dm().O_AIRSPACE.First(); !dm().O_AIRSPACE.Eof(); dm().O_AIRSPACE.Next())
-            names.insert(dm().O_AIRSPACE.FieldByName("code_id").AsTrimmed());
-        return names;
-    };
+    const auto codes = [&] { return shown(dm().O_AIRSPACE, "code_id", ""); };
     EXPECT_EQ(codes(), (Names{"UXXX", "UXAA", "UXR1"}));
     dm().SpaceFilter.SpaceType = 1;
     EXPECT_EQ(codes(), (Names{"UXXX"}));
