@@ -579,6 +579,7 @@ private:
     void loadUnitLists();
     void loadCodeLists();
     void buildFieldDump();
+    void hookTextFields(db::TPSQLTable& table);
     std::uint8_t unitKindOfField(const std::string& table, const std::string& column);
     void setAvailabilityParams();
     void hookCoordinateFields();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 #include <string_view>
 
 namespace {
@@ -791,6 +792,11 @@ void TDM::bindCatalogueHandlers() {
         field.OnGetText = {this, h.getText};
         field.Tag = h.tag;
     }
+    // The unit column of each height shown with its unit: the CATALOG id of the row.
+    for (const auto& [ds, value, unit] : {std::tuple{&O_ADHP, "val_elev", "uom_dist_ver"},
+                                          {&O_AIRSPACE, "val_dist_ver_upper", "uom_dist_ver_upper"},
+                                          {&O_AIRSPACE, "val_dist_ver_lower", "uom_dist_ver_lower"}})
+        ds->FieldByName(value).DefaultExpression = unit;
     for (const char* column : {"val_angle_prop_left", "val_angle_prop_right", "val_angle_cover_left", "val_angle_cover_right"})
         mls_azim.FieldByName(column).OnSetText = {this, &TDM::OnAngleSetText};
     for (const char* column : {"val_angle_nml", "val_angle_mnm", "val_angle_span"})

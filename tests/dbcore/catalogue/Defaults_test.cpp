@@ -136,6 +136,7 @@ TEST_F(DefaultsTest, NavaidFrequencyUnitsAndMeteoUnits) {
     EXPECT_EQ(dm().unitADMET.FieldByName("code_type").AsInteger(), catalogId("CODE_TYPE_UNIT", "MET"));
     EXPECT_EQ(dm().unitADMET.FieldByName("geo_lat").AsFloat(), dm().I_ADHP.FieldByName("geo_lat").AsFloat());
     EXPECT_EQ(dm().unitADMET.FieldByName("border").AsInteger(), dm().I_ADHP.FieldByName("border").AsInteger());
+    EXPECT_TRUE(dm().unitADMET.FieldByName("code_datum").IsNull()) << "no unit defaults for the meteorological units";
     dm().unitADMET.Cancel();
 }
 

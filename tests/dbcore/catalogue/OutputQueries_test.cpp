@@ -109,6 +109,10 @@ TEST_F(OutputQueryTest, AirspaceLimitTexts) {
         EXPECT_EQ(dm().O_AIRSPACE.FieldByName("_upper").AsString(), c.upper);
         EXPECT_EQ(dm().O_AIRSPACE.FieldByName("_lower").AsString(), c.lower);
     }
+    // The limit columns themselves show with the unit of their row.
+    ASSERT_TRUE(dm().O_AIRSPACE.Locate("code_id", db::Variant(std::string("UXAA"))));
+    EXPECT_EQ(dm().O_AIRSPACE.FieldByName("val_dist_ver_upper").DisplayText(), "FL95");
+    EXPECT_EQ(dm().O_AIRSPACE.FieldByName("val_dist_ver_lower").DisplayText(), "1500 ft");
 }
 
 TEST_F(OutputQueryTest, HoldingPointListedOnce) {
