@@ -225,4 +225,88 @@ TEST_F(DefaultsTest, NoWindowNoNotice) {
     EXPECT_TRUE(window.notices.empty());
 }
 
+
+// The notices whose value comes from a detail or a column, for the current row after a scroll.
+TEST_F(DefaultsTest, NoticesTellTheDetailsOfTheCurrentRow) {
+    for (db::TDataSet* ds : std::initializer_list<db::TDataSet*>{&dm().I_ENROUTE, &dm().I_ADHP, &dm().I_SID})
+        ds->setFiltered(false);
+    for (db::TDataSet* ds : std::initializer_list<db::TDataSet*>{&dm().I_ENROUTE, &dm().I_RTESEG, &dm().I_ADHP, &dm().rwyproc,
+                                                                 &dm().I_SID, &dm().PROC_LEQ, &dm().DIR, &dm().rwy_meteo})
+        ds->Open();
+    const auto lastNotice = [&](db::TDataSet& ds, int code) -> long {
+        window.notices.clear();
+        ds.Close();   // opening scrolls to the first row, which a list of one row cannot otherwise do
+        ds.Open();
+        for (auto it = window.notices.rbegin(); it != window.notices.rend(); ++it)
+            if (it->first == code) return it->second;
+        ADD_FAILURE() << ds.Name() << " sent no notice " << code;
+        return -1;
+    };
+    // The demo route has segments; its notice says so.
+    EXPECT_EQ(lastNotice(dm().I_ENROUTE, 2), sqlInt("SELECT count(*) FROM rte_seg WHERE route=" +
+                                                      dm().I_ENROUTE.FieldByName("id").AsString()) > 0 ? 1 : 0);
+    // A procedure tells whether it has legs.
+    dm().I_SID.setFiltered(false);
+    if (!dm().I_SID.IsEmpty()) {
+        EXPECT_EQ(lastNotice(dm().I_SID, 12), sqlInt("SELECT count(*) FROM procedure_leg WHERE route=" +
+                                                       dm().I_SID.FieldByName("id").AsString()) > 0 ? 1 : 0);
+    }
+    // A minimum tells its approach code as a number; a take-off minimum has none.
+    ASSERT_TRUE(dm().I_ADHP.Locate("code_id", db::Variant(std::string("UXAA"))));
+    for (dm().DIR.First(); !dm().DIR.Eof() && dm().rwy_meteo.RecordCount() < 2; dm().DIR.Next()) {
+    }
+    ASSERT_EQ(dm().rwy_meteo.RecordCount(), 2);
+    window.notices.clear();
+    dm().rwy_meteo.Last();
+    const std::string approach = sql("SELECT COALESCE(code_approach, 0) FROM adhp_meteominimum WHERE id=" +
+                                     dm().rwy_meteo.FieldByName("id").AsString());
+    EXPECT_EQ(window.notices.back(), std::make_pair(60, std::stol(approach)));
+    dm().rwy_meteo.First();
+    EXPECT_EQ(window.notices.back(), std::make_pair(60, std::stol(sql(
+        "SELECT COALESCE(code_approach, 0) FROM adhp_meteominimum WHERE id=" + dm().rwy_meteo.FieldByName("id").AsString()))));
+}
+
+TEST_F(DefaultsTest, PointTypeChoosesTheNavaidTableToFill) {
+    dm().I_SIGN_PT.setFiltered(false);
+    dm().I_SIGN_PT.Open();
+    ASSERT_TRUE(dm().I_SIGN_PT.Locate("txt_name", db::Variant(std::string("ЗОРЕВСК"))));   // a VOR
+    for (db::TPSQLTable* t : {&dm().VOR, &dm().NDB, &dm().TACAN, &dm().DSG_PNT, &dm().DME, &dm().MKR}) t->Open();
+    ASSERT_FALSE(dm().VOR.IsEmpty());
+    dm().I_SIGN_PT.Edit();
+    dm().I_SIGN_PT.FieldByName("point_type").setAsInteger(2);   // now an NDB
+    EXPECT_EQ(dm().VOR.State(), db::dsEdit);     // its row stays, to be changed or deleted
+    EXPECT_EQ(dm().NDB.State(), db::dsInsert);   // the new kind gets its row
+    EXPECT_EQ(dm().DME.State(), db::dsBrowse);
+    dm().NDB.Cancel();
+    dm().VOR.Cancel();
+    dm().I_SIGN_PT.Cancel();
+}
+
+TEST_F(DefaultsTest, OwnersOfNewReferenceAndUsageRows) {
+    dm().I_ADHP.setFiltered(false);
+    dm().I_ADHP.Open();
+    ASSERT_TRUE(dm().I_ADHP.Locate("code_id", db::Variant(std::string("UXAB"))));
+    dm().runways.Open();
+    dm().sf_light_sys.Open();
+    dm().sf_light_sys.Append();
+    EXPECT_EQ(dm().sf_light_sys.FieldByName("adhp").AsInteger(), dm().I_ADHP.FieldByName("id").AsInteger());
+    dm().sf_light_sys.Cancel();
+
+    // A usage row takes the aerodrome of the list, then the first aerodrome not yet linked.
+    dm().O_ADHP.setFiltered(false);
+    dm().O_ADHP.Open();
+    dm().I_AIRCRAFT.Open();
+    ASSERT_FALSE(dm().I_AIRCRAFT.IsEmpty());
+    exec("DELETE FROM adhp_acft_usage");
+    dm().adhp_acft_usage.Open();
+    dm().adhp_acft_usage.Append();
+    EXPECT_EQ(dm().adhp_acft_usage.FieldByName("adhp").AsInteger(), dm().O_ADHP.FieldByName("id").AsInteger());
+    dm().adhp_acft_usage.Post();
+    const std::string linked = dm().adhp_acft_usage.FieldByName("adhp").AsString();
+    dm().adhp_acft_usage.Append();
+    EXPECT_EQ(dm().adhp_acft_usage.FieldByName("adhp").AsString(),
+              sql("SELECT id FROM ad_hp WHERE id<>" + linked + " LIMIT 1"));
+    dm().adhp_acft_usage.Cancel();
+}
+
 }  // namespace
