@@ -65,6 +65,9 @@ int currentIdOr0(const db::TDataSet& ds) {
 
 bool equalsId(const db::TField& field, int id) { return !field.IsNull() && field.AsInteger() == id; }
 
+// The rows of a dataset other than the one being inserted, which is already among the shown rows.
+int rowsBesideNew(const db::TDataSet& ds) { return ds.RecordCount() - (ds.State() == db::dsInsert ? 1 : 0); }
+
 } // namespace
 
 // ---- Shared tests --------------------------------------------------------------------------
@@ -288,11 +291,7 @@ void TDM::unitADMETFilterRecord(db::TDataSet& ds, bool& accept) {
 
 // ---- Defaults of new rows --------------------------------------------------------------------
 
-void TDM::_SeqNrAfterInsert(db::TDataSet& ds) {
-    // The owner's rows before this one: the row being inserted is already among the shown rows.
-    const int owned = ds.RecordCount() - (ds.State() == db::dsInsert ? 1 : 0);
-    ds.FieldByName("seqnr").setAsInteger(owned + 1);
-}
+void TDM::_SeqNrAfterInsert(db::TDataSet& ds) { ds.FieldByName("seqnr").setAsInteger(rowsBesideNew(ds) + 1); }
 
 void TDM::SetWgs84AfterInsert(db::TDataSet& ds) { _SeqNrAfterInsert(ds); }
 
@@ -340,7 +339,7 @@ void TDM::I_CATALOGAfterInsert(db::TDataSet& ds) {
 
 void TDM::adhp_acft_usageAfterInsert(db::TDataSet& ds) {
     db::Variant aerodrome = currentId(O_ADHP);
-    if (ds.RecordCount() > 0) {
+    if (rowsBesideNew(ds) > 0) {
         const SqlCleared cleared(FQuery);
         FQuery.setSql("SELECT id FROM ad_hp WHERE  not id in (SELECT adhp FROM adhp_acft_usage WHERE acft=:acft AND "
                       "valid<>'N') LIMIT 1");

@@ -295,6 +295,7 @@ TEST_F(DefaultsTest, OwnersOfNewReferenceAndUsageRows) {
     // A usage row takes the aerodrome of the list, then the first aerodrome not yet linked.
     dm().O_ADHP.setFiltered(false);
     dm().O_ADHP.Open();
+    dm().O_ADHP.Last();   // not the first aerodrome by any order the server might take
     dm().I_AIRCRAFT.Open();
     ASSERT_FALSE(dm().I_AIRCRAFT.IsEmpty());
     exec("DELETE FROM adhp_acft_usage");
