@@ -237,4 +237,49 @@ TEST_F(ListFilterTest, ObstacleModesAndStatesInForce) {
     }
 }
 
+
+TEST_F(ListFilterTest, PlannedPointsOfTheRoutePickerAndOrganisations) {
+    point("Т-ДЕЙСТВ", "1", "Y", "W", "NULL", "NULL");
+    point("Т-ПЛАН", "1", "C", "P", "NULL", "NULL");
+    point("Т-УДАЛЁН", "1", "N", "W", "NULL", "NULL");
+    dm().rte_pnt.Open();
+    EXPECT_EQ(shown(dm().rte_pnt, "txt_name"), (Names{"Т-ДЕЙСТВ"}));
+    dm().ViewPlanned = true;
+    EXPECT_EQ(shown(dm().rte_pnt, "txt_name"), (Names{"Т-ДЕЙСТВ", "Т-ПЛАН"}));
+
+    // The dictionaries form installs the organisation filter itself.
+    const std::string stateOrg = std::to_string(catalogId("CODE_TYPE_ORG", "S"));
+    exec("INSERT INTO org_auth (txt_name, code_id, code_type, valid) VALUES ('Т-ЦЕНТР', 'TC1', " + stateOrg +
+         ", 'Y'), ('Т-СЛУЖБА', 'TS1', NULL, 'Y'), ('Т-СТАРАЯ', 'TS2', NULL, 'N')");
+    dm().res_ORG_AUTH.OnFilterRecord = {&dm(), &TDM::OrgauthFilterRecord};
+    dm().res_ORG_AUTH.Open();
+    dm().OrgAuthFilter.Name = "Т-С";
+    EXPECT_EQ(shown(dm().res_ORG_AUTH, "txt_name"), (Names{"Т-СЛУЖБА"}));
+    dm().OrgAuthFilter.Name = "";
+    dm().OrgAuthFilter.Type = catalogId("CODE_TYPE_ORG", "S");   // a row without a type passes
+    EXPECT_EQ(shown(dm().res_ORG_AUTH, "txt_name"), (Names{"Т-ЦЕНТР", "Т-СЛУЖБА"}));
+    dm().OrgAuthFilter.Code = "TC";
+    EXPECT_EQ(shown(dm().res_ORG_AUTH, "txt_name"), (Names{"Т-ЦЕНТР"}));
+}
+
+TEST_F(ListFilterTest, ObstacleGroupsAndLights) {
+    const auto obstacle = [&](const std::string& name, const std::string& group, const std::string& light) {
+        exec("INSERT INTO obstacle (txt_name, border, mode, valid, group_of, light_mode) VALUES ('" + name + "', 1, 'W', 'Y', " +
+             group + ", " + light + ")");
+    };
+    const std::string yes = std::to_string(catalogId("CODE_YES_NO", "Y"));
+    const std::string unlit = std::to_string(dm().LightModeNone);
+    obstacle("Т-ГРУППА", yes, unlit);
+    obstacle("Т-ОДНО", "NULL", unlit);
+    obstacle("Т-ОГНИ", "NULL", "NULL");
+    dm().SetRegion(0);
+    dm().I_OBSTACLE.Open();
+    EXPECT_EQ(shown(dm().I_OBSTACLE, "txt_name"), (Names{"Т-ГРУППА", "Т-ОДНО", "Т-ОГНИ"}));
+    dm().ObstacleFilter.GroupOnly = 1;
+    EXPECT_EQ(shown(dm().I_OBSTACLE, "txt_name"), (Names{"Т-ГРУППА"}));
+    dm().ObstacleFilter.GroupOnly = 0;
+    dm().ObstacleFilter.LitOnly = 1;
+    EXPECT_EQ(shown(dm().I_OBSTACLE, "txt_name"), (Names{"Т-ОГНИ"}));
+}
+
 }  // namespace
