@@ -1,6 +1,6 @@
 // Every dataset of the data module opens on the demo database with its designed fields, and the
 // details follow their masters.
-#include "DemoDb.h"
+#include "ConnectedDm.h"
 
 #include <gmock/gmock.h>
 
@@ -25,14 +25,7 @@ std::vector<std::string> words(const std::string& text) {
     return out;
 }
 
-class CatalogueTest : public DemoDbTest {
-protected:
-    void SetUp() override {
-        DemoDbTest::SetUp();
-        if (IsSkipped()) return;
-        dm().OpenLookups("UX");
-    }
-};
+using CatalogueTest = cattest::ConnectedDmTest;
 
 TEST_F(CatalogueTest, EveryDatasetOpensOnTheDemoDatabase) {
     std::set<std::string> names;

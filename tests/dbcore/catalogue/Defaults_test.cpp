@@ -1,6 +1,6 @@
 // Defaults of new rows, the checks before posts and the WM_INPUTSTATE notices that reach the
 // registered window.
-#include "DemoDb.h"
+#include "ConnectedDm.h"
 
 #include "uTransJournal.h"
 
@@ -22,12 +22,11 @@ public:
     std::vector<std::pair<int, long>> notices;
 };
 
-class DefaultsTest : public DemoDbTest {
+class DefaultsTest : public cattest::ConnectedDmTest {
 protected:
     void SetUp() override {
-        DemoDbTest::SetUp();
+        ConnectedDmTest::SetUp();
         if (IsSkipped()) return;
-        dm().OpenLookups("UX");
         dm().InputWindow = window.handle();
     }
     NoticeWindow window;

@@ -1,5 +1,5 @@
 // The record filters of the lists on small fixtures of their own, beside the demo data.
-#include "DemoDb.h"
+#include "ConnectedDm.h"
 
 #include "uQveTask.h"
 
@@ -14,12 +14,11 @@ namespace {
 
 using Names = std::set<std::string>;
 
-class ListFilterTest : public DemoDbTest {
+class ListFilterTest : public cattest::ConnectedDmTest {
 protected:
     void SetUp() override {
-        DemoDbTest::SetUp();
+        ConnectedDmTest::SetUp();
         if (IsSkipped()) return;
-        dm().OpenLookups("UX");
         dm().WorkDate = db::encodeDate(2025, 6, 15);
     }
     // The shown rows' values of a column that begin with the prefix ("Т-": the fixture's rows).

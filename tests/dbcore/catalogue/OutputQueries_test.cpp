@@ -1,6 +1,6 @@
 // The rows the output queries select: segments of a route, routes of the chosen regions, the
 // airspace limit texts and the holding points.
-#include "DemoDb.h"
+#include "ConnectedDm.h"
 
 #include <gmock/gmock.h>
 
@@ -10,13 +10,8 @@ using namespace dmtest;
 
 namespace {
 
-class OutputQueryTest : public DemoDbTest {
+class OutputQueryTest : public cattest::ConnectedDmTest {
 protected:
-    void SetUp() override {
-        DemoDbTest::SetUp();
-        if (IsSkipped()) return;
-        dm().OpenLookups("UX");
-    }
     std::string unit(const char* code) { return std::to_string(catalogId("UOM_DIST_VER", code)); }
     // A route and its segments: seqnr, point name ("" none), valid, border.
     int route(const std::string& desig, std::initializer_list<std::tuple<int, const char*, const char*, int>> segments) {
