@@ -264,6 +264,13 @@ void addColumns(db::TDataSet& dataSet, std::string_view columns) {
     }
 }
 
+// The persistent columns of an entry table, for the queries that list the same rows.
+const char* columnsOf(db::TPSQLTable TDM::*table) {
+    for (const TableSpec& spec : kTables)
+        if (spec.table == table) return spec.columns;
+    throw std::logic_error("no columns for the table");
+}
+
 } // namespace
 
 void TDM::defineCatalogue() {
@@ -552,8 +559,16 @@ void TDM::defineOutputQueries() {
                            "_mark_pattern:_ _group_of:_ _code_metric:_");
 
     addColumns(TIMETABLE, "id:I object:I code_work_hr:I valid:C cat_codeHR:_");
-    addColumns(adhp_serv, "refid:I id:I code_type:I txt_type:S txt_call_sign:S fid:I val_freq_trans:F uom_freq:I lng:I "
-                          "lang:S _code_type:_");
+    const char* serviceColumns = "refid:I id:I code_type:I txt_type:S txt_call_sign:S fid:I val_freq_trans:F uom_freq:I "
+                                 "lng:I lang:S";
+    addColumns(spc_serv, serviceColumns);
+    addColumns(adhp_serv, serviceColumns);
+    addColumns(O_RTE_SEG, columnsOf(&TDM::I_RTESEG));
+    addColumns(O_RTE_SEG, "pnt1:S pnt2:S _upper:S _lower:S");
+    addColumns(rte_pnt, columnsOf(&TDM::I_SIGN_PT));
+    addColumns(runways, "id:I owner:I txt_desig:S val_true_brg:F val_mag_brg:F txt_rmk:S geo_lat:F geo_long:F val_elev:F "
+                        "uomelev:S val_len_nominal:F val_wid_nominal:F uomlen:S");
+    addColumns(rwyproc, "id:I owner:I txt_desig:S val_true_brg:F val_mag_brg:F geo_lat:F geo_long:F adhp:I");
     addColumns(out_surface_brd, "id:I object:I obj:S name:S txt_rmk:S _selected:_");
     addColumns(lgsys_borders, "id:I locate:I obj:S name:S code_psn_twy:I code_psn_tlof:I code_psn_fato_rwy:I txt_descr:S "
                               "_codetype:_ _selected:_");
@@ -770,6 +785,18 @@ void TDM::bindCatalogueHandlers() {
         {&O_AIRSPACE, "_upper", &TDM::MemoTextGetText, 0},
         {&O_AIRSPACE, "_lower", &TDM::MemoTextGetText, 0},
         {&O_SIGN_PT, "point_type", &TDM::PointTypeGetText, 0},
+        {&rte_pnt, "point_type", &TDM::PointTypeGetText, 0},
+        {&O_RTE_SEG, "id", &TDM::I_RTESEGidGetText, 0},
+        {&O_RTE_SEG, "val_dist_ver_upper", &TDM::HeightGetText, 0},
+        {&O_RTE_SEG, "val_dist_ver_lower", &TDM::HeightGetText, 0},
+        {&O_RTE_SEG, "val_len", &TDM::HeightGetText, 1},
+        {&O_RTE_SEG, "val_mag_track", &TDM::AngleGetText, 0},
+        {&O_RTE_SEG, "val_revers_mag_track", &TDM::AngleGetText, 0},
+        {&O_RTE_SEG, "_upper", &TDM::MemoTextGetText, 0},
+        {&O_RTE_SEG, "_lower", &TDM::MemoTextGetText, 0},
+        {&runways, "val_mag_brg", &TDM::AngleGetText, 0},
+        {&rwyproc, "val_mag_brg", &TDM::AngleGetText, 0},
+        {&spc_serv, "val_freq_trans", &TDM::onFrequencyGetText, 0},
         {&lgsys_borders, "obj", &TDM::MemoTextGetText, 0},
         {&lgsys_borders, "name", &TDM::MemoTextGetText, 0},
         {&out_surface_brd, "name", &TDM::MemoTextGetText, 0},
@@ -794,6 +821,9 @@ void TDM::bindCatalogueHandlers() {
     }
     // The unit column of each height shown with its unit: the CATALOG id of the row.
     for (const auto& [ds, value, unit] : {std::tuple{&O_ADHP, "val_elev", "uom_dist_ver"},
+                                          {&O_RTE_SEG, "val_dist_ver_upper", "uom_dist_ver_upper"},
+                                          {&O_RTE_SEG, "val_dist_ver_lower", "uom_dist_ver_lower"},
+                                          {&O_RTE_SEG, "val_len", "uom_dist"},
                                           {&O_AIRSPACE, "val_dist_ver_upper", "uom_dist_ver_upper"},
                                           {&O_AIRSPACE, "val_dist_ver_lower", "uom_dist_ver_lower"}})
         ds->FieldByName(value).DefaultExpression = unit;
@@ -801,6 +831,12 @@ void TDM::bindCatalogueHandlers() {
         mls_azim.FieldByName(column).OnSetText = {this, &TDM::OnAngleSetText};
     for (const char* column : {"val_angle_nml", "val_angle_mnm", "val_angle_span"})
         mls_elev.FieldByName(column).OnSetText = {this, &TDM::OnAngleSetText};
+    // Longitudes of the queries: the tables get their Tag with their edit masks.
+    for (db::TDataSet* ds : DataSets()) {
+        if (dynamic_cast<db::TPSQLTable*>(ds)) continue;
+        for (int i = 0; i < ds->FieldCount(); ++i)
+            if (ds->Fields(i).FieldName().rfind("geo_long", 0) == 0) ds->Fields(i).Tag = 1;
+    }
     // The filters read these columns by position: the layout keeps them where they are.
     for (db::TPSQLTable* table : {&I_SIGN_PT, &I_UDF_SIGN}) table->FieldByName("valid").DefaultExpression = "НЕ СМЕЩАТЬ В ФИЛЬТРЕ ИНДЕКС";
 }

@@ -132,4 +132,13 @@ TEST_F(OutputQueryTest, HoldingPointListedOnce) {
     EXPECT_FALSE(dm().HoldPoint.Locate("id", db::Variant(point)));
 }
 
+
+TEST_F(OutputQueryTest, CoordinatesOfTheListsShowByHemisphere) {
+    dm().PointFilter.Regions = {AllRegionsId};
+    dm().O_SIGN_PT.Open();
+    ASSERT_TRUE(dm().O_SIGN_PT.Locate("txt_name", db::Variant(std::string("ЗОРЕВСК"))));   // 554800, 380500
+    EXPECT_EQ(dm().O_SIGN_PT.FieldByName("geo_lat").DisplayText(), "55°48'00\"N");
+    EXPECT_EQ(dm().O_SIGN_PT.FieldByName("geo_long").DisplayText(), "038°05'00\"E");
+}
+
 }  // namespace
