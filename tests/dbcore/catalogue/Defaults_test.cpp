@@ -309,4 +309,19 @@ TEST_F(DefaultsTest, OwnersOfNewReferenceAndUsageRows) {
     dm().adhp_acft_usage.Cancel();
 }
 
+
+TEST_F(DefaultsTest, FirstSectorOfAnObjectWithoutGroupOpensTheGroup) {
+    dm().I_ADHP.setFiltered(false);
+    dm().I_ADHP.Open();
+    ASSERT_TRUE(dm().I_ADHP.Locate("code_id", db::Variant(std::string("UXAB"))));
+    dm().MSA_OBJECT.Open();
+    ASSERT_FALSE(dm().MSA_OBJECT.IsEmpty());
+    dm().msa_group.Open();
+    dm().msa.Open();
+    ASSERT_TRUE(dm().msa_group.IsEmpty());
+    dm().msa.Append();
+    EXPECT_EQ(dm().msa_group.State(), db::dsInsert);
+    EXPECT_EQ(dm().msa_group.FieldByName("object").AsInteger(), dm().MSA_OBJECT.FieldByName("id").AsInteger());
+}
+
 }  // namespace
