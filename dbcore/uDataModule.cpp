@@ -51,6 +51,7 @@ TDM::TDM(QObject* parent) : QObject(parent), WorkDate(today()) {
     defineRegionLists();
     defineLookupQueries();
     registerComponents();
+    defineCatalogue();
     createHemisphereMenus();
 }
 
@@ -229,7 +230,13 @@ void TDM::buildFieldDump() {
                   "table_name=:table and column_name=:column ");
     for (db::TDataSet* ds : mDataSets) {
         auto* table = dynamic_cast<db::TPSQLTable*>(ds);
-        if (!table || table->TableName().find("fato_") != std::string::npos) continue;
+        if (!table) continue;
+        // The code rows and the meteorological units fill their own defaults; their texts are typed as any.
+        if (table == &I_CATALOG || table == &unitADMET) {
+            hookTextFields(*table);
+            continue;
+        }
+        if (table->TableName().find("fato_") != std::string::npos) continue;
         TTableInfo info{table->TableName(), table, table->AfterInsert, {}};
         if (info.AfterInsert == defaults) {
             // Installed by an earlier run: keep the table's own handler noted then.
@@ -239,13 +246,18 @@ void TDM::buildFieldDump() {
         }
         table->AfterInsert = defaults;
         const std::string catalogName = catalogTableName(table->TableName());
-        for (int i = 0; i < table->FieldCount(); ++i) {
-            db::TField& field = table->Fields(i);
-            if (isStringField(field) && !field.OnSetText) field.OnSetText = {this, &TDM::SetTextToDb};
-            if (const std::uint8_t kind = unitKindOfField(catalogName, field.FieldName()))
+        hookTextFields(*table);
+        for (int i = 0; i < table->FieldCount(); ++i)
+            if (const std::uint8_t kind = unitKindOfField(catalogName, table->Fields(i).FieldName()))
                 info.Fields.push_back({i, kind});
-        }
         FieldDump.push_back(std::move(info));
+    }
+}
+
+void TDM::hookTextFields(db::TPSQLTable& table) {
+    for (int i = 0; i < table.FieldCount(); ++i) {
+        db::TField& field = table.Fields(i);
+        if (isStringField(field) && !field.OnSetText) field.OnSetText = {this, &TDM::SetTextToDb};
     }
 }
 

@@ -21,9 +21,6 @@ protected:
     void SetUp() override {
         DemoDbTest::SetUp();
         if (IsSkipped()) return;
-        for (const auto& [f, type] : {std::pair{"id", db::ftInteger}, {"txt_name", db::ftString}, {"geo_lat", db::ftFloat},
-                                      {"geo_long", db::ftFloat}, {"code_datum", db::ftInteger}, {"border", db::ftInteger}})
-            dm().I_SIGN_PT.addField(f, db::fkData, type);
         dm().I_SIGN_PT.setIndexFieldNames("id");
         dm().OpenLookups("UX");
         dm().I_SIGN_PT.Open();
@@ -165,6 +162,9 @@ TEST_F(FieldTextTest, HeightsAndDistancesWithTheirUnits) {
 }
 
 TEST_F(FieldTextTest, EmptyAirspaceLimitsAreUnlimitedAndGround) {
+    // The list itself with just its two limit columns.
+    dm().O_AIRSPACE.clearFields();
+    dm().O_AIRSPACE.setFiltered(false);
     dm().O_AIRSPACE.setSql("SELECT NULL::float8 AS val_dist_ver_upper, NULL::float8 AS val_dist_ver_lower");
     dm().O_AIRSPACE.Open();
     for (const char* name : {"val_dist_ver_upper", "val_dist_ver_lower"})

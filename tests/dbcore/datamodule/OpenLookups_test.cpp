@@ -34,13 +34,8 @@ protected:
         }
         return ids;
     }
-    // The point table as the catalogue will give it, with a designed after-insert handler.
+    // The point table as the catalogue gives it, with a designed after-insert handler.
     void defineI_SIGN_PT() {
-        // Typed as the layout types them.
-        for (const auto& [f, type] : {std::pair{"id", db::ftInteger}, {"txt_name", db::ftString}, {"geo_lat", db::ftFloat},
-                                      {"geo_long", db::ftFloat}, {"code_datum", db::ftInteger},
-                                      {"uom_geo_accuracy", db::ftInteger}, {"border", db::ftInteger}})
-            dm().I_SIGN_PT.addField(f, db::fkData, type);
         dm().I_SIGN_PT.AfterInsert = [this](db::TDataSet&) { ++designedCalls; };
     }
     int designedCalls = 0;
@@ -153,7 +148,8 @@ TEST_F(OpenLookupsTest, FieldDomainMapAndUnitDefaults) {
     const TTableInfo& info = dm().FieldDump[std::size_t(index)];
     std::vector<std::pair<int, int>> units;
     for (const auto& f : info.Fields) units.emplace_back(f.FieldIndex, f.Kind);
-    EXPECT_EQ(units, (std::vector<std::pair<int, int>>{{4, ukDatum}, {5, ukDistHorz}}));
+    // code_datum and uom_geo_accuracy in the layout's column order.
+    EXPECT_EQ(units, (std::vector<std::pair<int, int>>{{10, ukDatum}, {12, ukDistHorz}}));
     EXPECT_TRUE(dm().I_SIGN_PT.FieldByName("txt_name").OnSetText == db::TFieldSetTextEvent(&dm(), &TDM::SetTextToDb));
 
     dm().I_SIGN_PT.Open();
