@@ -4,6 +4,7 @@
 // display and edit handlers of the fields the forms bind.
 
 #include "Database.h"
+#include "TaskSettings.h"
 #include "Query.h"
 #include "RegionCache.h"
 #include "Table.h"
@@ -594,15 +595,6 @@ private:
 
 extern TDM* DM;
 
-// Level band limits in metres; the settings set LevelG1, LevelUp and LevelG2.
-struct TLevelLimits {
-    std::int32_t First = 0;
-    std::int32_t LevelUp = 8100;
-    std::int32_t LevelG1 = 1500;
-    std::int32_t Fourth = 50;
-    std::int32_t LevelG2 = 22000;
-};
-extern TLevelLimits LevelLimits;
 
 // Switches the filter of an open, filtered table off and on, so that it applies again.
 void RefilterTable(db::TPSQLTable& table);

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <string_view>
 
-TLevelLimits LevelLimits;
 
 namespace {
 
