@@ -6,6 +6,8 @@
 
 #include <QApplication>
 
+#include "RatioBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -48,13 +50,6 @@ std::size_t readList(bool filtered) {
     return bytes;
 }
 
-template <class F>
-double millisecondsOf(F f, std::size_t& sink) {
-    const auto start = std::chrono::steady_clock::now();
-    sink += f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_Unfiltered(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(readList(false));
 }
@@ -63,19 +58,10 @@ void BM_ByRegionAndDate(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(readList(true));
 }
 
-// Both readings in each iteration, so that the ratio compares one run under the same conditions.
 void BM_FilteredAgainstUnfiltered(benchmark::State& state) {
-    double plain = 0, filtered = 0;
-    std::size_t sink = 0;
-    for (auto _ : state) {
-        plain += millisecondsOf([] { return readList(false); }, sink);
-        filtered += millisecondsOf([] { return readList(true); }, sink);
-    }
-    benchmark::DoNotOptimize(sink);
-    state.counters["unfiltered_ms"] = plain / double(state.iterations());
-    state.counters["filtered_ms"] = filtered / double(state.iterations());
-    state.counters["ratio"] = filtered / plain;
-    if (filtered > 2 * plain) state.SkipWithError("filtering took more than 2 times reading the list unfiltered");
+    benchsupport::compareInOneRun(
+        state, [] { return readList(false); }, [] { return readList(true); }, "unfiltered_ms", "filtered_ms", 2.0,
+        "filtering took more than 2 times reading the list unfiltered");
 }
 
 BENCHMARK(BM_Unfiltered)->Unit(benchmark::kMillisecond);

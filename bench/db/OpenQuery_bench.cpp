@@ -6,6 +6,8 @@
 #include "Database.h"
 #include "Query.h"
 
+#include "RatioBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -54,13 +56,6 @@ std::size_t datasetLoop() {
     return bytes;
 }
 
-template <class F>
-double millisecondsOf(F f, std::size_t& sink) {
-    const auto start = std::chrono::steady_clock::now();
-    sink += f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_BareLibpq(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(bareLoop());
 }
@@ -71,17 +66,8 @@ void BM_Dataset(benchmark::State& state) {
 
 // Both loops in each iteration, so that the ratio compares one run under the same conditions.
 void BM_DatasetAgainstLibpq(benchmark::State& state) {
-    double bare = 0, dataset = 0;
-    std::size_t sink = 0;
-    for (auto _ : state) {
-        bare += millisecondsOf(bareLoop, sink);
-        dataset += millisecondsOf(datasetLoop, sink);
-    }
-    benchmark::DoNotOptimize(sink);
-    state.counters["libpq_ms"] = bare / double(state.iterations());
-    state.counters["dataset_ms"] = dataset / double(state.iterations());
-    state.counters["ratio"] = dataset / bare;
-    if (dataset > 1.5 * bare) state.SkipWithError("the dataset took more than 1.5 times the bare libpq loop");
+    benchsupport::compareInOneRun(state, bareLoop, datasetLoop, "libpq_ms", "dataset_ms", 1.5,
+                                  "the dataset took more than 1.5 times the bare libpq loop");
 }
 
 BENCHMARK(BM_BareLibpq)->Unit(benchmark::kMillisecond);
