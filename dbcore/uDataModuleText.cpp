@@ -402,8 +402,10 @@ void TDM::lgsys_borders_codetypeGetText(db::TField& sender, std::string& text, b
 void TDM::MemoTextGetText(db::TField& sender, std::string& text, bool) { text = sender.AsString(); }
 
 void TDM::AutiIncGetText(db::TField& sender, std::string& text, bool) {
-    // The row the field is read from: the current one, or the one a grid draws.
-    text = sender.DataSet().IsEmpty() ? std::string() : std::to_string(sender.DataSet().Bookmark() + 1);
+    // The place of the row the field is read from (the current one, or the one a grid draws) among
+    // the rows shown, whatever their order or filter.
+    const int place = sender.DataSet().ActiveRecNo();
+    text = place == 0 ? std::string() : std::to_string(place);
 }
 
 void TDM::HideValueGetText(db::TField&, std::string& text, bool) { text.clear(); }

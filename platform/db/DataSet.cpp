@@ -591,6 +591,13 @@ Variant TDataSet::Lookup(std::string_view keyFields, const std::vector<Variant>&
     return {};
 }
 
+int TDataSet::ActiveRecNo() const {
+    if (mCur >= 0 && mCur < int(mView.size()) && mView[std::size_t(mCur)] == mActive) return mCur + 1;
+    for (std::size_t i = 0; i < mView.size(); ++i)
+        if (mView[i] == mActive) return int(i) + 1;
+    return 0;
+}
+
 TDataSet::ActiveRecord::ActiveRecord(TDataSet& ds, int row) : mDs(ds), mSaved(ds.mActive) {
     if (row >= 0 && row < int(ds.mView.size())) {
         ds.mActive = ds.mView[std::size_t(row)];

@@ -103,6 +103,9 @@ public:
     int RecNo() const { return mCur + 1; }                  // 1-based; 0 when empty
     void setRecNo(int recNo);
     TBookmark Bookmark() const { return mActive; }
+    // 1-based place among the shown rows of the row fields are read from (the current one, or the
+    // one an ActiveRecord scope reads); 0 when none.
+    int ActiveRecNo() const;
     bool BookmarkValid(TBookmark b) const;
     void GotoBookmark(TBookmark b);
 

@@ -393,6 +393,26 @@ TEST_F(TableTest, SortFieldNamesOrderTheRowsLocally) {
     EXPECT_EQ(seg.FieldByName("txt_name").AsString(), "CHITA");    // null first
 }
 
+TEST_F(TableTest, ActiveRecNoIsThePlaceAmongTheShownRows) {
+    TPSQLTable seg;
+    openTable(seg, "rte_seg", "id");
+    seg.setSortFieldNames("txt_name DESC");
+    seg.First();
+    EXPECT_EQ(seg.ActiveRecNo(), 1);
+    const int count = seg.RecordCount();
+    for (int row = 0; row < count; ++row) {   // as a grid reads the rows it draws
+        TDataSet::ActiveRecord scope(seg, row);
+        EXPECT_EQ(seg.ActiveRecNo(), row + 1);
+    }
+    seg.Last();
+    EXPECT_EQ(seg.ActiveRecNo(), count);
+    seg.setFilter("txt_name<>'ABAKAN'");
+    seg.setFiltered(true);
+    seg.First();
+    EXPECT_EQ(seg.ActiveRecNo(), 1);
+    EXPECT_EQ(seg.RecordCount(), count - 1);
+}
+
 TEST_F(TableTest, PersistentFieldsWithCalculatedAndLookupFields) {
     TPSQLTable route;
     openTable(route, "route", "id");
