@@ -5,6 +5,7 @@
 #include "GuardedHandler.h"
 #include "IniFile.h"
 #include "Number.h"
+#include "TaskSettings.h"
 #include "uDataModule.h"
 #include "uTaskForms.h"
 #include "uTransJournal.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kSection = "QVE";
+constexpr const char* kSection = kCommonSettingsSection;
 constexpr const char* kKeyHost = "HOST";
 constexpr const char* kKeyPort = "PORT";
 constexpr const char* kKeyDatabase = "DATABASE";
