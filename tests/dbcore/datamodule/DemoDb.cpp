@@ -1,21 +1,12 @@
 #include "DemoDb.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
+#include "SchemaDb.h"
 
 namespace dmtest {
 
 const std::string& demoTemplate() {
     static const std::string name = [] {
-        std::vector<std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(QORVELL_SQL_DIR)) {
-            const std::string file = entry.path().filename().string();
-            if (entry.is_regular_file() && entry.path().extension() == ".sql" && !file.empty() &&
-                std::isdigit(static_cast<unsigned char>(file[0])))
-                files.push_back(entry.path().string());
-        }
-        std::sort(files.begin(), files.end());
+        std::vector<std::string> files = schematest::schemaFiles();
         files.push_back(std::string(QORVELL_TEST_DATA) + "demo_settings.sql");
         files.push_back(std::string(QORVELL_SQL_DIR) + "demo.sql");
         const std::string tpl = "qorvell_demo_tpl";
