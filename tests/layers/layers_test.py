@@ -42,7 +42,7 @@ class LayerCheck(unittest.TestCase):
         with open(full, "w", encoding="utf-8") as out:
             out.write(text)
 
-    def run_check(self, layers="layers.txt"):
+    def run_check(self, layers="layers.txt", document="none.md"):
         names = sorted({name for link in self.links for name in link} | set(self.sources.values()))
         node = {name: f"node{i}" for i, name in enumerate(names)}
         dot = ["digraph \"q\" {"] + [f'    "{node[n]}" [ label = "{n}", shape = octagon ];' for n in names]
@@ -56,7 +56,7 @@ class LayerCheck(unittest.TestCase):
         return subprocess.run([sys.executable, CHECK, "--layers", os.path.join(self.root, layers),
                                "--source-dir", self.root, "--graph", os.path.join(self.root, "build/graph.dot"),
                                "--compile-db", os.path.join(self.root, "build/compile_commands.json"),
-                               "--document", os.path.join(self.root, "none.md")],
+                               "--document", os.path.join(self.root, document)],
                               capture_output=True, text=True)
 
     def test_a_sound_tree_passes(self):
@@ -90,6 +90,16 @@ class LayerCheck(unittest.TestCase):
         self.sources["output/uQveReader.cpp"] = "output"
         result = self.run_check()
         self.assertIn("library output of output is not in layers.txt", result.stderr)
+
+    def test_the_page_must_show_the_list_as_it_stands(self):
+        diagram = subprocess.run([sys.executable, CHECK, "--layers", os.path.join(self.root, "layers.txt"),
+                                  "--diagram"], capture_output=True, text=True, check=True).stdout
+        page = "# Architecture\n<!-- layers: made by scripts/layers --diagram -->\n```\n{}```\n<!-- /layers -->\n"
+        self.write("page.md", page.format(diagram))
+        self.assertEqual(self.run_check(document="page.md").returncode, 0)
+        self.write("layers.txt", LAYERS + "4   qorvell  task\n")
+        result = self.run_check(document="page.md")
+        self.assertIn("the layer diagram differs from layers.txt", result.stderr)
 
     def test_the_real_list_refuses_dbcore_linking_task_again(self):
         self.sources = {}
