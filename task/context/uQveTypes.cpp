@@ -15,13 +15,17 @@ int hexDigit(char c) {
 } // namespace
 
 TGUID GuidFromText(const std::string& text) {
-    const std::string t = dbcore::trimmed(text);
-    // {xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}: 38 characters, dashes at 9, 14, 19 and 24.
-    if (t.size() != 38 || t.front() != '{' || t.back() != '}') return {};
+    std::string t = dbcore::trimmed(text);
+    if (!t.empty() && t.front() == '{') {
+        if (t.back() != '}') return {};
+        t = t.substr(1, t.size() - 2);
+    }
+    // xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx: 36 characters, dashes at 8, 13, 18 and 23.
+    if (t.size() != 36) return {};
     std::uint8_t bytes[16] = {};
-    std::size_t at = 1;
+    std::size_t at = 0;
     for (int i = 0; i < 16; ++i) {
-        if (at == 9 || at == 14 || at == 19 || at == 24) {
+        if (at == 8 || at == 13 || at == 18 || at == 23) {
             if (t[at] != '-') return {};
             ++at;
         }

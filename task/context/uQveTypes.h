@@ -31,8 +31,9 @@ struct TGUID {
 };
 static_assert(sizeof(TGUID) == 16);
 
-// The GUID of its registry text "{8-4-4-4-12 hexadecimal digits}" (blanks around it allowed);
-// all zero for an empty text or one of another form.
+// The GUID of its registry text "{8-4-4-4-12 hexadecimal digits}", with or without the braces (the
+// server writes a uuid without them), blanks around it allowed; all zero for an empty text or one
+// of another form.
 TGUID GuidFromText(const std::string& text);
 
 // ---- Points --------------------------------------------------------------------------------------
@@ -406,6 +407,16 @@ struct TRwyDirectionRec {
     std::int32_t lda = 0;
     std::uint8_t reserved1484[236] = {};
 };
+
+// ---- Surfaces -----------------------------------------------------------------------------------
+
+// A surface as the aerodrome infrastructure records embed it.
+struct TSurfaceDescription {
+    char composition[32] = {};            // name of the composition, at most 31 characters
+    std::uint8_t condition = 0;           // 1 poor, 2 fair, 3 good, 0 other
+    std::uint8_t status = 0;              // 0 F.., 1 W.., 2 P.., 3 C.., 4 S.. by the status code's letter
+};
+static_assert(sizeof(TSurfaceDescription) == 34);
 
 // ---- Texts of the records ------------------------------------------------------------------------
 

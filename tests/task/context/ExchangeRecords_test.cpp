@@ -169,7 +169,8 @@ TEST(ExchangeRecords, GuidFromRegistryText) {
     const unsigned char expected[16] = {0x67, 0x45, 0x23, 0x01, 0xAB, 0x89, 0xEF, 0xCD,
                                         0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
     EXPECT_EQ(std::memcmp(&g, expected, 16), 0);
-    for (const char* bad : {"", "{01234567-89AB-CDEF-0123-456789ABCDE}", "01234567-89AB-CDEF-0123-456789ABCDEF",
+    EXPECT_EQ(GuidFromText("01234567-89ab-cdef-0123-456789abcdef"), g);   // as the server writes a uuid
+    for (const char* bad : {"", "{01234567-89AB-CDEF-0123-456789ABCDE}", "{01234567-89AB-CDEF-0123-456789ABCDEF",
                             "{01234567-89AB-CDEF-0123-456789ABCDEG}", "{0123456789AB-CDEF-0123-456789ABCDEF-}"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(GuidFromText(bad), TGUID{});
