@@ -6,6 +6,7 @@
 #include "Arinc424Map.h"
 #include "Fixture.h"
 #include "ScriptedSeam.h"
+#include "Library.h"
 #include "gev424.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,18 @@ TEST_F(MapExchange, EntryPointsTakeTheFileFromTheDialogs) {
     EXPECT_EQ(mapImportFromArinc(map, &params, nullptr, sites), 0);
     ASSERT_EQ(seam.boxes().size(), 1u);
     EXPECT_NE(seam.boxes()[0].box.text.find("missing.pc"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Gev424Library, LoadsByNameWithBothEntryPoints) {
+    HMODULE library = win::LoadLibrary(std::string(QORVELL_HOST_DIR) + "gev424.dll");
+    ASSERT_NE(library, nullptr) << win::LastLibraryError();
+    EXPECT_NE(win::GetProcAddress(library, "mapImportFromArinc"), nullptr);
+    EXPECT_NE(win::GetProcAddress(library, "mapExportToArinc"), nullptr);
+    win::FreeLibrary(library);
 }
 
 } // namespace
