@@ -7,14 +7,17 @@
 
 namespace gev424 {
 
+// The positions' parts where the import reads them.
+static_assert(offsetof(TNavPoint, position) + offsetof(T3dPoint, x) == 176 &&
+              offsetof(TNavPoint, position) + offsetof(T3dPoint, y) == 184 &&
+              offsetof(TNavPoint, position) + offsetof(T3dPoint, h) == 192);
+static_assert(offsetof(TAdHpRec, reference) + offsetof(T3dPoint, x) == 320 &&
+              offsetof(TAdHpRec, reference) + offsetof(T3dPoint, y) == 328 &&
+              offsetof(TAdHpRec, reference) + offsetof(T3dPoint, h) == 336);
+
 namespace {
 
 constexpr double kMetresPerFoot = 0.3048;
-
-struct Layout {
-    int identLast;     // identifier from col 14
-    int nameFirst;     // name up to col 123
-};
 
 // A signed whole number of the columns; nothing when they are blank or no number.
 std::optional<long> NumberOf(const char* record, int first, int last) {
@@ -132,7 +135,6 @@ Decoded<TAdHpRec> Decoder::aerodrome(const ReadRecord& read) {
     const char use = r[80];
     a.kind = read.section == "HA" ? 4 : use == 'C' || use == 'P' ? 1 : use == 'M' ? 2 : 0;
     CopyColumns(a.icao, r, 7, 10);
-    CopyColumns(a.codeId, r, 7, 10);
     CopyColumns(a.iata, r, 14, 16);
     CopyColumns(a.region, r, 11, 12);
     if (const std::optional<double> magVar = MagVarOf(r, 52)) {
