@@ -55,8 +55,8 @@ const std::string& generatedFile() {
         const fs::path file = fs::temp_directory_path() / ("gev424-bench-" + std::to_string(std::random_device{}()) + ".pc");
         std::ofstream out(file, std::ios::binary);
         for (int i = 0; i < kRecords; ++i)
-            out << (i % 50 == 0 ? gev424::AerodromeRecord(generatedAirport(i), i, "2401")
-                                : gev424::PointRecord(generatedPoint(i), i, "2401"))
+            out << (i % 50 == 0 ? gev424::aerodromeRecord(generatedAirport(i), i, "2401")
+                                : gev424::pointRecord(generatedPoint(i), i, "2401"))
                 << "\r\n";
         return file.string();
     }();
@@ -79,7 +79,7 @@ void ImportToACountingWindow(benchmark::State& state) {
         baseline += benchsupport::millisecondsOf([&] { return readLines(file); }, sink);
         candidate += benchsupport::millisecondsOf([&] {
             std::string failure;
-            gev424::ImportArincFile(file, nullptr, window.handle(), nullptr, failure);
+            gev424::importArincFile(file, nullptr, window.handle(), nullptr, failure);
             return window.messages;
         }, sink);
     }
@@ -102,6 +102,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     fs::remove(generatedFile());
-    fs::remove(gev424::LogFileNameOf(generatedFile()));
+    fs::remove(gev424::logFileNameOf(generatedFile()));
     return 0;
 }

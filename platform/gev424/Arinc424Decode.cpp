@@ -20,8 +20,8 @@ namespace {
 constexpr double kMetresPerFoot = 0.3048;
 
 // A signed whole number of the columns; nothing when they are blank or no number.
-std::optional<long> NumberOf(const char* record, int first, int last) {
-    const std::string text = Columns(record, first, last);
+std::optional<long> numberOf(const char* record, int first, int last) {
+    const std::string text = columns(record, first, last);
     if (text.empty()) return std::nullopt;
     std::size_t at = text[0] == '-' || text[0] == '+' ? 1 : 0;
     if (at == text.size()) return std::nullopt;
@@ -34,7 +34,7 @@ std::optional<long> NumberOf(const char* record, int first, int last) {
 }
 
 // E, W or T and tenths of degrees: east positive.
-std::optional<double> MagVarOf(const char* record, int first) {
+std::optional<double> magVarOf(const char* record, int first) {
     const char letter = record[first - 1];
     if (letter != 'E' && letter != 'W' && letter != 'T') return std::nullopt;
     const std::string digits(record + first, 4);
@@ -44,7 +44,7 @@ std::optional<double> MagVarOf(const char* record, int first) {
     return letter == 'W' ? -degrees : degrees;
 }
 
-std::optional<T3dPoint> PositionOf(const char* record, int first) {
+std::optional<T3dPoint> positionOf(const char* record, int first) {
     T3dPoint p = ReadCoordFields(std::string(record + first - 1, 9), std::string(record + first + 8, 10));
     if (p.kind == 0) return std::nullopt;
     p.kind = kValidPointKind;
@@ -53,33 +53,33 @@ std::optional<T3dPoint> PositionOf(const char* record, int first) {
 
 // Copies a text into a zero-terminated field, cut to fit.
 template <std::size_t N>
-void CopyText(char (&field)[N], const std::string& text) {
+void copyText(char (&field)[N], const std::string& text) {
     std::memcpy(field, text.data(), std::min(text.size(), N - 1));
 }
 // The columns' text, blanks removed at both ends.
 template <std::size_t N>
-void CopyColumns(char (&field)[N], const char* record, int first, int last) {
-    CopyText(field, Columns(record, first, last));
+void copyColumns(char (&field)[N], const char* record, int first, int last) {
+    copyText(field, columns(record, first, last));
 }
 
-double FeetToMetres(long feet) { return feet * kMetresPerFoot; }
+double feetToMetres(long feet) { return feet * kMetresPerFoot; }
 
 // The point type of a VHF navaid by its class (cols 28-29): VOR, DME, TACAN and their pairs.
-std::int32_t VhfNavaidType(char vor, char dme) {
+std::int32_t vhfNavaidType(char vor, char dme) {
     const bool tacan = dme == 'T' || dme == 'M';
     const bool withDme = dme == 'D' || dme == 'I' || dme == 'N' || dme == 'P';
     if (vor == 'V') return tacan ? ptVor | ptTacan : withDme ? ptVorDme : ptVor;
     return tacan ? ptTacan : ptDme;
 }
 
-bool IsMarkerLetter(char c) { return c == 'I' || c == 'M' || c == 'O' || c == 'C'; }
+bool isMarkerLetter(char c) { return c == 'I' || c == 'M' || c == 'O' || c == 'C'; }
 
-bool IsNavaidSection(const std::string& s) { return s == "D " || s == "DB" || s == "PN"; }
+bool isNavaidSection(const std::string& s) { return s == "D " || s == "DB" || s == "PN"; }
 
 } // namespace
 
-bool IsPointSection(const std::string& s) { return IsNavaidSection(s) || s == "EA" || s == "PC" || s == "HC"; }
-bool IsAerodromeSection(const std::string& s) { return s == "PA" || s == "HA"; }
+bool isPointSection(const std::string& s) { return isNavaidSection(s) || s == "EA" || s == "PC" || s == "HC"; }
+bool isAerodromeSection(const std::string& s) { return s == "PA" || s == "HA"; }
 
 SYSTEMTIME Decoder::cycleStart(const char* record) {
     const std::string cycle(record + 128, 4);
@@ -92,34 +92,34 @@ SYSTEMTIME Decoder::cycleStart(const char* record) {
 Decoded<TNavPoint> Decoder::point(const ReadRecord& read) {
     const char* r = read.group.records[0];
     const std::string& section = read.section;
-    const bool navaid = IsNavaidSection(section);
+    const bool navaid = isNavaidSection(section);
     TNavPoint p{};
-    std::optional<T3dPoint> position = PositionOf(r, 33);
+    std::optional<T3dPoint> position = positionOf(r, 33);
     if (section == "D ") {
-        p.pointType = VhfNavaidType(r[27], r[28]);
-        if (!position) position = PositionOf(r, 56);   // a DME alone
-        p.frequency = double(NumberOf(r, 23, 27).value_or(0)) * 10000;
-        if (p.pointType & (ptTacan | ptDme)) CopyText(p.channel, DmeChannelOf(p.frequency));
+        p.pointType = vhfNavaidType(r[27], r[28]);
+        if (!position) position = positionOf(r, 56);   // a DME alone
+        p.frequency = double(numberOf(r, 23, 27).value_or(0)) * 10000;
+        if (p.pointType & (ptTacan | ptDme)) copyText(p.channel, dmeChannelOf(p.frequency));
     } else if (navaid) {
-        p.pointType = IsMarkerLetter(r[28]) ? ptNdbMarker : ptNdb;
-        p.frequency = double(NumberOf(r, 23, 27).value_or(0)) * 100;
+        p.pointType = isMarkerLetter(r[28]) ? ptNdbMarker : ptNdb;
+        p.frequency = double(numberOf(r, 23, 27).value_or(0)) * 100;
         std::memcpy(p.ndbClass, r + 27, 2);
     } else {
         p.pointType = ptDesignated;
     }
     if (!position) return {std::nullopt, section + ": the position cannot be read"};
-    if (const std::optional<long> elevation = section == "D " ? NumberOf(r, 80, 84) : std::nullopt)
-        position->h = FeetToMetres(*elevation);
+    if (const std::optional<long> elevation = section == "D " ? numberOf(r, 80, 84) : std::nullopt)
+        position->h = feetToMetres(*elevation);
     p.position = *position;
-    CopyColumns(p.ident, r, 14, navaid ? 17 : 18);
-    CopyColumns(p.region, r, 20, 21);
-    const std::string airport = Columns(r, 7, 10);
-    if (airport != "ENRT") CopyColumns(p.locationIndicator, r, 7, 10);
-    if (const std::optional<double> magVar = MagVarOf(r, 75)) {
+    copyColumns(p.ident, r, 14, navaid ? 17 : 18);
+    copyColumns(p.region, r, 20, 21);
+    const std::string airport = columns(r, 7, 10);
+    if (airport != "ENRT") copyColumns(p.locationIndicator, r, 7, 10);
+    if (const std::optional<double> magVar = magVarOf(r, 75)) {
         p.magVar = *magVar;
         p.magVarPresent = 1;
     }
-    CopyColumns(p.name, r, navaid ? 94 : 99, 123);
+    copyColumns(p.name, r, navaid ? 94 : 99, 123);
     p.validFrom = cycleStart(r);
     return {p, {}};
 }
@@ -127,27 +127,27 @@ Decoded<TNavPoint> Decoder::point(const ReadRecord& read) {
 Decoded<TAdHpRec> Decoder::aerodrome(const ReadRecord& read) {
     const char* r = read.group.records[0];
     TAdHpRec a{};
-    std::optional<T3dPoint> position = PositionOf(r, 33);
+    std::optional<T3dPoint> position = positionOf(r, 33);
     if (!position) return {std::nullopt, read.section + ": the position cannot be read"};
-    position->h = FeetToMetres(NumberOf(r, 57, 61).value_or(0));
+    position->h = feetToMetres(numberOf(r, 57, 61).value_or(0));
     a.reference = *position;
     // Public or military (col 81): civil, military, else joint; a heliport is a heliport.
     const char use = r[80];
     a.kind = read.section == "HA" ? 4 : use == 'C' || use == 'P' ? 1 : use == 'M' ? 2 : 0;
-    CopyColumns(a.icao, r, 7, 10);
-    CopyColumns(a.iata, r, 14, 16);
-    CopyColumns(a.region, r, 11, 12);
-    if (const std::optional<double> magVar = MagVarOf(r, 52)) {
+    copyColumns(a.icao, r, 7, 10);
+    copyColumns(a.iata, r, 14, 16);
+    copyColumns(a.region, r, 11, 12);
+    if (const std::optional<double> magVar = magVarOf(r, 52)) {
         a.magVar = *magVar;
         a.magVarPresent = 1;
     }
-    CopyColumns(a.name, r, 94, 123);
+    copyColumns(a.name, r, 94, 123);
     a.flightRules = r[30] == 'Y' ? 1 : 0;
-    a.transitionAltitude = std::int32_t(std::lround(FeetToMetres(NumberOf(r, 71, 75).value_or(0))));
+    a.transitionAltitude = std::int32_t(std::lround(feetToMetres(numberOf(r, 71, 75).value_or(0))));
     return {a, {}};
 }
 
-std::string DmeChannelOf(double hertz) {
+std::string dmeChannelOf(double hertz) {
     // 50 kHz steps from 108.00 MHz: X on the tenths, Y on the fifties.
     const double steps = (hertz - 108.0e6) / 50.0e3;
     const long step = std::lround(steps);

@@ -13,8 +13,8 @@
 
 namespace gev424 {
 
-bool IsPointSection(const std::string& section);      // D, DB, PN, EA, PC, HC
-bool IsAerodromeSection(const std::string& section);  // PA, HA
+bool isPointSection(const std::string& section);      // D, DB, PN, EA, PC, HC
+bool isAerodromeSection(const std::string& section);  // PA, HA
 
 // A decoded record, or why the record could not be decoded.
 template <class Record>
@@ -34,6 +34,6 @@ private:
 };
 
 // The TACAN channel ("17X" ... "126Y") paired with a VHF frequency in Hz; empty off the band.
-std::string DmeChannelOf(double hertz);
+std::string dmeChannelOf(double hertz);
 
 } // namespace gev424

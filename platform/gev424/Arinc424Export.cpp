@@ -8,18 +8,18 @@
 
 namespace gev424 {
 
-std::string ExportText(HMAP map, std::chrono::sys_days today) {
-    const MapPoints found = ReadMapPoints(map);
+std::string exportText(HMAP map, std::chrono::sys_days today) {
+    const MapPoints found = readMapPoints(map);
     const std::string cycle = AiracCycleText(today);
     std::string text;
     int number = 0;
-    for (const TAdHpRec& a : found.aerodromes) text += AerodromeRecord(a, number++, cycle) + "\r\n";
-    for (const TNavPoint& p : found.points) text += PointRecord(p, number++, cycle) + "\r\n";
+    for (const TAdHpRec& a : found.aerodromes) text += aerodromeRecord(a, number++, cycle) + "\r\n";
+    for (const TNavPoint& p : found.points) text += pointRecord(p, number++, cycle) + "\r\n";
     return text;
 }
 
-bool ExportArincFile(const std::string& fileName, HMAP map, std::string& failure) {
-    const std::string text = ExportText(map, std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+bool exportArincFile(const std::string& fileName, HMAP map, std::string& failure) {
+    const std::string text = exportText(map, std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
     std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();

@@ -10,9 +10,9 @@ namespace gev424 {
 
 // The records of the map's objects, aerodromes first, numbered from 0, each with the cycle of
 // `today`, one line each ending in CRLF.
-std::string ExportText(HMAP map, std::chrono::sys_days today);
+std::string exportText(HMAP map, std::chrono::sys_days today);
 
-// Writes ExportText into the file; false with the reason when it cannot be written.
-bool ExportArincFile(const std::string& fileName, HMAP map, std::string& failure);
+// Writes exportText into the file; false with the reason when it cannot be written.
+bool exportArincFile(const std::string& fileName, HMAP map, std::string& failure);
 
 } // namespace gev424

@@ -14,12 +14,12 @@ namespace {
 
 void decodeRecord(Decoder& decoder, const ReadRecord& record, DecodedFile& out) {
     const std::string& section = record.section;
-    if (IsAerodromeSection(section)) {
+    if (isAerodromeSection(section)) {
         Decoded<TAdHpRec> d = decoder.aerodrome(record);
         if (!d.record) return out.file.notDecoded.push_back({record.line, d.failure});
         out.airportGroups.push_back(record.group);
         out.airports.push_back(*d.record);
-    } else if (IsPointSection(section)) {
+    } else if (isPointSection(section)) {
         Decoded<TNavPoint> d = decoder.point(record);
         if (!d.record) return out.file.notDecoded.push_back({record.line, d.failure});
         out.pointGroups.push_back(record.group);
@@ -40,7 +40,7 @@ void sendCommand(HWND window, std::uint32_t command) { send(window, command, nul
 
 template <class Record>
 void sendBatch(HWND window, std::uint32_t command, const std::vector<Record>& records) {
-    const std::vector<std::byte> payload = BatchPayload(records);
+    const std::vector<std::byte> payload = batchPayload(records);
     send(window, command, payload.data(), payload.size());
 }
 
@@ -86,16 +86,16 @@ void logNotes(std::ostringstream& log, const char* title, const std::vector<Line
 
 } // namespace
 
-DecodedFile DecodeArincText(std::string_view text) {
+DecodedFile decodeArincText(std::string_view text) {
     DecodedFile out;
-    out.file = ReadArincText(text);
-    FillBlankRegions(out.file);
+    out.file = readArincText(text);
+    fillBlankRegions(out.file);
     Decoder decoder;
     for (const ReadRecord& record : out.file.records) decodeRecord(decoder, record, out);
     return out;
 }
 
-std::string ImportLogText(const DecodedFile& d, const std::string& fileName) {
+std::string importLogText(const DecodedFile& d, const std::string& fileName) {
     std::ostringstream log;
     log << "ARINC 424 import of " << fileName << "\n";
     log << "Aerodromes decoded: " << d.airports.size() << ", gates: " << d.gateGroups.size()
@@ -109,9 +109,9 @@ std::string ImportLogText(const DecodedFile& d, const std::string& fileName) {
     return log.str();
 }
 
-std::string LogFileNameOf(const std::string& fileName) { return fileName + ".arinc.LOG"; }
+std::string logFileNameOf(const std::string& fileName) { return fileName + ".arinc.LOG"; }
 
-void SendToWindow(HWND window, const DecodedFile& d, const std::string& logFileName) {
+void sendToWindow(HWND window, const DecodedFile& d, const std::string& logFileName) {
     const std::string name = win::utf8ToCp1251(logFileName);
     send(window, cmdLogFile, name.c_str(), name.size() + 1);
     sendKind(window, cmdAirport, d.airportGroups, d.airports);
@@ -120,28 +120,28 @@ void SendToWindow(HWND window, const DecodedFile& d, const std::string& logFileN
     sendCommand(window, cmdSessionEnd);
 }
 
-bool PutOntoMap(HMAP map, const HSITE* sites, const DecodedFile& d) {
-    const bool points = putAll(map, sites ? sites[kSlotPoints] : nullptr, d.points, PutPointObject);
-    const bool aerodromes = putAll(map, sites ? sites[kSlotAerodromes] : nullptr, d.airports, PutAerodromeObject);
+bool putOntoMap(HMAP map, const HSITE* sites, const DecodedFile& d) {
+    const bool points = putAll(map, sites ? sites[kSlotPoints] : nullptr, d.points, putPointObject);
+    const bool aerodromes = putAll(map, sites ? sites[kSlotAerodromes] : nullptr, d.airports, putAerodromeObject);
     mapAdjustData(map);
     return points && aerodromes;
 }
 
-bool ImportArincFile(const std::string& fileName, HMAP map, HWND window, const HSITE* sites, std::string& failure) {
+bool importArincFile(const std::string& fileName, HMAP map, HWND window, const HSITE* sites, std::string& failure) {
     std::ifstream in(fileName, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (!in.is_open() || in.bad()) {
         failure = "Не удалось прочитать файл " + fileName;
         return false;
     }
-    const DecodedFile decoded = DecodeArincText(text);
-    const std::string logFileName = LogFileNameOf(fileName);
-    std::ofstream(logFileName, std::ios::binary) << ImportLogText(decoded, fileName);
+    const DecodedFile decoded = decodeArincText(text);
+    const std::string logFileName = logFileNameOf(fileName);
+    std::ofstream(logFileName, std::ios::binary) << importLogText(decoded, fileName);
     if (window) {
-        SendToWindow(window, decoded, logFileName);
+        sendToWindow(window, decoded, logFileName);
         return true;
     }
-    if (PutOntoMap(map, sites, decoded)) return true;
+    if (putOntoMap(map, sites, decoded)) return true;
     failure = "Карта не приняла объекты из файла " + fileName;
     return false;
 }

@@ -89,7 +89,7 @@ void readSite(HMAP map, HSITE site, MapPoints& found) {
 
 } // namespace
 
-bool PutPointObject(HOBJ obj, const TNavPoint& p) {
+bool putPointObject(HOBJ obj, const TNavPoint& p) {
     if (!startPoint(obj, kPointExcode, p.position)) return false;
     mapAppendSemanticLong(obj, kType, p.pointType);
     appendText(obj, kIdent, p.ident);
@@ -103,7 +103,7 @@ bool PutPointObject(HOBJ obj, const TNavPoint& p) {
     return mapCommitObject(obj) != 0;
 }
 
-bool PutAerodromeObject(HOBJ obj, const TAdHpRec& a) {
+bool putAerodromeObject(HOBJ obj, const TAdHpRec& a) {
     if (!startPoint(obj, kAerodromeExcode, a.reference)) return false;
     mapAppendSemanticLong(obj, kAerodromeKind, a.kind);
     appendText(obj, kLocation, a.icao);
@@ -115,7 +115,7 @@ bool PutAerodromeObject(HOBJ obj, const TAdHpRec& a) {
     return mapCommitObject(obj) != 0;
 }
 
-MapPoints ReadMapPoints(HMAP map) {
+MapPoints readMapPoints(HMAP map) {
     MapPoints found;
     const long sites = mapGetSiteCount(map);
     for (long number = 0; number <= sites; ++number) readSite(map, mapGetSiteIdent(map, number), found);

@@ -17,14 +17,14 @@ namespace gev424 {
 inline constexpr long kPointExcode = 2000100, kAerodromeExcode = 5000100;
 
 // Each adds one object to the site through the cursor `obj`; false when the map refused it.
-bool PutPointObject(HOBJ obj, const TNavPoint& point);
-bool PutAerodromeObject(HOBJ obj, const TAdHpRec& aerodrome);
+bool putPointObject(HOBJ obj, const TNavPoint& point);
+bool putAerodromeObject(HOBJ obj, const TAdHpRec& aerodrome);
 
 struct MapPoints {
     std::vector<TNavPoint> points;
     std::vector<TAdHpRec> aerodromes;
 };
 // The point and aerodrome objects of every site of the map, site by site in the order of their keys.
-MapPoints ReadMapPoints(HMAP map);
+MapPoints readMapPoints(HMAP map);
 
 } // namespace gev424

@@ -34,7 +34,7 @@ enum TArincImportCommand : std::uint32_t {
 
 // A batch payload: int32 total (bytes of the whole payload), int32 count, then count records.
 template <class Record>
-std::vector<std::byte> BatchPayload(const std::vector<Record>& records) {
+std::vector<std::byte> batchPayload(const std::vector<Record>& records) {
     const std::int32_t count = std::int32_t(records.size());
     const std::int32_t total = std::int32_t(records.size() * sizeof(Record) + 8);
     std::vector<std::byte> payload(static_cast<std::size_t>(total));

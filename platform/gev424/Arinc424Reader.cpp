@@ -46,7 +46,7 @@ public:
             ++mFile.unknownTypes["record type " + std::string(1, line[0])];
             return;
         }
-        const std::string section = SectionOf(line.data());
+        const std::string section = sectionOf(line.data());
         const auto known = knownTypes().find(section);
         if (known == knownTypes().end()) {
             ++mFile.unknownTypes[section];
@@ -104,13 +104,13 @@ const RegionColumns* regionColumnsOf(const std::string& section) {
 
 } // namespace
 
-std::string SectionOf(const char* record) {
+std::string sectionOf(const char* record) {
     std::string section{record[4], record[5]};
     if ((section == "P " || section == "H ")) section[1] = record[12];
     return section;
 }
 
-std::string Columns(const char* record, int first, int last) {
+std::string columns(const char* record, int first, int last) {
     const char* begin = record + first - 1;
     const char* end = record + last;
     while (begin < end && (*begin == ' ' || *begin == '\0')) ++begin;
@@ -118,7 +118,7 @@ std::string Columns(const char* record, int first, int last) {
     return std::string(begin, end);
 }
 
-ArincFile ReadArincText(std::string_view text) {
+ArincFile readArincText(std::string_view text) {
     ArincFile file;
     Reader reader(file);
     int number = 0;
@@ -131,20 +131,20 @@ ArincFile ReadArincText(std::string_view text) {
     return file;
 }
 
-void FillBlankRegions(ArincFile& file) {
+void fillBlankRegions(ArincFile& file) {
     std::unordered_map<std::string, std::string> regions;
     for (const ReadRecord& record : file.records) {
         if (const RegionColumns* c = regionColumnsOf(record.section)) {
             const char* r = record.group.records[0];
-            std::string region = Columns(r, c->regionFirst, c->regionFirst + 1);
-            if (!region.empty()) regions.try_emplace(Columns(r, c->identFirst, c->identLast), std::move(region));
+            std::string region = columns(r, c->regionFirst, c->regionFirst + 1);
+            if (!region.empty()) regions.try_emplace(columns(r, c->identFirst, c->identLast), std::move(region));
         }
     }
     for (ReadRecord& record : file.records) {
         const RegionColumns* c = regionColumnsOf(record.section);
         char* r = record.group.records[0];
-        if (!c || !Columns(r, c->regionFirst, c->regionFirst + 1).empty()) continue;
-        const auto found = regions.find(Columns(r, c->identFirst, c->identLast));
+        if (!c || !columns(r, c->regionFirst, c->regionFirst + 1).empty()) continue;
+        const auto found = regions.find(columns(r, c->identFirst, c->identLast));
         if (found == regions.end()) continue;
         std::string region = found->second;
         region.resize(2, ' ');

@@ -34,18 +34,18 @@ struct ArincFile {
 
 // The section of a record: col 5 and the subsection from col 6, or for the airport and heliport
 // sections from col 13 when col 6 is blank ("PA", "HC"; "D " for a VHF navaid).
-std::string SectionOf(const char* record);
+std::string sectionOf(const char* record);
 
 // Reads the text of a file, LF or CRLF. A line that is not 132 columns long is rejected with its
 // number; header records and records of unknown types are counted and skipped; a continuation
 // joins the primary before it when the columns up to its continuation number match, at most four.
-ArincFile ReadArincText(std::string_view text);
+ArincFile readArincText(std::string_view text);
 
 // Fills the blank ICAO region of a point or aerodrome record with that of a record of the same
 // identifier elsewhere in the file.
-void FillBlankRegions(ArincFile& file);
+void fillBlankRegions(ArincFile& file);
 
 // The text of columns first to last (1-based), blanks removed at both ends.
-std::string Columns(const char* record, int first, int last);
+std::string columns(const char* record, int first, int last);
 
 } // namespace gev424

@@ -79,7 +79,7 @@ std::string useLetter(std::int32_t kind) { return kind == 0 ? "J" : kind == 2 ||
 
 } // namespace
 
-std::string PointRecord(const TNavPoint& p, int number, const std::string& cycle) {
+std::string pointRecord(const TNavPoint& p, int number, const std::string& cycle) {
     const std::string section = pointSection(p);
     Record r(section, number, cycle);
     if (hasLocation(p)) r.putText(7, p.locationIndicator, 4);
@@ -93,7 +93,7 @@ std::string PointRecord(const TNavPoint& p, int number, const std::string& cycle
     return std::move(r).text();
 }
 
-std::string AerodromeRecord(const TAdHpRec& a, int number, const std::string& cycle) {
+std::string aerodromeRecord(const TAdHpRec& a, int number, const std::string& cycle) {
     Record r(a.kind == 4 ? "HA" : "PA", number, cycle);
     r.putText(7, a.icao, 4);
     r.putText(11, a.region, 2);

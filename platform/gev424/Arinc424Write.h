@@ -10,7 +10,7 @@
 namespace gev424 {
 
 // `number` goes to cols 124-128, `cycle` (YYNN) to cols 129-132.
-std::string PointRecord(const TNavPoint& point, int number, const std::string& cycle);
-std::string AerodromeRecord(const TAdHpRec& aerodrome, int number, const std::string& cycle);
+std::string pointRecord(const TNavPoint& point, int number, const std::string& cycle);
+std::string aerodromeRecord(const TAdHpRec& aerodrome, int number, const std::string& cycle);
 
 } // namespace gev424

@@ -37,7 +37,7 @@ extern "C" int mapImportFromArinc(HMAP map, const TArincDllParams* params, HWND 
             ui::seam().openFileName(win::WidgetOf(params->MainWindow), dialogOf(*params, "Импорт из ARINC 424"));
         if (!file) return 0;
         std::string failure;
-        if (!gev424::ImportArincFile(*file, map, window, sites, failure)) return reportFailure(*params, failure);
+        if (!gev424::importArincFile(*file, map, window, sites, failure)) return reportFailure(*params, failure);
         return 1;
     });
 }
@@ -49,7 +49,7 @@ extern "C" int mapExportToArinc(HMAP map, const TArincDllParams* params) {
             ui::seam().saveFileName(win::WidgetOf(params->MainWindow), dialogOf(*params, "Экспорт в ARINC 424"));
         if (!file) return 0;
         std::string failure;
-        if (!gev424::ExportArincFile(*file, map, failure)) return reportFailure(*params, failure);
+        if (!gev424::exportArincFile(*file, map, failure)) return reportFailure(*params, failure);
         return 1;
     });
 }

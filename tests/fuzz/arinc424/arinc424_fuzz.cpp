@@ -25,22 +25,22 @@ void checkPosition(const T3dPoint& p) {
 }
 
 void fuzzText(const std::string& text) {
-    gev424::ArincFile file = gev424::ReadArincText(text);
-    gev424::FillBlankRegions(file);
+    gev424::ArincFile file = gev424::readArincText(text);
+    gev424::fillBlankRegions(file);
     gev424::Decoder decoder;
     for (const gev424::ReadRecord& record : file.records) {
         check(record.group.used >= 1 && record.group.used <= 5);
-        if (gev424::IsPointSection(record.section)) {
+        if (gev424::isPointSection(record.section)) {
             if (const auto p = decoder.point(record).record) {
                 checkPosition(p->position);
                 check(terminated(p->ident) && terminated(p->name) && terminated(p->region));
-                check(gev424::PointRecord(*p, 0, "2401").size() == 132);
+                check(gev424::pointRecord(*p, 0, "2401").size() == 132);
             }
-        } else if (gev424::IsAerodromeSection(record.section)) {
+        } else if (gev424::isAerodromeSection(record.section)) {
             if (const auto a = decoder.aerodrome(record).record) {
                 checkPosition(a->reference);
                 check(terminated(a->icao) && terminated(a->name));
-                check(gev424::AerodromeRecord(*a, 0, "2401").size() == 132);
+                check(gev424::aerodromeRecord(*a, 0, "2401").size() == 132);
             }
         }
     }

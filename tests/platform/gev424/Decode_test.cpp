@@ -43,7 +43,7 @@ const PointCase kPoints[] = {
 };
 
 TEST(Arinc424Decode, PointFields) {
-    const DecodedFile d = DecodeArincText(gev424test::fixtureText());
+    const DecodedFile d = decodeArincText(gev424test::fixtureText());
     ASSERT_EQ(d.points.size(), std::size(kPoints));
     ASSERT_EQ(d.pointGroups.size(), d.points.size());
     for (std::size_t i = 0; i < std::size(kPoints); ++i) {
@@ -66,12 +66,12 @@ TEST(Arinc424Decode, PointFields) {
         EXPECT_STREQ(p.name, c.name);
         EXPECT_EQ(p.validFrom, cycle2401());
         // The batch carries the record the object was decoded from, with the region filled in.
-        EXPECT_EQ(Columns(d.pointGroups[i].records[0], 20, 21), c.region);
+        EXPECT_EQ(columns(d.pointGroups[i].records[0], 20, 21), c.region);
     }
 }
 
 TEST(Arinc424Decode, AerodromeFields) {
-    const DecodedFile d = DecodeArincText(gev424test::fixtureText());
+    const DecodedFile d = decodeArincText(gev424test::fixtureText());
     ASSERT_EQ(d.airports.size(), 2u);
     const TAdHpRec& airport = d.airports[0];
     EXPECT_STREQ(airport.icao, "UXAA");
@@ -97,9 +97,9 @@ TEST(Arinc424Decode, AerodromeFields) {
 }
 
 TEST(Arinc424Decode, GatesGoRawAndOtherKindsAreCountedAsNotTaken) {
-    const DecodedFile d = DecodeArincText(gev424test::fixtureText());
+    const DecodedFile d = decodeArincText(gev424test::fixtureText());
     ASSERT_EQ(d.gateGroups.size(), 1u);
-    EXPECT_EQ(Columns(d.gateGroups[0].records[0], 14, 18), "G1");
+    EXPECT_EQ(columns(d.gateGroups[0].records[0], 14, 18), "G1");
     EXPECT_EQ(d.notImported, (std::map<std::string, int>{{"PG", 1}}));
     // The unreadable position is logged with its line, next to the orphan continuation.
     ASSERT_EQ(d.file.notDecoded.size(), 2u);
@@ -108,14 +108,14 @@ TEST(Arinc424Decode, GatesGoRawAndOtherKindsAreCountedAsNotTaken) {
 }
 
 TEST(Arinc424Decode, LogNamesCountsRejectedLinesAndFailures) {
-    const DecodedFile d = DecodeArincText(gev424test::fixtureText());
-    const std::string log = ImportLogText(d, "ux.pc");
+    const DecodedFile d = decodeArincText(gev424test::fixtureText());
+    const std::string log = importLogText(d, "ux.pc");
     for (const char* expected : {"Aerodromes decoded: 2, gates: 1, points: 8", "  EA  4", "  ZZ  1",
                                  "  record type X  1", "Header records skipped: 1",
                                  "  line 17: the line has 131 columns, not 132",
                                  "  line 18: EA: the position cannot be read", "  PG  1"})
         EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
-    EXPECT_EQ(LogFileNameOf("/data/ux.pc"), "/data/ux.pc.arinc.LOG");
+    EXPECT_EQ(logFileNameOf("/data/ux.pc"), "/data/ux.pc.arinc.LOG");
 }
 
 TEST(Arinc424Decode, DmeChannels) {
@@ -123,7 +123,7 @@ TEST(Arinc424Decode, DmeChannels) {
         {108.00e6, "17X"}, {108.05e6, "17Y"}, {112.25e6, "59Y"}, {112.30e6, "70X"}, {117.95e6, "126Y"},
         {107.95e6, ""},    {118.00e6, ""},    {113.93e6, ""},
     };
-    for (const auto& [hertz, channel] : cases) EXPECT_EQ(DmeChannelOf(hertz), channel) << hertz;
+    for (const auto& [hertz, channel] : cases) EXPECT_EQ(dmeChannelOf(hertz), channel) << hertz;
 }
 
 } // namespace

@@ -80,9 +80,9 @@ void expectSameAerodrome(const TAdHpRec& a, const TAdHpRec& b) {
 
 TEST_F(MapExchange, WithoutAWindowTheFileBecomesMapObjects) {
     std::string failure;
-    ASSERT_TRUE(ImportArincFile(file("ux.pc"), map, nullptr, nullptr, failure)) << failure;
-    const MapPoints found = ReadMapPoints(map);
-    const DecodedFile decoded = DecodeArincText(gev424test::fixtureText());
+    ASSERT_TRUE(importArincFile(file("ux.pc"), map, nullptr, nullptr, failure)) << failure;
+    const MapPoints found = readMapPoints(map);
+    const DecodedFile decoded = decodeArincText(gev424test::fixtureText());
     ASSERT_EQ(found.points.size(), decoded.points.size());
     ASSERT_EQ(found.aerodromes.size(), decoded.airports.size());
     for (std::size_t i = 0; i < found.points.size(); ++i) expectSamePoint(found.points[i], decoded.points[i], false);
@@ -91,9 +91,9 @@ TEST_F(MapExchange, WithoutAWindowTheFileBecomesMapObjects) {
 }
 
 TEST_F(MapExchange, TheExportReadsBackToTheSameRecords) {
-    const DecodedFile decoded = DecodeArincText(gev424test::fixtureText());
-    ASSERT_TRUE(PutOntoMap(map, nullptr, decoded));
-    const DecodedFile again = DecodeArincText(ExportText(map, std::chrono::sys_days(std::chrono::year(2024) / 2 / 1)));
+    const DecodedFile decoded = decodeArincText(gev424test::fixtureText());
+    ASSERT_TRUE(putOntoMap(map, nullptr, decoded));
+    const DecodedFile again = decodeArincText(exportText(map, std::chrono::sys_days(std::chrono::year(2024) / 2 / 1)));
     EXPECT_TRUE(again.file.rejected.empty());
     EXPECT_TRUE(again.file.notDecoded.empty());
     ASSERT_EQ(again.points.size(), decoded.points.size());
@@ -116,7 +116,7 @@ TEST_F(MapExchange, EntryPointsTakeTheFileFromTheDialogs) {
     EXPECT_EQ(mapExportToArinc(map, &params), 0);                     // cancelled
     seam.answerFileDialog(file("out.pc"));
     EXPECT_EQ(mapExportToArinc(map, &params), 1);
-    EXPECT_EQ(DecodeArincText(readAll(file("out.pc"))).points.size(), 8u);
+    EXPECT_EQ(decodeArincText(readAll(file("out.pc"))).points.size(), 8u);
     EXPECT_TRUE(seam.boxes().empty());
 
     seam.answerFileDialog(file("missing.pc"));

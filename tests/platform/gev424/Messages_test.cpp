@@ -38,7 +38,7 @@ std::int32_t intAt(const std::vector<char>& payload, std::size_t offset) {
 
 TEST(Arinc424Messages, SequenceAndFraming) {
     RecordingWindow window;
-    SendToWindow(window.handle(), DecodeArincText(gev424test::fixtureText()), "/data/ux.pc.arinc.LOG");
+    sendToWindow(window.handle(), decodeArincText(gev424test::fixtureText()), "/data/ux.pc.arinc.LOG");
 
     std::vector<WPARAM> commands;
     for (const Message& m : window.messages) commands.push_back(m.command);
@@ -79,7 +79,7 @@ TEST(Arinc424Messages, SequenceAndFraming) {
 
 TEST(Arinc424Messages, KindsWithoutRecordsSendNothing) {
     RecordingWindow window;
-    SendToWindow(window.handle(), DecodeArincText(""), "x.arinc.LOG");
+    sendToWindow(window.handle(), decodeArincText(""), "x.arinc.LOG");
     std::vector<WPARAM> commands;
     for (const Message& m : window.messages) commands.push_back(m.command);
     EXPECT_EQ(commands, (std::vector<WPARAM>{0xF000, 0xF100}));

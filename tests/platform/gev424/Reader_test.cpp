@@ -10,12 +10,12 @@ namespace {
 
 const ReadRecord* recordOf(const ArincFile& file, const std::string& section, const std::string& ident, int first, int last) {
     for (const ReadRecord& r : file.records)
-        if (r.section == section && Columns(r.group.records[0], first, last) == ident) return &r;
+        if (r.section == section && columns(r.group.records[0], first, last) == ident) return &r;
     return nullptr;
 }
 
 TEST(Arinc424Reader, CountsSkipsAndRejectsLines) {
-    const ArincFile file = ReadArincText(gev424test::fixtureText());
+    const ArincFile file = readArincText(gev424test::fixtureText());
     EXPECT_EQ(file.headerRecords, 1);
     const std::map<std::string, int> perType = {{"PA", 2}, {"HA", 1}, {"PB", 1}, {"D ", 2}, {"DB", 1}, {"PN", 1},
                                                 {"EA", 4}, {"PC", 2}, {"HC", 1}, {"PG", 1}};
@@ -33,12 +33,12 @@ TEST(Arinc424Reader, CountsSkipsAndRejectsLines) {
 }
 
 TEST(Arinc424Reader, AttachesContinuationsToTheirPrimary) {
-    const ArincFile file = ReadArincText(gev424test::fixtureText());
+    const ArincFile file = readArincText(gev424test::fixtureText());
     const ReadRecord* airport = recordOf(file, "PA", "UXAA", 7, 10);
     ASSERT_NE(airport, nullptr);
     EXPECT_EQ(airport->line, 2);
     EXPECT_EQ(airport->group.used, 2);
-    EXPECT_EQ(Columns(airport->group.records[1], 24, 40), "CONTINUATION TEXT");
+    EXPECT_EQ(columns(airport->group.records[1], 24, 40), "CONTINUATION TEXT");
     const ReadRecord* waypoint = recordOf(file, "EA", "WPT01", 14, 18);
     ASSERT_NE(waypoint, nullptr);
     EXPECT_EQ(waypoint->group.used, 2);
@@ -57,7 +57,7 @@ TEST(Arinc424Reader, TakesAtMostFourContinuations) {
         continuation[21] = number;
         text += continuation + "\n";
     }
-    const ArincFile file = ReadArincText(text);
+    const ArincFile file = readArincText(text);
     ASSERT_EQ(file.records.size(), 1u);
     EXPECT_EQ(file.records[0].group.used, 5);
     EXPECT_EQ(file.records[0].group.records[4][21], '5');
@@ -67,8 +67,8 @@ TEST(Arinc424Reader, TakesAtMostFourContinuations) {
 }
 
 TEST(Arinc424Reader, ReadsCrLfAsLf) {
-    const ArincFile lf = ReadArincText(gev424test::fixtureText());
-    const ArincFile crlf = ReadArincText(gev424test::withCrLf(gev424test::fixtureText()));
+    const ArincFile lf = readArincText(gev424test::fixtureText());
+    const ArincFile crlf = readArincText(gev424test::withCrLf(gev424test::fixtureText()));
     EXPECT_EQ(crlf.recordsPerType, lf.recordsPerType);
     ASSERT_EQ(crlf.rejected.size(), 1u);
     EXPECT_EQ(crlf.rejected[0].line, 17);
@@ -78,21 +78,21 @@ TEST(Arinc424Reader, ReadsCrLfAsLf) {
 }
 
 TEST(Arinc424Reader, FillsABlankRegionFromTheSameIdentifier) {
-    ArincFile file = ReadArincText(gev424test::fixtureText());
-    FillBlankRegions(file);
-    EXPECT_EQ(Columns(recordOf(file, "D ", "ABC", 14, 17)->group.records[0], 20, 21), "UX");
+    ArincFile file = readArincText(gev424test::fixtureText());
+    fillBlankRegions(file);
+    EXPECT_EQ(columns(recordOf(file, "D ", "ABC", 14, 17)->group.records[0], 20, 21), "UX");
 }
 
 TEST(Arinc424Reader, SectionComesFromCol13ForAirportsAndFromCol6Otherwise) {
     std::string record(132, ' ');
     record[4] = 'P';
     record[12] = 'C';
-    EXPECT_EQ(SectionOf(record.data()), "PC");
+    EXPECT_EQ(sectionOf(record.data()), "PC");
     record[5] = 'N';
-    EXPECT_EQ(SectionOf(record.data()), "PN");
+    EXPECT_EQ(sectionOf(record.data()), "PN");
     record[4] = 'D';
     record[5] = ' ';
-    EXPECT_EQ(SectionOf(record.data()), "D ");
+    EXPECT_EQ(sectionOf(record.data()), "D ");
 }
 
 } // namespace
