@@ -4,6 +4,8 @@
 #include "ArincUtils.h"
 #include "Codec.h"
 
+#include <cstring>
+
 namespace gev424 {
 
 namespace {
@@ -61,10 +63,16 @@ void putVhfNavaid(Record& r, const TNavPoint& p) {
     r.putText(94, p.name, 30);
 }
 
+// The NDB class of cols 28-29 as decoded, else an NDB ("H"), with an outer marker for a locator.
+std::string ndbClassOf(const TNavPoint& p) {
+    const std::string decoded(p.ndbClass, strnlen(p.ndbClass, 2));
+    if (!decoded.empty() && decoded[0] != ' ') return decoded;
+    return p.pointType == ptNdbMarker ? "HO" : "H";
+}
+
 void putNdb(Record& r, const TNavPoint& p) {
     PutFrequencyField(r.at(23), dbcore::Variant(p.frequency), 'N');
-    const std::string ndbClass(p.ndbClass, strnlen(p.ndbClass, 2));
-    r.put(28, ndbClass.empty() || ndbClass[0] == ' ' ? std::string("H") + (p.pointType == ptNdbMarker ? "O" : "") : ndbClass, 2);
+    r.put(28, ndbClassOf(p), 2);
     r.putMagVar(75, p.magVarPresent, p.magVar);
     r.putText(94, p.name, 30);
 }
