@@ -350,7 +350,7 @@ void TCustomAIP::MagVarGetText(db::TField& sender, std::string& text, bool) {
 void TCustomAIP::SaveDocument(QWidget* owner, const std::string& fileName) {
     const std::string path = ResultDirectory + WithExtension(withoutPathParts(fileName), "rtf");
     std::error_code error;
-    if (ResultDirectory.empty() || !fs::is_directory(ResultDirectory, error)) return;
+    if (TemplateLines.empty() || ResultDirectory.empty() || !fs::is_directory(ResultDirectory, error)) return;
     if (!ReplaceWithoutAsking && fs::exists(path, error) &&
         ui::messageBox(owner, "Заменить файл " + path + " ?", ProductTitle.Ru, ui::Icon::Question,
                        ui::Buttons::YesNo) != ui::Answer::Yes)
