@@ -7,7 +7,7 @@
 #include "Database.h"
 #include "FieldText.h"
 #include "Seam.h"
-#include "uQveTask.h"
+#include "uTaskContext.h"
 
 #include <algorithm>
 #include <cerrno>

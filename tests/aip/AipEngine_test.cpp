@@ -5,7 +5,7 @@
 #include "Codec.h"
 #include "ScriptedSeam.h"
 #include "TestMap.h"
-#include "uQveTask.h"
+#include "uTaskContext.h"
 
 #include <gtest/gtest.h>
 
