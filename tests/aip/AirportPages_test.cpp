@@ -106,6 +106,23 @@ TEST_F(AirportPagesTest, PlaceholdersOfTheAerodromeRow) {
     EXPECT_EQ(filled("R\\v   A22", "[^val_mag_var]"), "-7.5");
 }
 
+TEST_F(AirportPagesTest, ShortTemplateAndWholeDocument) {
+    // Eight lines: the template is refused and its tags stay, but the row's placeholders are filled.
+    aip.SetDirectory(0, (folder / "templates").string());
+    writeBytes(folder / "templates" / "short.rtf",
+               "{\\rtf1\\ansi\\ansicpg1251\r\n{\\v {\\test\\qvetag54_R\\v   A22}}\r\n[code_icao] $AIRAC $FUEL\r\n"
+               "\\par\r\n\\par\r\n\\par\r\n\\par\r\n}\r\n");
+    EXPECT_FALSE(aip.LoadTemplate("short"));
+    ASSERT_TRUE(aip.CheckPageTag(0));
+    EXPECT_FALSE(aip.FillDocument(&dm().I_ADHP));
+    EXPECT_EQ(aip.TemplateLines.at(2), "UXAA $AIRAC $FUEL");
+
+    // The whole AD 2 document takes the tags of every sheet and is page 99 again afterwards.
+    EXPECT_EQ(filled("D\\v   A99", "$WORK.MET|$FUEL|$APRONLIST|$AIRAC|[^val_mag_var]|$REGION"),
+              "H24|ТС-1|Перрон 1|03/26|11°Е|ЗОРЕВИЯ ZOREVIA");
+    EXPECT_EQ(aip.PageNumber, 99);
+}
+
 TEST_F(AirportPagesTest, SecondConnectionChangesNothing) {
     const std::size_t services = aip.GroundServices.size();
     ASSERT_GT(services, 0u);
