@@ -154,10 +154,11 @@ void TCustomAIP::SetPublicationDate(db::TDateTime date) {
 }
 
 void TCustomAIP::SetDatabase(db::TPSQLDatabase* connection) {
-    if (mWork1.Database()) return;
+    if (mWork1.Database() || !connection) return;
     mCatalogName.setDatabase(connection);
     mWork1.setDatabase(connection);
     mWork2.setDatabase(connection);
+    Reader.SetDatabase(connection);
 }
 
 void TCustomAIP::ListTemplates(const std::string& extension) {

@@ -8,6 +8,8 @@
 #include "Query.h"
 #include "T3dPoint.h"
 #include "Variant.h"
+#include "uQveReader.h"
+#include "uQveTypes.h"
 #include "uQveUtils.h"
 
 #include <cstdint>
@@ -58,6 +60,9 @@ std::string FrequencyText(const db::Variant& value, const db::Variant& unit, con
 void CopyTextObject(void* map, void* site, long& key, const T3dPoint& point, const std::string& text);
 // Gives the text object with the key a new text; key 0 or a key not on the site: nothing.
 void SetTextObject(void* map, void* site, long key, const std::string& text);
+// The Russian and the English description of an airspace outline: its points joined by " - ", arcs
+// and state borders in words, closed at the first point; a circle or an ellipse in one sentence.
+void FormatBorderText(const TBaseMetric& outline, std::string& russian, std::string& english);
 
 // ---- RTF text -----------------------------------------------------------------------------------
 
@@ -125,6 +130,8 @@ public:
     std::vector<std::string> TemplateLines;
     std::vector<std::string> TemplateFiles;
     db::TDateTime PublicationDate = 0;
+    // The generator's own reader, bound with SetDatabase.
+    TQveDbReader Reader;
     // Why the last LoadTemplate or CheckPageTag failed; empty after a success.
     std::string LastError;
 

@@ -55,7 +55,10 @@ TAirportAIP::TAirportAIP() : AirspaceTypeSheet7(kCtrAirspaceType) {}
 
 TAirportAIP::~TAirportAIP() = default;
 
-void TAirportAIP::SetPublicationDate(db::TDateTime date) { TCustomAIP::SetPublicationDate(date); }
+void TAirportAIP::SetPublicationDate(db::TDateTime date) {
+    TCustomAIP::SetPublicationDate(date);
+    Reader.WorkDate = date;
+}
 
 void TAirportAIP::SetDatabase(db::TPSQLDatabase* connection) {
     TCustomAIP::SetDatabase(connection);

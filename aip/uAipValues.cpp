@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr double kMetresPerNm = 1852.0;
+
 bool isBlankOrControl(unsigned char c) { return c <= 0x20 || c == 0x7F; }
 
 std::string trimmedValue(const std::string& text) {
@@ -113,6 +115,54 @@ void SetTextObject(void* map, void* site, long key, const std::string& text) {
         mapCommitObject(work);
     }
     mapFreeObject(work);
+}
+
+void FormatBorderText(const TBaseMetric& outline, std::string& russian, std::string& english) {
+    russian.clear();
+    english.clear();
+    for (const TMetricItem& item : outline) {
+        const std::string p1 = PointCoordText(item.point, 1), p0 = PointCoordText(item.point, 0);
+        switch (item.kind) {
+        case mkArcLeft:
+        case mkArcRight: {
+            const bool left = item.kind == mkArcLeft;
+            const double radius = item.centre.h;
+            russian += p1 + (left ? " далее по дуге против часовой стрелки" : " далее по дуге по часовой стрелке") +
+                       " радиусом " + fixed(radius / 1000, 1) + " км с центром " + PointCoordText(item.centre, 1) +
+                       " до ";
+            english += p0 + (left ? " then anticlockwise" : " then clockwise") + " by arc of a circle radius of " +
+                       fixed(radius / kMetresPerNm, 1) + " NM centred " + PointCoordText(item.centre, 0) + " at  ";
+            break;
+        }
+        case mkStateBorder:
+            russian += p1 + " далее по государственной границе то точки ";
+            english += p0 + " then along state boundary until point ";
+            break;
+        case mkCircle:
+            russian = "Окружность c радиусом " + fixed(item.point.h / 1000, 1) + " км и центром в " + p1;
+            english = "Circle of radius " + fixed(item.point.h / kMetresPerNm, 1) + " NM and center in " + p0;
+            break;
+        case mkEllipse: {
+            const std::string azimuth = std::to_string(roundHalfEven(item.centre.y)) + "°";
+            const std::string ratio = fixed(item.centre.x, 2);
+            russian = "Эллипс c радиусом " + fixed(item.point.h / 1000, 1) + " км и центром в " + p1 +
+                      ", азимут большой оси " + azimuth + ", сжатие " + ratio;
+            english = "Ellipse of radius " + fixed(item.point.h / kMetresPerNm, 1) + " NM and center in " + p0 +
+                      ", azimuth major axis " + azimuth + ", compress " + ratio;
+            break;
+        }
+        default:   // a vertex, or one from which a rhumb line leads on
+            russian += p1 + " - ";
+            english += p0 + " - ";
+            break;
+        }
+    }
+    if (!outline.empty() && outline.front().kind != mkCircle && outline.front().kind != mkEllipse) {
+        russian += PointCoordText(outline.front().point, 1);
+        english += PointCoordText(outline.front().point, 0);
+    }
+    russian = trimmedValue(russian);
+    english = trimmedValue(english);
 }
 
 std::string RtfText(const std::string& utf8) {

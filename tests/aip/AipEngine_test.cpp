@@ -82,6 +82,53 @@ TEST(AipValues, SanitizeAngleAndCoordinates) {
     EXPECT_EQ(PointCoordText(south, 1), "ю55°45'12\" з037°30'15\"");
 }
 
+TEST(AipValues, BorderTexts) {
+    const auto at = [](double lat, double lon, int kind = mkVertex) {
+        TMetricItem item;
+        item.kind = kind;
+        item.point = T3dPoint{kValidPointKind, 0, DmsToRadians(lat), DmsToRadians(lon), 0};
+        return item;
+    };
+    const std::string a1 = "с55°45'12\" в037°30'15\"", a0 = "554512N 0373015E";
+    const std::string b1 = "с56°00'00\" в038°00'00\"", b0 = "560000N 0380000E";
+    const std::string c1 = "с55°00'00\" в039°00'00\"", c0 = "550000N 0390000E";
+    std::string ru = "x", en = "x";
+
+    FormatBorderText({}, ru, en);
+    EXPECT_EQ(ru, "");
+    EXPECT_EQ(en, "");
+
+    FormatBorderText({at(554512, 373015), at(560000, 380000, mkRhumbLine), at(550000, 390000)}, ru, en);
+    EXPECT_EQ(ru, a1 + " - " + b1 + " - " + c1 + " - " + a1);
+    EXPECT_EQ(en, a0 + " - " + b0 + " - " + c0 + " - " + a0);
+
+    TMetricItem arc = at(554512, 373015, mkArcRight);
+    arc.centre = T3dPoint{kValidPointKind, 0, DmsToRadians(555000), DmsToRadians(380000), 10000};
+    FormatBorderText({arc, at(560000, 380000, mkStateBorder), at(550000, 390000)}, ru, en);
+    EXPECT_EQ(ru, a1 + " далее по дуге по часовой стрелке радиусом 10.0 км с центром с55°50'00\" в038°00'00\" до " +
+                      b1 + " далее по государственной границе то точки " + c1 + " - " + a1);
+    EXPECT_EQ(en, a0 + " then clockwise by arc of a circle radius of 5.4 NM centred 555000N 0380000E at  " + b0 +
+                      " then along state boundary until point " + c0 + " - " + a0);
+    arc.kind = mkArcLeft;
+    FormatBorderText({arc, at(560000, 380000)}, ru, en);
+    EXPECT_EQ(ru.substr(0, ru.find(" радиусом")), a1 + " далее по дуге против часовой стрелки");
+    EXPECT_EQ(en.substr(0, en.find(" by arc")), a0 + " then anticlockwise");
+
+    TMetricItem circle = at(554512, 373015, mkCircle);
+    circle.point.h = 18520;
+    FormatBorderText({circle}, ru, en);
+    EXPECT_EQ(ru, "Окружность c радиусом 18.5 км и центром в " + a1);
+    EXPECT_EQ(en, "Circle of radius 10.0 NM and center in " + a0);
+
+    TMetricItem ellipse = at(554512, 373015, mkEllipse);
+    ellipse.point.h = 5000;
+    ellipse.centre.x = 0.5;
+    ellipse.centre.y = 30.4;
+    FormatBorderText({ellipse}, ru, en);
+    EXPECT_EQ(ru, "Эллипс c радиусом 5.0 км и центром в " + a1 + ", азимут большой оси 30°, сжатие 0.50");
+    EXPECT_EQ(en, "Ellipse of radius 2.7 NM and center in " + a0 + ", azimuth major axis 30°, compress 0.50");
+}
+
 TEST(AipValues, FrequencyText) {
     const TZevuDomain units = {{10, 0, "HZ", "Гц"}, {11, 0, "KHZ", "кГц"}, {12, 0, "MHZ", "МГц"}, {13, 0, "GHZ", "ГГц"}};
     const struct { db::Variant value; int unit; const char* text; } cases[] = {

@@ -124,6 +124,8 @@ TEST_F(AirportPagesTest, ShortTemplateAndWholeDocument) {
 }
 
 TEST_F(AirportPagesTest, SecondConnectionChangesNothing) {
+    EXPECT_TRUE(aip.Reader.IsConnected());
+    EXPECT_EQ(aip.Reader.WorkDate, db::encodeDate(2026, 3, 1));   // the publication date
     const std::size_t services = aip.GroundServices.size();
     ASSERT_GT(services, 0u);
     db::TPSQLDatabase other;   // never connected: a fill on it would fail
