@@ -117,36 +117,43 @@ public:
     std::string TemplateAsText() const;
     void SetTemplateText(const std::string& text);
 
-    // What the output form reads and writes.
-    std::string TemplateDirectory;
-    std::string ResultDirectory;
-    // RTF text (code page 1251): by default in colour 6 of the template, until set.
-    std::string AuthorRu, RegionRu, AuthorEn, RegionEn;
-    std::string AiracText;
-    bool ReplaceWithoutAsking = false;
-    std::uint8_t PageNumber = 0;
-    std::uint8_t Language = kLanguageDual;
-    // The loaded template, one code page 1251 line an entry.
-    std::vector<std::string> TemplateLines;
-    std::vector<std::string> TemplateFiles;
-    db::TDateTime PublicationDate = 0;
-    // The generator's own reader, bound with SetDatabase.
-    TQveDbReader Reader;
-    // Why the last LoadTemplate or CheckPageTag failed; empty after a success.
-    std::string LastError;
-
 protected:
     bool HasTemplateBody() const { return TemplateLines.size() > 8; }
-    const std::string& TemplatePath() const { return mTemplatePath; }
     // A signed number field as its plain text with the suffix of its sign ("" for null, `zero` for 0).
     static std::string SignedFieldText(const db::TField& field, const std::string& negative, const std::string& zero,
                                        const std::string& positive);
     // Clears the template after a failed page check, with the reason.
     void RejectTemplate();
 
+    // The fields in their order; the output form reads and writes the public ones.
+public:
+    std::string TemplateDirectory;
+    std::string ResultDirectory;
+    // RTF text (code page 1251): by default in colour 6 of the template, until set.
+    std::string AuthorRu, RegionRu, AuthorEn, RegionEn;
+    std::string AiracText;
+
+protected:
     db::TPSQLQuery mCatalogName;
+
+public:
+    bool ReplaceWithoutAsking = false;
+    std::uint8_t PageNumber = 0;
+
+protected:
     db::TPSQLQuery mWork1;
     db::TPSQLQuery mWork2;
+
+public:
+    // The generator's own reader, bound with SetDatabase.
+    TQveDbReader Reader;
+    std::uint8_t Language = kLanguageDual;
+    // The loaded template, one code page 1251 line an entry.
+    std::vector<std::string> TemplateLines;
+    std::vector<std::string> TemplateFiles;
+    db::TDateTime PublicationDate = 0;
+    // Why the last LoadTemplate or CheckPageTag failed; empty after a success.
+    std::string LastError;
 
 private:
     void WriteDocument(QWidget* owner, const std::string& path);
