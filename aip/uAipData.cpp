@@ -20,6 +20,9 @@
 
 namespace fs = std::filesystem;
 
+using aip::ReplaceTag;
+using aip::RtfText;
+
 namespace {
 
 constexpr const char* kMarker = "{\\test\\qvetag54_";
@@ -89,7 +92,7 @@ std::string withoutPathParts(std::string name) {
 
 } // namespace
 
-std::string LanguageSuffix(int language) {
+std::string aip::LanguageSuffix(int language) {
     switch (language) {
     case kLanguageDual: return "(дв.)";
     case kLanguageRussian: return "(рус.)";
@@ -98,7 +101,7 @@ std::string LanguageSuffix(int language) {
     }
 }
 
-void ReplaceTag(std::string& text, const std::string& tag, const std::string& value) {
+void aip::ReplaceTag(std::string& text, const std::string& tag, const std::string& value) {
     std::string out;
     std::size_t from = 0;
     for (auto at = findNoCase(text, tag, 0); at != std::string::npos; at = findNoCase(text, tag, from)) {

@@ -38,7 +38,9 @@ using TSelectPageAIP = std::vector<TAipPageItem>;
 inline constexpr std::uint8_t kLanguageDual = 0, kLanguageRussian = 1, kLanguageEnglish = 2, kLanguageNone = 3;
 
 // "(дв.)", "(рус.)", "(анг.)" for languages 0, 1, 2; empty otherwise.
+namespace aip {
 std::string LanguageSuffix(int language);
+} // namespace aip
 
 // ---- Value texts --------------------------------------------------------------------------------
 
@@ -69,7 +71,9 @@ void FormatBorderText(const TBaseMetric& outline, std::string& russian, std::str
 // The one way a text from the database or from the operator (UTF-8) enters a page: "\", "{" and
 // "}" escaped, a character of code page 1251 as its byte, any other as \uN?, line breaks as
 // \line, other control characters dropped.
+namespace aip {
 std::string RtfText(const std::string& utf8);
+} // namespace aip
 
 // ---- The generator base -------------------------------------------------------------------------
 
@@ -161,4 +165,6 @@ private:
 };
 
 // Replaces every occurrence of `tag`, letters compared without regard to case, by `value`.
+namespace aip {
 void ReplaceTag(std::string& text, const std::string& tag, const std::string& value);
+} // namespace aip

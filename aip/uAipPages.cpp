@@ -10,6 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
+using aip::LanguageSuffix;
+using aip::ReplaceTag;
+using aip::RtfText;
+
 namespace {
 
 constexpr const char* kMarker = "{\\test\\qvetag54_";

@@ -3,6 +3,9 @@
 
 #include "FieldText.h"
 
+using aip::ReplaceTag;
+using aip::RtfText;
+
 namespace {
 
 constexpr const char* kValid = "valid <> 'N'";

@@ -165,7 +165,7 @@ void FormatBorderText(const TBaseMetric& outline, std::string& russian, std::str
     english = trimmedValue(english);
 }
 
-std::string RtfText(const std::string& utf8) {
+std::string aip::RtfText(const std::string& utf8) {
     const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     std::string out;
     out.reserve(utf8.size());

@@ -16,6 +16,8 @@
 namespace fs = std::filesystem;
 using gevtest::ScratchFolder;
 
+using aip::RtfText;
+
 namespace {
 
 constexpr double kRad = std::numbers::pi / 180;
