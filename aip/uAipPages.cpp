@@ -111,7 +111,6 @@ bool TAirportAIP::CheckPageTag(char) {
             const int number = twoDigitNumber(text.substr(letter + 1, 2));
             if (number > 0) {
                 PageNumber = std::uint8_t(number);
-                LastError.clear();
                 return true;
             }
         }
