@@ -4,6 +4,7 @@
 #include "gev424.h"
 #include "Codec.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -84,12 +85,21 @@ void logNotes(std::ostringstream& log, const char* title, const std::vector<Line
     for (const LineNote& note : notes) log << "  line " << note.line << ": " << note.text << "\n";
 }
 
+// Room for every point record saves copying the large groups as the lists grow.
+void reserveForPoints(DecodedFile& out) {
+    const auto points = std::count_if(out.file.records.begin(), out.file.records.end(),
+                                      [](const ReadRecord& r) { return isPointSection(r.section); });
+    out.pointGroups.reserve(std::size_t(points));
+    out.points.reserve(std::size_t(points));
+}
+
 } // namespace
 
 DecodedFile decodeArincText(std::string_view text) {
     DecodedFile out;
     out.file = readArincText(text);
     fillBlankRegions(out.file);
+    reserveForPoints(out);
     Decoder decoder;
     for (const ReadRecord& record : out.file.records) decodeRecord(decoder, record, out);
     return out;

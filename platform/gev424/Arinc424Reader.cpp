@@ -120,6 +120,7 @@ std::string columns(const char* record, int first, int last) {
 
 ArincFile readArincText(std::string_view text) {
     ArincFile file;
+    file.records.reserve(text.size() / (kRecordLength + 1) + 1);
     Reader reader(file);
     int number = 0;
     while (!text.empty()) {
