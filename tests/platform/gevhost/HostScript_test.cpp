@@ -40,7 +40,12 @@ TEST(HostScript, CommandsAreReadWithTheirArguments) {
     EXPECT_EQ(script[2].answer, ui::Answer::Yes);
     EXPECT_EQ(script[3].kind, ScriptCommand::Kind::Form);
     EXPECT_EQ(script[3].formClass, "TfrmConnect");
-    EXPECT_THAT(script[3].formLines, ElementsAre("set edtDatabase ZEVU", "click btnOk"));
+    ASSERT_EQ(script[3].formLines.size(), 2u);
+    EXPECT_EQ(script[3].formLines[0].verb, gevmap::FormLine::Verb::Set);
+    EXPECT_EQ(script[3].formLines[0].control, "edtDatabase");
+    EXPECT_EQ(script[3].formLines[0].text, "ZEVU");
+    EXPECT_EQ(script[3].formLines[1].verb, gevmap::FormLine::Verb::Click);
+    EXPECT_EQ(script[3].formLines[1].line, 8);
     EXPECT_EQ(script[4].kind, ScriptCommand::Kind::Close);
     EXPECT_EQ(script[5].kind, ScriptCommand::Kind::Quit);
 }
