@@ -1,8 +1,8 @@
 #include "Arinc424Import.h"
 
 #include "Arinc424Map.h"
-#include "gev424.h"
 #include "Codec.h"
+#include "gev424.h"
 
 #include <algorithm>
 #include <fstream>
@@ -32,16 +32,16 @@ void decodeRecord(Decoder& decoder, const ReadRecord& record, DecodedFile& out) 
     }
 }
 
-LRESULT send(HWND window, std::uint32_t command, const void* data, std::size_t size) {
+// The receiver answers 1 to every message; the import goes on whatever it answers.
+void send(HWND window, std::uint32_t command, const void* data, std::size_t size) {
     const COPYDATASTRUCT copy{command, DWORD(size), data};
-    return win::SendMessage(window, WM_COPYDATA, command, reinterpret_cast<LPARAM>(&copy));
+    win::SendMessage(window, WM_COPYDATA, command, reinterpret_cast<LPARAM>(&copy));
 }
 
 void sendCommand(HWND window, std::uint32_t command) { send(window, command, nullptr, 0); }
 
-template <class Record>
-void sendBatch(HWND window, std::uint32_t command, const std::vector<Record>& records) {
-    const std::vector<std::byte> payload = batchPayload(records);
+void sendBatch(HWND window, std::uint32_t command, const TArincObjects& groups) {
+    const std::vector<std::byte> payload = batchPayload(groups);
     send(window, command, payload.data(), payload.size());
 }
 
