@@ -90,6 +90,27 @@ TEST_F(MapExchange, WithoutAWindowTheFileBecomesMapObjects) {
     EXPECT_NE(readAll(file("ux.pc.arinc.LOG")).find("line 17"), std::string::npos);
 }
 
+long objectsOn(HMAP map, HSITE site) {
+    HSELECT all = mapCreateSiteSelectContext(map, site);
+    const long count = mapSeekSiteSelectCount(map, site, all);
+    mapDeleteSelectContext(all);
+    return count;
+}
+
+TEST_F(MapExchange, PointsAndAerodromesGoToTheSitesOfTheirSlots) {
+    CREATESITE create{};
+    create.Length = sizeof create;
+    create.Scale = 100000;
+    HSITE aerodromes = mapCreateAndAppendSite(map, file("aerodromes.sitx").c_str(),
+                                              (std::string(QORVELL_HOST_DIR) + "qor.rsc").c_str(), &create);
+    ASSERT_NE(aerodromes, nullptr);
+    HSITE sites[kArincSiteSlots] = {};
+    sites[kSlotAerodromes] = aerodromes;
+    ASSERT_TRUE(putOntoMap(map, sites, decodeArincText(gev424test::fixtureText())));
+    EXPECT_EQ(objectsOn(map, map), 8);          // slot 0 empty: the map's own site
+    EXPECT_EQ(objectsOn(map, aerodromes), 2);
+}
+
 TEST_F(MapExchange, TheExportReadsBackToTheSameRecords) {
     const DecodedFile decoded = decodeArincText(gev424test::fixtureText());
     ASSERT_TRUE(putOntoMap(map, nullptr, decoded));
