@@ -7,7 +7,17 @@
 
 namespace dbctrls {
 
-EditButtons::EditButtons(QWidget& owner) : QObject(&owner), mOwner(owner) { owner.installEventFilter(this); }
+EditButtons::EditButtons(QWidget& owner) : QObject(&owner), mOwner(owner) {
+    owner.installEventFilter(this);
+    connect(&owner, &QObject::objectNameChanged, this, &EditButtons::nameButtons);
+}
+
+// Scripts and tests reach the buttons as <control>_button0, <control>_button1 ...
+void EditButtons::nameButtons() {
+    const QString owner = mOwner.objectName();
+    for (std::size_t i = 0; i < mButtons.size(); ++i)
+        mButtons[i]->setObjectName(owner.isEmpty() ? QString() : owner + "_button" + QString::number(i));
+}
 
 QToolButton* EditButtons::add(EditButtonStyle style, std::function<void()> onClick, QMenu* menu) {
     auto* button = new QToolButton(&mOwner);
@@ -22,6 +32,7 @@ QToolButton* EditButtons::add(EditButtonStyle style, std::function<void()> onCli
     }
     if (onClick) connect(button, &QToolButton::clicked, button, [fn = std::move(onClick)] { fn(); });
     mButtons.push_back(button);
+    nameButtons();
     place();
     button->show();
     return button;
