@@ -8,8 +8,8 @@
 #include "Seam.h"
 #include "Table.h"
 #include "uDataModule.h"
-#include "uQveTask.h"
-#include "uTaskForms.h"
+#include "uTaskContext.h"
+#include "uTransJournal.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -67,8 +67,6 @@ TdlgOControl::TdlgOControl(QWidget* parent)
     connect(mUi->btnClose, &QPushButton::clicked, this, [this] { done(ui::mrCancel); });
     fillComparison();
 }
-
-TdlgOControl* dlgOControl = nullptr;
 
 TdlgOControl::~TdlgOControl() = default;
 
