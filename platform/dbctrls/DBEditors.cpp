@@ -40,12 +40,13 @@ void TDBEditEh::showField() {
         return;
     }
     const bool editing = hasFocus() && mLink.Editing();
-    applyEditRules(editing ? f : nullptr);
+    applyEditRules(hasFocus() && mLink.CanModify() ? f : nullptr);
     setText(QString::fromStdString(editing ? f->Text() : f->DisplayText()));
 }
 
-// While the operator edits, the field's edit mask shapes the text, and a number field without
-// text handlers of its own takes only a number; the display text is shown without either.
+// While the operator is in an editor that can change its field, the field's edit mask shapes the
+// text, and a number field without text handlers of its own takes only a number; out of it the
+// display text is shown without either.
 void TDBEditEh::applyEditRules(const db::TField* field) {
     const std::string mask = field ? qtInputMask(field->EditMask) : std::string();
     if (inputMask().toStdString() != mask) setInputMask(QString::fromStdString(mask));

@@ -9,9 +9,14 @@
 #include "dlgAddService.h"
 #include "dlgAddTimeSheet.h"
 #include "dlgAddress.h"
+#include "uControlDlg.h"
 #include "uDataModule.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPlainTextEdit>
@@ -87,13 +92,19 @@ TEST_F(ServiceTest, RadarPositionFollowsTheRadarBox) {
         ui::checkControl(form, "IsRadar", false);
         EXPECT_FALSE(latitude.isEnabled());
         ui::checkControl(form, "IsRadar", true);
+        dm().i_service.FieldByName("geo_lat").setAsFloat(554800);
         dialog.Panel3Exit();   // leaving the service panel posts the service
+
+        // The hemisphere menu names its items after the editor's field as it is about to open.
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+        QApplication::sendEvent(&control<QToolButton>(form, "_radar_lat_button0"), &key);
+        dm()._WordSideLat()->actions().front()->trigger();   // "Ю.Ш."
         return ui::mrCancel;
     });
     dialog.ShowServices(fir.source, kAirspaceServiceTypes, TfrmService::skAirspace);
-    EXPECT_EQ(sql("SELECT trim(K.txt_code) FROM service S JOIN \"CATALOG\" K ON K.id = S.code_radar WHERE S.refid = " +
-                  fir.id()),
-              "Y");
+    EXPECT_EQ(sql("SELECT trim(K.txt_code) || ' ' || S.geo_lat FROM service S JOIN \"CATALOG\" K ON K.id = S.code_radar "
+                  "WHERE S.refid = " + fir.id()),
+              "Y -554800");
 }
 
 TEST_F(ServiceTest, CallSignPostedFirstPostsItsNewFrequencyAndService) {
@@ -154,6 +165,20 @@ TEST_F(TimetableTest, OnlyHoursByScheduleOpenTheSchedule) {
     EXPECT_EQ(sql("SELECT trim(K.txt_code) FROM \"TIMETABLE\" T JOIN \"CATALOG\" K ON K.id = T.code_work_hr "
                   "WHERE T.object = " + zorevsk.id()),
               "TIMSH");
+}
+
+TEST_F(TimetableTest, DoubleClickOnTheScheduleShowsTheRowHistory) {
+    Owner zorevsk(dm().DB, "ad_hp", "code_icao", "UXAA");
+    TdlgOControl history;
+    dlgOControl = &history;
+    seam.onModal("TfrmTimetable", [&](QDialog& form) {
+        control<dbctrls::TDBGridEh>(form, "_gdTS").OnDblClick();
+        return ui::mrCancel;
+    });
+    dialog.ShowTimetable(zorevsk.source);
+    dlgOControl = nullptr;
+    ASSERT_EQ(seam.boxes().size(), 1u);
+    EXPECT_EQ(seam.boxes()[0].box.text, "Нет ни одной записи в таблице");   // a new header has no schedule yet
 }
 
 class AddressTest : public EntryDbTest {

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QMenu>
 #include <QToolButton>
+#include <QValidator>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -393,6 +394,41 @@ TEST_F(ControlsTest, CellEditButtonsRunTheirHandlerAndShowTheValueItSet) {
     auto* dropDown = form.findChild<QToolButton*>("_dgRoutes_txt_desig_button1");
     ASSERT_NE(dropDown, nullptr);
     EXPECT_EQ(dropDown->menu(), &menu);
+}
+
+TEST_F(ControlsTest, EditorTakesTheFieldsMaskAndNumbersWhileTheOperatorEdits) {
+    route.FieldByName("txt_desig").EditMask = ">LL00;1;_";
+    QWidget form;
+    auto* designator = new TDBEditEh(&form);
+    designator->setDataSource(&routes);
+    designator->setDataField("txt_desig");
+    TPSQLTable notes;
+    notes.setDatabase(&db());
+    notes.setTableName("note");
+    notes.Open();
+    TDataSource noteSource(&notes);
+    auto* amount = new TDBEditEh(&form);
+    amount->setDataSource(&noteSource);
+    amount->setDataField("amount");
+    form.show();
+    QApplication::setActiveWindow(&form);
+
+    amount->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(designator->inputMask().isEmpty());   // the display text is shown as it is
+    designator->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(designator->hasFocus());
+    EXPECT_EQ(designator->inputMask().toStdString(), ">AA99;_");
+    amount->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(designator->inputMask().isEmpty());
+    ASSERT_NE(amount->validator(), nullptr);
+    QString typed = "12.5";
+    int pos = 0;
+    EXPECT_EQ(amount->validator()->validate(typed, pos), QValidator::Acceptable);
+    typed = "12 руб";
+    EXPECT_EQ(amount->validator()->validate(typed, pos), QValidator::Invalid);
 }
 
 } // namespace
