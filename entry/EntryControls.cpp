@@ -2,6 +2,7 @@
 
 #include "DBEditors.h"
 #include "DBGridEh.h"
+#include "Table.h"
 #include "uControlDlg.h"
 #include "uDataModule.h"
 
@@ -79,4 +80,25 @@ void AttachHemisphereMenu(dbctrls::TDBEditEh& editor, bool latitude) {
 
 void ShowRowHistory(dbctrls::TDBGridEh& grid) {
     if (dlgOControl) dlgOControl->ShowHistory(&grid);
+}
+
+CallerMasterScope::CallerMasterScope(db::TPSQLTable& table, db::TDataSource& master,
+                                     std::vector<db::TDataSet*> closeOnExit)
+    : mTable(table), mClose(std::move(closeOnExit)) {
+    mTable.setMasterSource(&master);
+}
+
+CallerMasterScope::~CallerMasterScope() {
+    for (db::TDataSet* ds : mClose) {
+        try {
+            if (ds->State() == db::dsEdit || ds->State() == db::dsInsert) ds->Cancel();
+            ds->Close();
+        } catch (const std::exception&) {
+            // Closing after a failure: the failure itself is what the caller reports.
+        }
+    }
+    try {
+        mTable.setMasterSource(nullptr);
+    } catch (const std::exception&) {
+    }
 }

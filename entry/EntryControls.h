@@ -5,8 +5,10 @@
 #include "DBGridEh.h"
 
 #include <functional>
+#include <vector>
 
 class QWidget;
+namespace db { class TDataSet; class TDataSource; class TPSQLTable; }
 namespace dbctrls { class TDBEditEh; }
 
 // A grid column showing the field under the title ("A|B" for two levels).
@@ -24,3 +26,19 @@ void AttachHemisphereMenu(dbctrls::TDBEditEh& editor, bool latitude);
 
 // The change history of the grid's row, while the history dialog exists.
 void ShowRowHistory(dbctrls::TDBGridEh& grid);
+
+// For one call of a dialog over a caller's row: the table follows the caller's data source as its
+// master. On every way out the datasets named are closed (an edit still pending then, after a
+// failure, is cancelled) and the table leaves the master, so no dataset points at the caller's
+// source once the call is over. The dialog posts what it keeps before the scope ends.
+class CallerMasterScope {
+public:
+    CallerMasterScope(db::TPSQLTable& table, db::TDataSource& master, std::vector<db::TDataSet*> closeOnExit);
+    ~CallerMasterScope();
+    CallerMasterScope(const CallerMasterScope&) = delete;
+    CallerMasterScope& operator=(const CallerMasterScope&) = delete;
+
+private:
+    db::TPSQLTable& mTable;
+    std::vector<db::TDataSet*> mClose;
+};

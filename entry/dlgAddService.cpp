@@ -44,7 +44,7 @@ TfrmService::TfrmService(QWidget* parent) : TInputStateDialog(parent), mUi(std::
     OnFocusLeaving(*mUi->Panel3, [this] { Panel3Exit(); });
     OnFocusLeaving(*mUi->GroupBox1, [this] { GroupBox1Exit(); });
     OnFocusEntering(*mUi->_dgCallSign, [this] { _dgCallSignEnter(); });
-    connect(mUi->IsRadar, &QCheckBox::clicked, this, &TfrmService::showRadarPosition);
+    connect(mUi->IsRadar, &QCheckBox::clicked, this, [this] { runGuarded([this] { showRadarPosition(); }); });
     connect(mUi->btnExit, &QPushButton::clicked, this, [this] { done(ui::mrCancel); });
 }
 
@@ -78,12 +78,16 @@ void TfrmService::bind() {
 int TfrmService::ShowServices(db::TDataSource& owner, const std::string& typeFilter, int kind) {
     if (!DM || !owner.DataSet()) return ui::mrCancel;
     bind();
-    DM->i_service.setMasterSource(&owner);
+    const db::TDataSetNotifyEvent savedScroll = DM->i_service.AfterScroll;
+    struct ScrollReaction {
+        const db::TDataSetNotifyEvent& saved;
+        ~ScrollReaction() { DM->i_service.AfterScroll = saved; }
+    } restoreScroll{savedScroll};
+    const CallerMasterScope scope(DM->i_service, owner, {&DM->i_callsign, &DM->i_frequency, &DM->i_service, &Units});
     db::TDataSet& ownerRows = *owner.DataSet();
     const db::Variant ownerId = ownerRows.Active() ? ownerRows.FieldByName("id").Value() : db::Variant();
     openUnits(ownerRows, ownerId, kind);
 
-    const db::TDataSetNotifyEvent savedScroll = DM->i_service.AfterScroll;
     DM->i_service.AfterScroll = {this, &TfrmService::serviceAfterScroll};
     DM->i_service.Open();
     DM->i_frequency.Open();
@@ -97,9 +101,6 @@ int TfrmService::ShowServices(db::TDataSource& owner, const std::string& typeFil
     SetDatasetMode(DM->i_service, dmClose);
     SetDatasetMode(DM->i_frequency, dmClose);
     SetDatasetMode(DM->i_callsign, dmClose);
-    Units.Close();
-    DM->i_service.setMasterSource(nullptr);
-    DM->i_service.AfterScroll = savedScroll;
     return result;
 }
 

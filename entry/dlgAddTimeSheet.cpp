@@ -19,7 +19,7 @@ TfrmTimetable::TfrmTimetable(QWidget* parent) : TInputStateDialog(parent), mUi(s
                             GridColumn("code_day", "Дни недели|начало"), GridColumn("code_day_til", "Дни недели|окончание"),
                             GridColumn("time_wef", "Время|с"), GridColumn("time_til", "Время|по")});
     mUi->_gdTS->OnDblClick = [this] { runGuarded([this] { _groControlClick(*mUi->_gdTS); }); };
-    connect(mUi->_code_time, &QComboBox::activated, this, &TfrmTimetable::_code_timeChange);
+    connect(mUi->_code_time, &QComboBox::activated, this, [this] { runGuarded([this] { _code_timeChange(); }); });
     connect(mUi->btnExit, &QPushButton::clicked, this, [this] { done(ui::mrCancel); });
 }
 
@@ -60,7 +60,7 @@ int TfrmTimetable::ShowTimetable(db::TDataSource& owner) {
     db::TPSQLTable& header = DM->I_TIMETABLE;
     header.setIndexFieldNames("object");
     header.setMasterFields("id");
-    header.setMasterSource(&owner);
+    const CallerMasterScope scope(header, owner, {&DM->I_TIMESHEET, &header});
     header.setFilter("valid <> 'N'");
     header.setFiltered(true);
     header.Open();
@@ -76,7 +76,6 @@ int TfrmTimetable::ShowTimetable(db::TDataSource& owner) {
     DM->TIMETABLE.setFiltered(false);
     SetDatasetMode(DM->I_TIMESHEET, dmClose);
     SetDatasetMode(header, dmClose);
-    header.setMasterSource(nullptr);
     return result;
 }
 

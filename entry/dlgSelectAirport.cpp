@@ -44,12 +44,17 @@ TfrmSelectAdhp::~TfrmSelectAdhp() = default;
 bool TfrmSelectAdhp::SelectAirport(db::Variant& id) {
     if (!DM) return false;
     seladhp.setDatabase(&DM->DB);
+    struct CallEnd {   // between calls the list has no connection
+        db::TPSQLQuery& list;
+        ~CallEnd() {
+            list.Close();
+            list.setDatabase(nullptr);
+        }
+    } end{seladhp};
     OnFilterAirport();
     if (!id.isNull()) seladhp.Locate("id", id);
     const bool chosen = ui::showModal(*this) == ui::mrOk;
     if (chosen && !seladhp.IsEmpty()) id = seladhp.FieldByName("id").Value();
-    seladhp.Close();
-    seladhp.setDatabase(nullptr);
     return chosen;
 }
 

@@ -97,7 +97,7 @@ TfrmSelectPoint::TfrmSelectPoint(QWidget* parent) : QDialog(parent), mUi(std::ma
     connect(mUi->_name, &QLineEdit::textChanged, this, &TfrmSelectPoint::_FilterChange);
     connect(mUi->_code, &QLineEdit::textChanged, this, &TfrmSelectPoint::_FilterChange);
     connect(mUi->_PntFilter, &QComboBox::currentIndexChanged, this, &TfrmSelectPoint::_FilterChange);
-    connect(mUi->Button1, &QPushButton::clicked, this, &TfrmSelectPoint::Button1Click);
+    connect(mUi->Button1, &QPushButton::clicked, this, [this] { runGuarded([this] { Button1Click(); }); });
     connect(mUi->btnExit, &QPushButton::clicked, this, [this] { done(ui::mrCancel); });
     connect(mUi->btnSelect, &QPushButton::clicked, this, [this] { done(ui::mrOk); });
 }
@@ -124,6 +124,10 @@ bool TfrmSelectPoint::SelectPoint(std::int32_t regionId, int slot, db::TDataSour
     mSlot = slot == 1 ? 1 : 0;
     rte_pnt.setDatabase(&DM->DB);
     mDrawIcons = true;
+    struct CallEnd {
+        TfrmSelectPoint& picker;
+        ~CallEnd() { picker.endCall(); }
+    } end{*this};
     {
         const QScopedValueRollback<bool> quiet(mShowing, true);
         mUi->cbRegion->setListSource(&regions);
@@ -150,10 +154,16 @@ bool TfrmSelectPoint::SelectPoint(std::int32_t regionId, int slot, db::TDataSour
         pointId = rte_pnt.FieldByName("id").Value();
         PointRegion = rte_pnt.FieldByName("border").AsInteger();
     }
+    return chosen;
+}
+
+// Between calls the list has no connection and the dialog keeps no link to the caller's regions.
+void TfrmSelectPoint::endCall() {
     mDrawIcons = false;
     rte_pnt.Close();
     rte_pnt.setDatabase(nullptr);
-    return chosen;
+    mUi->cbRegion->setListSource(nullptr);
+    mRegions = nullptr;
 }
 
 void TfrmSelectPoint::showFilter(const TWpFilter& filter) {

@@ -65,6 +65,7 @@ private:
     void _EmtpyGetText(db::TField& sender, std::string& text, bool display);
     void _GeoGetText(db::TField& sender, std::string& text, bool display);
     void defineFields();
+    void endCall();
     void showFilter(const TWpFilter& filter);
     std::string pointSql(const TWpFilter& filter) const;
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -21,6 +22,11 @@ protected:
         if (IsSkipped()) return;
         dm().OpenLookups("UX");
     }
+    void TearDown() override {
+        closeForms();   // the forms' controls are bound to the module's data sources
+        DemoDbTest::TearDown();
+    }
+    virtual void closeForms() {}
     // The values of one column over the rows of a dataset.
     static std::set<std::string> valuesOf(db::TDataSet& dataSet, const char* field) {
         std::set<std::string> values;

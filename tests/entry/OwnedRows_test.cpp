@@ -50,7 +50,9 @@ protected:
     std::vector<std::string> offeredTypes(QDialog& form) {
         return control<dbctrls::TDBGridEh>(form, "_servList").Columns()[0].PickList;
     }
-    TfrmService dialog;
+    void closeForms() override { mForm.reset(); }
+    std::unique_ptr<TfrmService> mForm = std::make_unique<TfrmService>();
+    TfrmService& dialog = *mForm;
 };
 
 TEST_F(ServiceTest, AirspaceAndAerodromeAreOfferedTheirOwnTypes) {
@@ -132,7 +134,9 @@ TEST_F(ServiceTest, CallSignPostedFirstPostsItsNewFrequencyAndService) {
 
 class TimetableTest : public EntryDbTest {
 protected:
-    TfrmTimetable dialog;
+    void closeForms() override { mForm.reset(); }
+    std::unique_ptr<TfrmTimetable> mForm = std::make_unique<TfrmTimetable>();
+    TfrmTimetable& dialog = *mForm;
 };
 
 TEST_F(TimetableTest, OwnerWithoutWorkingHoursGetsOneHeaderRow) {
@@ -200,7 +204,9 @@ protected:
                    "ON K.id = A.code_type WHERE A.object = " + service);
     }
     std::string service;
-    TfrmAddress dialog;
+    void closeForms() override { mForm.reset(); }
+    std::unique_ptr<TfrmAddress> mForm = std::make_unique<TfrmAddress>();
+    TfrmAddress& dialog = *mForm;
 };
 
 TEST_F(AddressTest, CancelledEditChangesNothingAndCancelledAddLeavesNoRow) {

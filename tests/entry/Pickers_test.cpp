@@ -41,7 +41,9 @@ protected:
     }
     std::set<std::string> listed() { return valuesOf(picker.Points(), "txt_name"); }
 
-    TfrmSelectPoint picker;
+    void closeForms() override { mForm.reset(); }
+    std::unique_ptr<TfrmSelectPoint> mForm = std::make_unique<TfrmSelectPoint>();
+    TfrmSelectPoint& picker = *mForm;
 };
 
 TEST_F(PointPickerTest, TypeFilterListsTheTypesOfItsItem) {
@@ -221,7 +223,9 @@ protected:
         if (IsSkipped()) return;
         exec("INSERT INTO ad_hp (code_id, txt_name, border) VALUES ('ZZ01', 'Без кода ИКАО', 1)");
     }
-    TfrmSelectAdhp picker;
+    void closeForms() override { mForm.reset(); }
+    std::unique_ptr<TfrmSelectAdhp> mForm = std::make_unique<TfrmSelectAdhp>();
+    TfrmSelectAdhp& picker = *mForm;
 };
 
 TEST_F(AerodromePickerTest, AerodromeWithoutIcaoCodeIsListedAndFound) {
