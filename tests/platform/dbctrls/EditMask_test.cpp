@@ -1,7 +1,6 @@
 // The layouts' edit masks as Qt input masks, and what an editor with one takes.
 #include "EditMask.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QValidator>
 
@@ -37,16 +36,7 @@ TEST(EditMask, LayoutMasksTranslateToQtMasks) {
     }
 }
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "edit_mask_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 TEST(EditMask, EditorWithTheMaskTakesACoordinateAndNumbersTakeThePoint) {
-    application();
     QLineEdit edit;
     edit.setInputMask(QString::fromStdString(qtInputMask("00°00'00.00\">!L")));
     edit.setText("554830.25n");
