@@ -9,7 +9,6 @@
 #include "GuardedHandler.h"
 #include "Seam.h"
 #include "uDataModule.h"
-#include "uTransJournal.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "Seam.h"
 #include "Table.h"
 #include "uDataModule.h"
-#include "uTransJournal.h"
 
 TfrmTimetable::TfrmTimetable(QWidget* parent) : TInputStateDialog(parent), mUi(std::make_unique<Ui::TfrmTimetable>()) {
     mUi->setupUi(this);

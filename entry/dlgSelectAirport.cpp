@@ -30,7 +30,6 @@ TfrmSelectAdhp::TfrmSelectAdhp(QWidget* parent) : QDialog(parent), mUi(std::make
                               GridColumn("txt_name", "Название аэродрома")});
     mUi->_dgAdhp->ReadOnly = true;
     mUi->_dgAdhp->setDataSource(&_seladhp);
-    mUi->_dgAdhp->OnDblClick = [this] { done(ui::mrOk); };
 
     const auto filter = [this] { runGuarded([this] { OnFilterAirport(); }); };
     connect(mUi->_name, &QLineEdit::textChanged, this, filter);

@@ -87,7 +87,6 @@ TfrmSelectPoint::TfrmSelectPoint(QWidget* parent) : QDialog(parent), mUi(std::ma
     mUi->_dgPnt->OnGetCellParams = [this](dbctrls::CellParams& cell) {
         if (cell.column.FieldName != "point_type") DrawModeRow(*mUi->_dgPnt, cell);
     };
-    mUi->_dgPnt->OnDblClick = [this] { done(ui::mrOk); };
 
     mUi->cbRegion->setKeyField("id");
     mUi->cbRegion->setListField("world_region;txt_name");
