@@ -88,13 +88,10 @@ void TDBNavigator::setVisibleButtons(std::initializer_list<Button> buttons) {
     for (Button b : buttons) mButtons[b]->setVisible(true);
 }
 
-// "<navigator>_insert", "<navigator>_delete" ...: how a script clicks them, by the action or by its button.
+// "<navigator>_first", "<navigator>_insert" ...: how a script clicks them.
 void TDBNavigator::nameButtons() {
-    for (int i = 0; i < kButtonCount; ++i) {
-        const QString name = objectName() + "_" + kNavigatorButtons[i].name;
-        mButtons[i]->setObjectName(name);
-        if (QWidget* w = widgetForAction(mButtons[i])) w->setObjectName(name);
-    }
+    for (int i = 0; i < kButtonCount; ++i)
+        mButtons[i]->setObjectName(objectName() + "_" + kNavigatorButtons[i].name);
 }
 
 TDBNavigator::~TDBNavigator() = default;

@@ -12,11 +12,10 @@ EditButtons::EditButtons(QWidget& owner) : QObject(&owner), mOwner(owner) {
     connect(&owner, &QObject::objectNameChanged, this, &EditButtons::nameButtons);
 }
 
-// Scripts and tests reach the buttons as <control>_button0, <control>_button1 ...
+// "<editor>_button0", "<editor>_button1" ...: how a script clicks them.
 void EditButtons::nameButtons() {
-    const QString owner = mOwner.objectName();
     for (std::size_t i = 0; i < mButtons.size(); ++i)
-        mButtons[i]->setObjectName(owner.isEmpty() ? QString() : owner + "_button" + QString::number(i));
+        mButtons[i]->setObjectName(mOwner.objectName() + "_button" + QString::number(i));
 }
 
 QToolButton* EditButtons::add(EditButtonStyle style, std::function<void()> onClick, QMenu* menu) {
