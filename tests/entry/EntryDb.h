@@ -36,6 +36,11 @@ protected:
         }
         return values;
     }
+    // Clicks the button that closes the form and answers the form's result.
+    static int closeWith(QDialog& form, const char* button) {
+        ui::clickControl(form, button);
+        return form.result();
+    }
     template <class T>
     static T& control(QWidget& form, const char* name) {
         T* w = form.findChild<T*>(name);

@@ -216,7 +216,7 @@ TEST_F(AddressTest, CancelledEditChangesNothingAndCancelledAddLeavesNoRow) {
         EXPECT_EQ(control<QPlainTextEdit>(form, "_text").toPlainText(), "ул. Лётная, 1");
         EXPECT_EQ(control<QComboBox>(form, "_type").currentText(), "Почтовый адрес");
         ui::setControlText(form, "_text", "другой адрес");
-        return ui::runFormScript(form, {"click btnCancel"});
+        return closeWith(form, "btnCancel");
     });
     EXPECT_EQ(dialog.EditAddress(std::stoll(service), TfrmAddress::amEdit), ui::mrCancel);
     EXPECT_EQ(addresses(), before);
@@ -224,14 +224,14 @@ TEST_F(AddressTest, CancelledEditChangesNothingAndCancelledAddLeavesNoRow) {
     seam.onModal("TfrmAddress", [&](QDialog& form) {
         EXPECT_EQ(form.windowTitle().toStdString(), "Добавление адреса(контакта)");
         EXPECT_EQ(sqlInt("SELECT count(*) FROM \"ADDRESS\" WHERE object = " + service), 2);   // posted at once
-        return ui::runFormScript(form, {"click btnCancel"});
+        return closeWith(form, "btnCancel");
     });
     dialog.EditAddress(std::stoll(service), TfrmAddress::amAdd);
     EXPECT_EQ(addresses(), before);
 }
 
 TEST_F(AddressTest, AddAfterAnEditProposesItsTextsAndSaveNeedsTypeAndText) {
-    seam.onModal("TfrmAddress", [&](QDialog& form) { return ui::runFormScript(form, {"click btnCancel"}); });
+    seam.onModal("TfrmAddress", [&](QDialog& form) { return closeWith(form, "btnCancel"); });
     dialog.EditAddress(std::stoll(service), TfrmAddress::amEdit);
     seam.onModal("TfrmAddress", [&](QDialog& form) {
         auto& save = control<QPushButton>(form, "_Save");
@@ -246,7 +246,7 @@ TEST_F(AddressTest, AddAfterAnEditProposesItsTextsAndSaveNeedsTypeAndText) {
         EXPECT_FALSE(save.isEnabled());
         ui::chooseItem(form, "_type", "Телефон");
         ui::setControlText(form, "_rmk", " дежурный ");
-        return ui::runFormScript(form, {"click _Save"});
+        return closeWith(form, "_Save");
     });
     EXPECT_EQ(dialog.EditAddress(std::stoll(service), TfrmAddress::amAdd), ui::mrOk);
     EXPECT_EQ(addresses(), "POST ул. Лётная, 1 / приёмная; PHONE +7 000 111-22-33 / дежурный");

@@ -157,19 +157,19 @@ TEST_F(PointPickerTest, AnswersThePointAndItsRegionOrNullOnAnEmptyList) {
         EXPECT_EQ(picker.Points().FieldByName("txt_name").AsString(), "KOVAR");   // on the caller's point
         EXPECT_EQ(picker.PointRegion, 0);
         ui::setControlText(form, "_name", "ВЕЛАРИЯ");
-        return ui::runFormScript(form, {"click btnSelect"});
+        return closeWith(form, "btnSelect");
     }));
     EXPECT_EQ(id.toString(), sql("SELECT id FROM significant_point WHERE txt_name = 'ВЕЛАРИЯ-1'"));
     EXPECT_EQ(picker.PointRegion, 2);
 
     EXPECT_TRUE(pick(1, 0, id, [&](QDialog& form) {
         ui::setControlText(form, "_name", "НЕТ ТАКОЙ");
-        return ui::runFormScript(form, {"click btnSelect"});
+        return closeWith(form, "btnSelect");
     }));
     EXPECT_TRUE(id.isNull());
 
     id = db::Variant(std::stoll(kovar));
-    EXPECT_FALSE(pick(1, 0, id, [&](QDialog& form) { return ui::runFormScript(form, {"click btnExit"}); }));
+    EXPECT_FALSE(pick(1, 0, id, [&](QDialog& form) { return closeWith(form, "btnExit"); }));
     EXPECT_TRUE(id.isNull());   // the caller takes a null id as nothing chosen
     EXPECT_FALSE(picker.Points().Active());
 }
@@ -235,7 +235,7 @@ TEST_F(AerodromePickerTest, AerodromeWithoutIcaoCodeIsListedAndFound) {
         ui::setControlText(form, "_code", "ZZ0");
         EXPECT_THAT(valuesOf(picker.Aerodromes(), "txt_name"), ElementsAre("Без кода ИКАО"));
         EXPECT_EQ(picker.IcaoCode, "");
-        return ui::runFormScript(form, {"click btnSelect"});
+        return closeWith(form, "btnSelect");
     });
     EXPECT_TRUE(picker.SelectAirport(id));
     EXPECT_EQ(id.toString(), sql("SELECT id FROM ad_hp WHERE code_id = 'ZZ01'"));
@@ -254,7 +254,7 @@ TEST_F(AerodromePickerTest, IcaoCodeFollowsTheRowAndAnEmptyListKeepsTheId) {
         picker.Aerodromes().First();
         EXPECT_EQ(picker.IcaoCode, picker.Aerodromes().FieldByName("code_icao").AsTrimmed());
         ui::setControlText(form, "_name", "Нет такого");
-        return ui::runFormScript(form, {"click btnSelect"});
+        return closeWith(form, "btnSelect");
     });
     EXPECT_TRUE(picker.SelectAirport(id));
     EXPECT_EQ(id.toString(), northern);
