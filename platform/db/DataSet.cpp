@@ -1049,7 +1049,7 @@ void TDataSet::masterChanged() {
     if (!Active()) return;
     const std::vector<Variant> values = masterValues();
     if (values == mMasterValues) return;
-    if (mPosting) {
+    if (mPosting && mState == dsInsert) {   // the new master of the row being written got its key
         fillLinkFields();
         mMasterValues = values;
         return;
