@@ -261,6 +261,20 @@ void TArincImportDB::AdvanceChangeCounters(std::span<const TArincTriggerSet> tab
     mQuery.clearSql();
 }
 
+// A kind's raw batch: without a database only the log line; otherwise the kind's block begins and
+// the work finds or reserves its rows, and a failure rolls the whole block back.
+template <class Work>
+void TArincImportDB::PrepareBlock(Kind kind, std::span<const TArincTriggerSet> tables, Work work) {
+    if (!HasDatabase()) return LogError(101, tables.front().table, "База закрыта");
+    BeginBlock(kind, tables);
+    try {
+        work();
+    } catch (...) {
+        AbandonBlock();
+        throw;
+    }
+}
+
 template <class Work>
 bool TArincImportDB::InRecordGroup(const std::string& object, const std::string& key, Work work) {
     const bool guarded = mDatabase->InTransaction();
@@ -356,18 +370,13 @@ std::int32_t TArincImportDB::DesignatedPointType(const std::string& code) {
 }
 
 void TArincImportDB::PreparePoints(const gev424::TArincObjects& batch) {
-    if (!HasDatabase()) return LogError(101, "significant_point", "База закрыта");
-    BeginBlock(Kind::Points, kPointTables);
-    try {
+    PrepareBlock(Kind::Points, kPointTables, [&] {
         mPoints.clear();
         mPoints.reserve(batch.size());
         const std::int32_t icaoType = DesignatedPointType("ICAO");
         const std::int32_t adhpType = DesignatedPointType("ADHP");
         for (const gev424::TArincObject& group : batch) PreparePoint(group.records[0], icaoType, adhpType);
-    } catch (...) {
-        AbandonBlock();
-        throw;
-    }
+    });
 }
 
 void TArincImportDB::PreparePoint(const char* r, std::int32_t icaoType, std::int32_t adhpType) {
@@ -546,9 +555,7 @@ void TArincImportDB::EndPoints() {
 // ---- Aerodromes ---------------------------------------------------------------------------------
 
 void TArincImportDB::PrepareAirports(const gev424::TArincObjects& batch) {
-    if (!HasDatabase()) return LogError(101, "ad_hp", "База закрыта");
-    BeginBlock(Kind::Airports, kAirportTables);
-    try {
+    PrepareBlock(Kind::Airports, kAirportTables, [&] {
         mAirports.clear();
         for (const gev424::TArincObject& group : batch) {
             const char* r = group.records[0];
@@ -573,10 +580,7 @@ void TArincImportDB::PrepareAirports(const gev424::TArincObjects& batch) {
             }
             mAirports.push_back(std::move(e));
         }
-    } catch (...) {
-        AbandonBlock();
-        throw;
-    }
+    });
 }
 
 void TArincImportDB::WriteAirport(const TAdHpRec& record) {
@@ -654,9 +658,7 @@ void TArincImportDB::FindOrAddGate(const std::string& icao, const std::string& d
 }
 
 void TArincImportDB::PrepareGates(const gev424::TArincObjects& batch) {
-    if (!HasDatabase()) return LogError(101, "gate_stand", "База закрыта");
-    BeginBlock(Kind::Gates, kGateTables);
-    try {
+    PrepareBlock(Kind::Gates, kGateTables, [&] {
         mGates.clear();
         for (const gev424::TArincObject& group : batch) {
             const char* r = group.records[0];
@@ -684,10 +686,7 @@ void TArincImportDB::PrepareGates(const gev424::TArincObjects& batch) {
             gate.remark = win::fromCp1251(r + 98, 25);
             gate.position = PointToPackedDms(ReadCoordFields(std::string(r + 32, 9), std::string(r + 41, 10)));
         }
-    } catch (...) {
-        AbandonBlock();
-        throw;
-    }
+    });
 }
 
 bool TArincImportDB::WriteGates(gev424::TGateProgress& block) {

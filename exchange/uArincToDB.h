@@ -111,6 +111,8 @@ private:
     void AbandonBlock();
     void AdvanceChangeCounters(std::span<const TArincTriggerSet> tables);
     template <class Work>
+    void PrepareBlock(Kind kind, std::span<const TArincTriggerSet> tables, Work work);
+    template <class Work>
     bool InRecordGroup(const std::string& object, const std::string& key, Work work);
 
     struct StoredPoint {
