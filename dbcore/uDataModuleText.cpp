@@ -93,15 +93,8 @@ bool southOrWest(const std::string& typed) {
 // ---- Coordinates ---------------------------------------------------------------------------------
 
 std::string TDM::CoordText(const db::TField& field, int tag) const {
-    const double value = FieldAsFloat(field.Value(), 0);
     const int places = CoordDecimals.empty() ? 0 : int(CoordDecimals.size()) - 1;
-    std::string text = win::formatFixed(std::fabs(value), places);
-    const std::size_t width = (tag == 1 ? 7 : 6) + (places ? std::size_t(places) + 1 : 0);
-    if (text.size() < width) text.insert(0, width - text.size(), '0');
-    text.insert(std::size_t(tag + 4), "'");
-    text.insert(std::size_t(tag + 2), "°");
-    const char* letters = tag == 1 ? "W E" : "S N";
-    return text + "\"" + letters[value < 0 ? 0 : value == 0 ? 1 : 2];
+    return win::packedCoordinateText(FieldAsFloat(field.Value(), 0), tag == 1, places);
 }
 
 void TDM::CoordGetText(db::TField& sender, std::string& text, bool) { text = CoordText(sender, sender.Tag); }

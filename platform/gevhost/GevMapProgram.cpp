@@ -5,8 +5,12 @@
 #include "Number.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <iostream>
+#include <memory>
 
 namespace gevmap {
 
@@ -62,9 +66,11 @@ int runOffscreen(const HostOptions& options, const std::optional<std::string>& s
         std::cerr << "gevmap: script " << e.what() << std::endl;
         return 2;
     }
+    useTaskLanguage(options.language);
     ScriptedHost run(options, printLine);
     GevMapHost& host = run.host();
     host.window().show();
+    if (!host.openStartMap()) return 3;
     try {
         host.loadPlugin();
     } catch (const PluginError& e) {
@@ -80,16 +86,35 @@ int runOffscreen(const HostOptions& options, const std::optional<std::string>& s
 }
 
 int runWindowed(const HostOptions& options) {
+    useTaskLanguage(options.language);
     GevMapHost host(options);
     host.window().show();
+    const bool mapOpened = host.openStartMap();
     try {
         host.loadPlugin();
-        host.startTask();
+        if (mapOpened) host.startTask();
     } catch (const PluginError& e) {
         std::cerr << "gevmap: " << e.what() << std::endl;
         win::MessageBox(host.window().handle(), e.what(), options.appName, MB_OK | MB_ICONWARNING);
     }
     return QApplication::exec();
+}
+
+void useTaskLanguage(int language) {
+    static QTranslator* russian = nullptr;
+    const bool inRussian = language == 2;
+    if (inRussian && !russian) {
+        auto translator = std::make_unique<QTranslator>();
+        if (translator->load(QLocale(QLocale::Russian), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            russian = translator.release();
+        else
+            std::cerr << "gevmap: Qt's Russian texts (qtbase_ru.qm) are not installed" << std::endl;
+    }
+    if (russian) {
+        if (inRussian) QCoreApplication::installTranslator(russian);
+        else QCoreApplication::removeTranslator(russian);
+    }
+    QLocale::setDefault(inRussian ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale(QLocale::English, QLocale::UnitedKingdom));
 }
 
 } // namespace gevmap

@@ -2,12 +2,16 @@ cmake_policy(SET CMP0007 NEW)   # empty transcript lines stay list elements
 # Runs the host offscreen with a script and checks its transcript against an expectation file:
 # each non-empty line of EXPECT is a regular expression that must match a line of the transcript,
 # in order ("count N REGEX" instead: exactly N transcript lines match REGEX).
-#   cmake -DGEVMAP=... -DSCRIPT=... -DEXPECT=... [-DARGS=...] -P RunTranscript.cmake
+# EXIT is the exit status gevmap must end with, 0 unless given.
+#   cmake -DGEVMAP=... -DSCRIPT=... -DEXPECT=... [-DARGS=...] [-DEXIT=N] -P RunTranscript.cmake
 set(extra ${ARGS})   # a list: "--lang;1"
+if(NOT DEFINED EXIT)
+  set(EXIT 0)
+endif()
 execute_process(COMMAND ${GEVMAP} --offscreen --script ${SCRIPT} ${extra}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 60)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "gevmap exited with ${rc}\n${out}\n${err}")
+if(NOT rc EQUAL EXIT)
+  message(FATAL_ERROR "gevmap exited with ${rc}, not ${EXIT}\n${out}\n${err}")
 endif()
 string(REPLACE ";" "\\;" out "${out}")
 string(REPLACE "\n" ";" lines "${out}")
