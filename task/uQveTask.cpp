@@ -264,6 +264,8 @@ void SetupTaskForms(HWND owner, int mode) {
         return;
     }
     freeShared(frmOutputAdRoute);
+    // Settings changed in the form since the last save are not lost with it.
+    if (frmSetup && CurrentTask) frmSetup->SaveSettings(CurrentTask);
     freeShared(frmSetup);
     freeShared(frmAdminPanel);
     freeShared(frmConnect);

@@ -76,6 +76,10 @@ private:
 
 extern TQveGevTask* CurrentTask;
 
+// What the status line shows of the open session: the user (or exclusive mode) and the database;
+// empty while not connected.
+std::string SessionText();
+
 // Answers true and makes the task current when it is not null.
 bool SetCurrentTask(TQveGevTask* task);
 
