@@ -22,7 +22,6 @@ constexpr const char* kPointTypeNames =
 constexpr std::array<const char*, 7> kAvailabilityLetters = {"1", "2", "3", "О", "В", "М", "К"};
 
 constexpr const char* kBadCoordinate = "Некорректный формат координаты";
-constexpr const char* kBadNumber = "Некорректное число: ";
 
 // The digit before ":" + code + " ", 0 when the code is not listed.
 int displayUnitNumber(const char* units, const std::string& code) {
@@ -186,7 +185,7 @@ std::optional<double> TDM::typedNumber(const std::string& text, const std::strin
     for (char& c : number)
         if (c == ',') c = '.';
     const auto value = win::parseDouble(number);
-    if (!value || !std::isfinite(*value)) inputError(kBadNumber + dbcore::trimmed(typed));
+    if (!value || !std::isfinite(*value)) inputError(dbcore::kBadNumberMessage + dbcore::trimmed(typed));
     return value && std::isfinite(*value) ? value : std::nullopt;
 }
 
