@@ -13,6 +13,7 @@
 #include "uTaskForms.h"
 
 #include <QDate>
+#include <QEvent>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -42,10 +43,11 @@ constexpr const char* kHistorySql =
     "LEFT OUTER JOIN public.\"$table_info\" T ON J.tableid = T.id "
     "WHERE J.moment < :D1 AND J.status IS NOT NULL ORDER BY J.moment, T.comment DESC";
 
-dbctrls::TColumnEh column(const char* field, const char* title) {
+dbctrls::TColumnEh column(const char* field, const char* title, int width) {
     dbctrls::TColumnEh c;
     c.FieldName = field;
     c.Title = title;
+    c.Width = width;
     return c;
 }
 
@@ -80,8 +82,8 @@ TfrmAdminPanel::TfrmAdminPanel(QWidget* parent)
 
     mUi->_gridUsers->setDataSource(&_USERS);
     mUi->_gridUsers->ReadOnly = true;
-    mUi->_gridUsers->setColumns({column("level", "Статус"), column("nickname", "Идентификатор"),
-                                 column("username", "Пользователь")});
+    mUi->_gridUsers->setColumns({column("level", "Статус", 110), column("nickname", "Идентификатор", 110),
+                                 column("username", "Пользователь", 200)});
     mUi->_gridUsers->OnGetCellParams = [this](dbctrls::CellParams& p) {
         if (p.column.FieldName != "level" || USERS.FieldByName("session").IsNull()) return;
         const bool own = DM && USERS.FieldByName("session").AsInteger() == DM->DB.BackendPID();
@@ -89,18 +91,19 @@ TfrmAdminPanel::TfrmAdminPanel(QWidget* parent)
     };
     mUi->_gridActUsers->setDataSource(&_act_user);
     mUi->_gridActUsers->ReadOnly = true;
-    mUi->_gridActUsers->setColumns({column("nickname", "Идентификатор"), column("username", "Пользователь"),
-                                    column("transid", "Сеанс")});
+    mUi->_gridActUsers->setColumns({column("nickname", "Идентификатор", 100), column("username", "Пользователь", 100),
+                                    column("transid", "Сеанс", 50)});
     mUi->_gridActions->setDataSource(&_journal);
     mUi->_gridActions->ReadOnly = true;
-    mUi->_gridActions->setColumns({column("moment", "Дата/время"), column("operation", "Действие"),
-                                   column("comment", "Таблица")});
+    mUi->_gridActions->setColumns({column("moment", "Дата/время", 120), column("operation", "Действие", 80),
+                                   column("comment", "Таблица", 100)});
     mUi->_gridHistory->setDataSource(&_hystory);
     mUi->_gridHistory->ReadOnly = true;
-    mUi->_gridHistory->setColumns({column("moment", "Дата/время"), column("username", "Пользователь"),
-                                   column("operation", "Действие"), column("status", "Статус"),
-                                   column("comment", "Выполнена модификация таблицы"),
-                                   column("refid", "Ссылка на запись|данных"), column("bckid", "Ссылка на запись|отката")});
+    mUi->_gridHistory->setColumns({column("moment", "Дата/время", 130), column("username", "Пользователь", 150),
+                                   column("operation", "Действие", 90), column("status", "Статус", 80),
+                                   column("comment", "Выполнена модификация таблицы", 220),
+                                   column("refid", "Ссылка на запись|данных", 110),
+                                   column("bckid", "Ссылка на запись|отката", 110)});
 
     for (auto [edit, field] : {std::pair{mUi->_nickname, "nickname"}, std::pair{mUi->_username, "username"}}) {
         edit->setDataSource(&_USERS);
@@ -122,13 +125,13 @@ TfrmAdminPanel::TfrmAdminPanel(QWidget* parent)
         edit->setDataField(field);
     }
 
+    mUi->_compare->viewport()->installEventFilter(this);
     mUi->_compare->setColumnCount(4);
     mUi->_compare->horizontalHeader()->hide();
     mUi->_compare->verticalHeader()->hide();
     clearComparison();
 
-    const QPushButton* pages[] = {mUi->_pgUsers, mUi->_pgJournal, mUi->_pgHistory};
-    for (int i = 0; i < 3; ++i) connect(pages[i], &QPushButton::clicked, this, [this, i] { _PCChange(i); });
+    connect(mUi->_PC, &QTabWidget::currentChanged, this, &TfrmAdminPanel::_PCChange);
     // Only the operator's typing counts as a change of the password; the panel's own resets do not.
     connect(mUi->_passw, &QLineEdit::textEdited, this, &TfrmAdminPanel::_passwChange);
     connect(mUi->_Save, &QPushButton::clicked, this, &TfrmAdminPanel::_SaveClick);
@@ -200,10 +203,10 @@ int TfrmAdminPanel::Execute() {
 int TfrmAdminPanel::page() const { return mUi->_PC->currentIndex(); }
 
 void TfrmAdminPanel::_PCChange(int pageIndex) {
-    mUi->_PC->setCurrentIndex(pageIndex);
-    mUi->_pgUsers->setChecked(pageIndex == 0);
-    mUi->_pgJournal->setChecked(pageIndex == 1);
-    mUi->_pgHistory->setChecked(pageIndex == 2);
+    if (mUi->_PC->currentIndex() != pageIndex) {
+        mUi->_PC->setCurrentIndex(pageIndex);   // comes back here through the tab bar's signal
+        return;
+    }
     mLastTable.clear();
     switch (pageIndex) {
     case 0:
@@ -404,6 +407,12 @@ void TfrmAdminPanel::Button2Click() {
 void TfrmAdminPanel::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     FormResize();
+}
+
+// The comparison grid gets its width only once its page is laid out: its columns follow it then.
+bool TfrmAdminPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mUi->_compare->viewport() && event->type() == QEvent::Resize) FormResize();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmAdminPanel::FormResize() {
