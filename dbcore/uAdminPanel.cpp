@@ -6,6 +6,7 @@
 #include "DBEditors.h"
 #include "DBGridEh.h"
 #include "DbHelpers.h"
+#include "PasswordEdit.h"
 #include "Seam.h"
 #include "TaskSettings.h"
 #include "uDataModule.h"
@@ -67,6 +68,7 @@ TfrmAdminPanel::TfrmAdminPanel(QWidget* parent)
       _user_session(&user_session, "_user_session"), _act_user(&act_user, "_act_user"), _journal(&journal, "_journal"),
       _hystory(&hystory, "_hystory") {
     mUi->setupUi(this);
+    ui::replaceMaskOnTyping(*mUi->_passw, kMaskedPassword);
 
     USERS.setTableName("$register_user");
     USERS.setIndexFieldNames("id");
