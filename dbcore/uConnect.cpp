@@ -7,7 +7,6 @@
 #include "Number.h"
 #include "PasswordEdit.h"
 #include "TaskSettings.h"
-#include "Windows.h"
 #include "uDataModule.h"
 #include "uTaskForms.h"
 #include "uTransJournal.h"
@@ -182,8 +181,7 @@ bool CloseLostSession(const std::string& serverText) {
         FJournal->SetDatabase(nullptr);
     }
     if (CurrentTask) CurrentTask->UpdateCommandStates(0);
-    QWidget* owner = CurrentTask ? win::WidgetOf(CurrentTask->MainWindow()) : nullptr;
-    ui::messageBox(owner, "Соединение с базой данных потеряно\r\n" + trimmed(serverText), ProductTitle.Ru, ui::Icon::Error);
+    ui::messageBox(HostMainWindow(), "Соединение с базой данных потеряно\r\n" + trimmed(serverText), ProductTitle.Ru, ui::Icon::Error);
     return true;
 }
 

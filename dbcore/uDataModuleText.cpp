@@ -331,7 +331,8 @@ std::string TDM::LookupText(db::TPSQLQuery& query, const db::Variant& id, const 
     query.ParamByName("id").setValue(id);
     query.Open();
     const db::TField* field = query.FindField(column);
-    const std::string text = query.IsEmpty() || !field ? std::string() : field->AsTrimmed();
+    // The column's own text where it has one (the point type's name), else its value.
+    const std::string text = query.IsEmpty() || !field ? std::string() : dbcore::trimmed(field->DisplayText());
     query.Close();
     return text;
 }

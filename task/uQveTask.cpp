@@ -134,6 +134,8 @@ void FormatProductTitles() {
     ProductTitle.En = formatted(ProductTitle.En, version);
 }
 
+QWidget* HostMainWindow() { return CurrentTask ? win::WidgetOf(CurrentTask->MainWindow()) : nullptr; }
+
 bool SetCurrentTask(TQveGevTask* task) {
     if (!task) return false;
     CurrentTask = task;

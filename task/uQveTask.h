@@ -76,6 +76,9 @@ private:
 
 extern TQveGevTask* CurrentTask;
 
+// The host's main window, which owns the program's message boxes; none without a task.
+QWidget* HostMainWindow();
+
 // What the status line shows of the open session: the user (or exclusive mode) and the database;
 // empty while not connected.
 std::string SessionText();
