@@ -191,6 +191,7 @@ void TQveGevTask::SetFocus(std::intptr_t focus) {
 
 void TQveGevTask::ChangeData() {
     TGevTask::ChangeData();
+    if (DM) DM->DocumentPlane.setMap(static_cast<HMAP>(MapHandle()));
     if (frmSetup) frmSetup->SetMap(MapHandle());
     if (frmOutput) frmOutput->SetMap(MapHandle(), Window() ? Window()->MainWindow() : nullptr);
     if (frmOutputAdRoute) frmOutputAdRoute->SetMap(MapHandle());
