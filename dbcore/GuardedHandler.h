@@ -5,7 +5,7 @@
 
 #include "Seam.h"
 #include "uConnect.h"
-#include "uQveTask.h"
+#include "uTaskContext.h"
 
 #include <exception>
 

@@ -9,18 +9,20 @@
 #include "PasswordEdit.h"
 #include "Seam.h"
 #include "TaskSettings.h"
+#include "uChmView.h"
 #include "uDataModule.h"
-#include "uQveTask.h"
-#include "uTaskForms.h"
+#include "uTaskContext.h"
+#include "uTransJournal.h"
 
 #include <QDate>
 #include <QEvent>
 #include <QHeaderView>
+#include <QSignalBlocker>
+#include <QTabWidget>
 #include <QTableWidget>
 
 #include <cstdio>
 
-TfrmAdminPanel* frmAdminPanel = nullptr;
 
 namespace {
 
@@ -205,9 +207,9 @@ int TfrmAdminPanel::Execute() {
 int TfrmAdminPanel::page() const { return mUi->_PC->currentIndex(); }
 
 void TfrmAdminPanel::_PCChange(int pageIndex) {
-    if (mUi->_PC->currentIndex() != pageIndex) {
-        mUi->_PC->setCurrentIndex(pageIndex);   // comes back here through the tab bar's signal
-        return;
+    {
+        const QSignalBlocker quiet(mUi->_PC);   // a page chosen in code runs this once, as one chosen by a click
+        mUi->_PC->setCurrentIndex(pageIndex);
     }
     mLastTable.clear();
     switch (pageIndex) {

@@ -4,6 +4,7 @@
 
 #include "Query.h"
 #include "Table.h"
+#include "uSharedForms.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -66,5 +67,3 @@ private:
     std::string mLastTable;
     bool mSettingPassword = false;
 };
-
-extern TfrmAdminPanel* frmAdminPanel;

@@ -8,7 +8,7 @@
 #include "PasswordEdit.h"
 #include "TaskSettings.h"
 #include "uDataModule.h"
-#include "uTaskForms.h"
+#include "uTaskContext.h"
 #include "uTransJournal.h"
 
 #include "ui_uConnect.h"
@@ -111,6 +111,7 @@ TfrmConnect::TfrmConnect(QWidget* parent) : QDialog(parent), mUi(std::make_uniqu
     for (QLineEdit* password : {mUi->edtRolePassword, mUi->edtUserPassword}) ui::replaceMaskOnTyping(*password, kNoValue);
     connect(mUi->btnConnect, &QPushButton::clicked, this, [this] { runGuarded([this] { _CheckConnectClick(); }); });
     connect(mUi->btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(mUi->edtRolePassword, &QLineEdit::editingFinished, this, [this] { runGuarded([this] { _hostExit(); }); });
     connect(qApp, &QApplication::focusChanged, this, &TfrmConnect::focusMoved);
     connect(mUi->edtRolePassword, &QLineEdit::textChanged, this, [this] { _btnConnectStatus(mUi->edtRolePassword); });
     connect(mUi->cbUser, &QComboBox::currentIndexChanged, this, [this] { _btnConnectStatus(mUi->cbUser); });
@@ -308,7 +309,7 @@ bool TfrmConnect::userPanelShown() const { return !mUi->grpUser->isHidden(); }
 void TfrmConnect::_CheckConnectClick() {
     setResult(ui::mrNone);
     if (DM && DM->DB.Connected()) {
-        if (frmSetup) frmSetup->SaveSettings(CurrentTask);
+        if (CurrentTask) CurrentTask->SaveSettings();
         try {
             if (FJournal) FJournal->Logout();
         } catch (const db::DatabaseError& e) {
@@ -389,13 +390,14 @@ bool TfrmConnect::openMainConnection() {
 
 void TfrmConnect::_hostExit() { TestConnection(); }
 
-// The connection values are tried when the operator leaves the role password or the whole group,
-// not on every move between its fields: with a server that does not answer each try waits.
+// The connection values are tried when the operator leaves the role password (its editingFinished)
+// or the whole group, not on every move between its fields: with a server that does not answer each
+// try waits.
 void TfrmConnect::focusMoved(QWidget* from, QWidget* to) {
     if (!from || !to || !isAncestorOf(to)) return;   // a box or another window took the focus
+    if (from == mUi->edtRolePassword) return;       // tried as its editing finished
     const QWidget* group = mUi->grpConnect;
-    const bool leftGroup = group->isAncestorOf(from) && !group->isAncestorOf(to);
-    if (from == mUi->edtRolePassword || leftGroup) runGuarded([this] { _hostExit(); });
+    if (group->isAncestorOf(from) && !group->isAncestorOf(to)) runGuarded([this] { _hostExit(); });
 }
 
 void TfrmConnect::EnsureBorderRows() {

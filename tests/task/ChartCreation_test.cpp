@@ -284,7 +284,7 @@ TEST_F(ChartCreationTest, WithoutAnOpenMapNoChartIsMadeOnItAndOthersGoToTheHostF
     const std::string hostFolder = std::filesystem::path(mFolder.path(kMainMap)).parent_path().string() + "/";
     TTaskParams params = mHost.params(2, hostFolder.c_str());
     const auto before = std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator());
-    TQveGevTask* const started = CurrentTask;
+    TTaskContext* const started = CurrentTask;
     // The host's task library is found in that folder too: the same library, by another path.
     std::filesystem::create_symlink(QORVELL_HOST_DIR "libgevhost.so", hostFolder + "libgevhost.so");
     TQveGevTask bare;
@@ -306,7 +306,7 @@ TEST_F(ChartCreationTest, WithoutAnOpenMapNoChartIsMadeOnItAndOthersGoToTheHostF
 }
 
 TEST_F(ChartCreationTest, WithoutTheMapSheetLibraryNoChartsAreMade) {
-    TQveGevTask* const started = CurrentTask;
+    TTaskContext* const started = CurrentTask;
     TQveGevTask bare;   // its host folder is empty, so the map-sheet library is not found
     CurrentTask = &bare;
     EXPECT_EQ(run({"_rbRoute", "_rbUser"}), ui::mrOk);

@@ -7,7 +7,6 @@
 #include "ScriptedSeam.h"
 #include "uAdminPanel.h"
 #include "uDataModule.h"
-#include "uTaskForms.h"
 #include "uTransJournal.h"
 
 #include <QApplication>
@@ -18,6 +17,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 

@@ -318,19 +318,27 @@ TEST_F(ConnectTest, TheConnectionIsTriedOnLeavingTheRolePasswordOrTheGroupOnly) 
     connectWith([&](QDialog& form) {
         auto* users = form.findChild<QComboBox*>("cbUser");
         const auto field = [&](const char* name) { return form.findChild<QWidget*>(name); };
-        const auto moveFocus = [&](const char* from, const char* to) {
-            addUser(db(), std::string("u") + from + to, "Новый", "730629");   // seen only by a new try
-            emit qApp->focusChanged(field(from), field(to));
+        int added = 0;
+        const auto then = [&](auto&& step) {
+            addUser(db(), "u" + std::to_string(++added), "Новый", "730629");   // seen only by a new try
+            step();
             listed.push_back(users->count());
+        };
+        const auto moveFocus = [&](const char* from, const char* to) {
+            then([&] { emit qApp->focusChanged(field(from), field(to)); });
+        };
+        const auto finishEditing = [&](const char* name) {
+            then([&] { emit static_cast<QLineEdit*>(field(name))->editingFinished(); });
         };
         listed.push_back(users->count());
         moveFocus("edtHost", "edtPort");
+        finishEditing("edtPort");
         moveFocus("edtPort", "edtDatabase");
-        moveFocus("edtRolePassword", "edtRole");   // leaving the role password
+        finishEditing("edtRolePassword");    // leaving the role password
         moveFocus("edtRole", "edtHost");
-        moveFocus("edtHost", "btnConnect");        // leaving the group
+        moveFocus("edtHost", "btnConnect");   // leaving the group
     });
-    EXPECT_EQ(listed, (std::vector<int>{1, 1, 1, 4, 4, 6}));
+    EXPECT_EQ(listed, (std::vector<int>{1, 1, 1, 1, 5, 5, 7}));
 }
 
 TEST_F(ConnectTest, ALostServerEndsTheSessionQuietlyAndANewLoginWorks) {
