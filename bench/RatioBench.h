@@ -1,11 +1,14 @@
 #pragma once
 // Timing a reading against its baseline in the same run: both run in each iteration, so that the
-// ratio compares them under the same conditions; a ratio above the limit fails the benchmark.
+// ratio compares them under the same conditions. The counters show both times, the ratio and
+// its limit side by side; a ratio above the limit fails the benchmark, with both in its message
+// (a failed benchmark shows no counters).
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace benchsupport {
@@ -17,12 +20,19 @@ double millisecondsOf(F f, std::size_t& sink) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// `baseline` and `candidate` answer a count (kept so the work cannot be optimised away).
+inline void failWithRatio(benchmark::State& state, const std::string& failure, double ratio, double limit) {
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, " (ratio %.2f, limit %.2f)", ratio, limit);
+    state.SkipWithError((failure + numbers).c_str());
+}
+
+// `baseline` and `candidate` answer a count (kept so the work cannot be optimised away). Each runs
+// once before the timing, so that data built on first use and cold caches count in neither.
 template <class Baseline, class Candidate>
 void compareInOneRun(benchmark::State& state, Baseline baseline, Candidate candidate, const char* baselineName,
                      const char* candidateName, double limit, const std::string& failure) {
+    std::size_t sink = baseline() + candidate();
     double base = 0, cand = 0;
-    std::size_t sink = 0;
     for (auto _ : state) {
         base += millisecondsOf(baseline, sink);
         cand += millisecondsOf(candidate, sink);
@@ -31,7 +41,8 @@ void compareInOneRun(benchmark::State& state, Baseline baseline, Candidate candi
     state.counters[baselineName] = base / double(state.iterations());
     state.counters[candidateName] = cand / double(state.iterations());
     state.counters["ratio"] = cand / base;
-    if (cand > limit * base) state.SkipWithError(failure.c_str());
+    state.counters["limit"] = limit;
+    if (cand > limit * base) failWithRatio(state, failure, cand / base, limit);
 }
 
 } // namespace benchsupport

@@ -56,16 +56,20 @@ std::size_t datasetLoop() {
     return bytes;
 }
 
+// The table is made before any timing starts.
 void BM_BareLibpq(benchmark::State& state) {
+    connection();
     for (auto _ : state) benchmark::DoNotOptimize(bareLoop());
 }
 
 void BM_Dataset(benchmark::State& state) {
+    connection();
     for (auto _ : state) benchmark::DoNotOptimize(datasetLoop());
 }
 
 // Both loops in each iteration, so that the ratio compares one run under the same conditions.
 void BM_DatasetAgainstLibpq(benchmark::State& state) {
+    connection();
     benchsupport::compareInOneRun(state, bareLoop, datasetLoop, "libpq_ms", "dataset_ms", 1.5,
                                   "the dataset took more than 1.5 times the bare libpq loop");
 }

@@ -1,8 +1,11 @@
 // The map access library's hot paths: a seek by database id (semantic 32900) must not grow with
-// the site (1,000 against 100,000 objects, at most 1.5 times); committing point objects and
-// saving and reloading a site grow linearly with the number of objects.
+// the site (1,000 against 100,000 objects, at most 1.5 times, and at most 1 µs a seek on the
+// large one); committing point objects and saving and reloading a site grow linearly with the
+// number of objects.
 #include "Codec.h"
 #include "gevcore.h"
+
+#include "RatioBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,32 +63,76 @@ HMAP filledMap(long count) {
     return map;
 }
 
-// Ids at random (the worst case for the caches) or in the order the objects were written (as an
-// output run over rows sorted by id meets them).
-void seekByDbId(benchmark::State& state, bool inOrder) {
-    const long count = long(state.range(0));
-    HMAP map = filledMap(count);
-    HSELECT select = mapCreateSiteSelectContext(map, map);
-    HOBJ cursor = mapCreateSiteObject(map, map, kMetricDouble2D, 0);
-    std::mt19937 random(7);
-    std::uniform_int_distribution<long> ids(1, count);
-    long found = 0;
-    for (auto _ : state) {
-        const std::string id = std::to_string(inOrder ? 1 + long(state.iterations()) % count : ids(random));
-        mapClearSelectContext(select);
-        mapSelectLocal(select, -1, 0);
-        mapSelectLocal(select, kLocalPoint, 1);
-        mapSelectSemanticAppend(select, kCondEqual, 32900, id.c_str());
-        for (long flag = kSeekFirst; mapSeekSiteSelectObject(map, map, cursor, select, flag) > 0; flag = kSeekNext) ++found;
+// Seeks by database id on one site, as the point output asks for each row: ids at random (the
+// worst case for the caches) or in the order the objects were written (as an output run over
+// rows sorted by id meets them). The walk keeps its own place across batches.
+class DbIdSeeks {
+public:
+    DbIdSeeks(long count, bool inOrder)
+        : mCount(count), mInOrder(inOrder), mMap(filledMap(count)), mSelect(mapCreateSiteSelectContext(mMap, mMap)),
+          mCursor(mapCreateSiteObject(mMap, mMap, kMetricDouble2D, 0)), mIds(1, count) {}
+    ~DbIdSeeks() {
+        mapFreeObject(mCursor);
+        mapDeleteSelectContext(mSelect);
     }
-    if (found != long(state.iterations())) state.SkipWithError("a seek did not find exactly one object");
-    mapFreeObject(cursor);
-    mapDeleteSelectContext(select);
+    DbIdSeeks(const DbIdSeeks&) = delete;
+    DbIdSeeks& operator=(const DbIdSeeks&) = delete;
+
+    // `seeks` seeks; the number of objects found, which is `seeks` when each id is there once.
+    std::size_t run(long seeks) {
+        std::size_t found = 0;
+        for (long i = 0; i < seeks; ++i) {
+            const std::string id = std::to_string(nextId());
+            mapClearSelectContext(mSelect);
+            mapSelectLocal(mSelect, -1, 0);
+            mapSelectLocal(mSelect, kLocalPoint, 1);
+            mapSelectSemanticAppend(mSelect, kCondEqual, 32900, id.c_str());
+            for (long flag = kSeekFirst; mapSeekSiteSelectObject(mMap, mMap, mCursor, mSelect, flag) > 0; flag = kSeekNext) ++found;
+        }
+        return found;
+    }
+
+private:
+    long nextId() {
+        if (!mInOrder) return mIds(mRandom);
+        mLast = mLast % mCount + 1;
+        return mLast;
+    }
+
+    long mCount;
+    bool mInOrder;
+    HMAP mMap;
+    HSELECT mSelect;
+    HOBJ mCursor;
+    long mLast = 0;
+    std::mt19937 mRandom{7};
+    std::uniform_int_distribution<long> mIds;
+};
+
+constexpr long kSmallSite = 1000, kLargeSite = 100000, kSeeksPerBatch = 20000;
+
+// The same number of seeks on 1,000 and on 100,000 objects in one run: at most 1.5 times the
+// time on the large site, and at most 1 µs a seek there.
+void seekByDbId(benchmark::State& state, bool inOrder) {
+    DbIdSeeks small(kSmallSite, inOrder), large(kLargeSite, inOrder);
+    std::size_t found = 0;
+    const auto batch = [&](DbIdSeeks& seeks) {
+        const std::size_t n = seeks.run(kSeeksPerBatch);
+        found += n;
+        return n;
+    };
+    benchsupport::compareInOneRun(
+        state, [&] { return batch(small); }, [&] { return batch(large); }, "ms_1000", "ms_100000", 1.5,
+        "a seek on 100,000 objects took more than 1.5 times one on 1,000");
+    const double microsecondsPerSeek = state.counters["ms_100000"] * 1000 / double(kSeeksPerBatch);
+    state.counters["us_seek_100000"] = microsecondsPerSeek;
+    state.counters["us_limit"] = 1.0;
+    if (found != std::size_t(2 * kSeeksPerBatch * (state.iterations() + 1))) state.SkipWithError("a seek did not find exactly one object");
 }
 void SeekByDbId(benchmark::State& state) { seekByDbId(state, false); }
 void SeekByDbIdInOrder(benchmark::State& state) { seekByDbId(state, true); }
-BENCHMARK(SeekByDbId)->Arg(1000)->Arg(100000);
-BENCHMARK(SeekByDbIdInOrder)->Arg(1000)->Arg(100000);
+BENCHMARK(SeekByDbId)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(SeekByDbIdInOrder)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void CommitPoints(benchmark::State& state) {
     const long count = long(state.range(0));
