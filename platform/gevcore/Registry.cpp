@@ -12,6 +12,13 @@ std::unordered_map<const Site*, void*>& siteClassifierHandles() {
 
 } // namespace
 
+// Every object data is made by make_shared of a writable ObjectData; unshared, it is this
+// cursor's own to change.
+ObjectData& ObjectCursor::edit() {
+    if (mData.use_count() != 1) mData = std::make_shared<ObjectData>(*mData);
+    return const_cast<ObjectData&>(*mData);
+}
+
 Registry& Registry::instance() {
     static Registry registry;
     return registry;
