@@ -6,6 +6,7 @@
 #include "SqlParams.h"
 
 #include <QString>
+#include <absl/container/flat_hash_map.h>
 
 #include <algorithm>
 #include <charconv>
@@ -594,7 +595,7 @@ struct TDataSet::LookupIndex {
     std::string keyFields;
     std::vector<TField*> fields;
     bool indexed = false;
-    std::unordered_map<std::string, int> firstRecord;
+    absl::flat_hash_map<std::string, int> firstRecord;
 };
 
 namespace {
