@@ -7,7 +7,7 @@
 #include "Number.h"
 #include "TaskSettings.h"
 #include "uDataModule.h"
-#include "uTaskForms.h"
+#include "uTaskContext.h"
 #include "uTransJournal.h"
 
 #include "ui_uConnect.h"
@@ -284,7 +284,7 @@ bool TfrmConnect::userPanelShown() const { return !mUi->grpUser->isHidden(); }
 void TfrmConnect::_CheckConnectClick() {
     setResult(ui::mrNone);
     if (DM && DM->DB.Connected()) {
-        if (frmSetup) frmSetup->SaveSettings(CurrentTask);
+        if (CurrentTask) CurrentTask->SaveSettings();
         if (FJournal) FJournal->Logout();
         SetEditState(1);
         mUi->btnConnect->setText("Авторизация");
