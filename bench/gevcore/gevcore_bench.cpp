@@ -79,7 +79,8 @@ public:
     DbIdSeeks& operator=(const DbIdSeeks&) = delete;
 
     // `seeks` seeks; the number of objects found, which is `seeks` when each id is there once.
-    std::size_t run(long seeks) {
+    // Out of line, so that a profiler can count one batch (valgrind --toggle-collect='*DbIdSeeks::run*').
+    [[gnu::noinline]] std::size_t run(long seeks) {
         std::size_t found = 0;
         for (long i = 0; i < seeks; ++i) {
             const std::string id = std::to_string(nextId());
