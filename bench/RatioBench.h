@@ -26,23 +26,35 @@ inline void failWithRatio(benchmark::State& state, const std::string& failure, d
     state.SkipWithError((failure + numbers).c_str());
 }
 
-// `baseline` and `candidate` answer a count (kept so the work cannot be optimised away). Each runs
-// once before the timing, so that data built on first use and cold caches count in neither.
+// As compareInOneRun, for work that needs preparing each time: `baseline` and `candidate` time
+// their own work (with millisecondsOf) and answer those milliseconds, the preparing left out.
 template <class Baseline, class Candidate>
-void compareInOneRun(benchmark::State& state, Baseline baseline, Candidate candidate, const char* baselineName,
-                     const char* candidateName, double limit, const std::string& failure) {
-    std::size_t sink = baseline() + candidate();
+void compareOwnTimings(benchmark::State& state, Baseline baseline, Candidate candidate, const char* baselineName,
+                       const char* candidateName, double limit, const std::string& failure) {
+    baseline();
+    candidate();
     double base = 0, cand = 0;
     for (auto _ : state) {
-        base += millisecondsOf(baseline, sink);
-        cand += millisecondsOf(candidate, sink);
+        base += baseline();
+        cand += candidate();
     }
-    benchmark::DoNotOptimize(sink);
     state.counters[baselineName] = base / double(state.iterations());
     state.counters[candidateName] = cand / double(state.iterations());
     state.counters["ratio"] = cand / base;
     state.counters["limit"] = limit;
     if (cand > limit * base) failWithRatio(state, failure, cand / base, limit);
+}
+
+// `baseline` and `candidate` answer a count (kept so the work cannot be optimised away). Each runs
+// once before the timing, so that data built on first use and cold caches count in neither.
+template <class Baseline, class Candidate>
+void compareInOneRun(benchmark::State& state, Baseline baseline, Candidate candidate, const char* baselineName,
+                     const char* candidateName, double limit, const std::string& failure) {
+    std::size_t sink = 0;
+    compareOwnTimings(
+        state, [&] { return millisecondsOf(baseline, sink); }, [&] { return millisecondsOf(candidate, sink); },
+        baselineName, candidateName, limit, failure);
+    benchmark::DoNotOptimize(sink);
 }
 
 } // namespace benchsupport
