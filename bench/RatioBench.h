@@ -1,8 +1,7 @@
 #pragma once
 // Timing a reading against its baseline in the same run: both run in each iteration, so that the
 // ratio compares them under the same conditions. The counters show both times, the ratio and
-// its limit side by side; a ratio above the limit fails the benchmark, with both in its message
-// (a failed benchmark shows no counters).
+// its limit side by side; a ratio above the limit fails the benchmark.
 
 #include <benchmark/benchmark.h>
 
@@ -20,10 +19,15 @@ double millisecondsOf(F f, std::size_t& sink) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-inline void failWithRatio(benchmark::State& state, const std::string& failure, double ratio, double limit) {
-    char numbers[64];
-    std::snprintf(numbers, sizeof numbers, " (ratio %.2f, limit %.2f)", ratio, limit);
-    state.SkipWithError((failure + numbers).c_str());
+// A failed benchmark shows no counters: its message carries them.
+inline void failWithCounters(benchmark::State& state, const std::string& failure) {
+    std::string text = failure + " (";
+    for (const auto& [name, counter] : state.counters) {
+        char value[32];
+        std::snprintf(value, sizeof value, "%.3g", counter.value);
+        text += (text.back() == '(' ? "" : ", ") + name + " " + value;
+    }
+    state.SkipWithError((text + ")").c_str());
 }
 
 // As compareInOneRun, for work that needs preparing each time: `baseline` and `candidate` time
@@ -42,7 +46,7 @@ void compareOwnTimings(benchmark::State& state, Baseline baseline, Candidate can
     state.counters[candidateName] = cand / double(state.iterations());
     state.counters["ratio"] = cand / base;
     state.counters["limit"] = limit;
-    if (cand > limit * base) failWithRatio(state, failure, cand / base, limit);
+    if (cand > limit * base) failWithCounters(state, failure);
 }
 
 // `baseline` and `candidate` answer a count (kept so the work cannot be optimised away). Each runs

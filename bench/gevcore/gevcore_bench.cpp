@@ -131,9 +131,10 @@ void seekByDbId(benchmark::State& state, bool inOrder) {
     benchsupport::compareInOneRun(
         state, [&] { return batch(small); }, [&] { return batch(large); }, "ms_1000", "ms_100000", 1.5,
         "a seek on 100,000 objects took more than 1.5 times one on 1,000");
-    const double microsecondsPerSeek = state.counters["ms_100000"] * 1000 / double(kSeeksPerBatch);
-    state.counters["us_seek_100000"] = microsecondsPerSeek;
+    if (state.error_occurred()) return;
+    state.counters["us_seek_100000"] = state.counters["ms_100000"] * 1000 / double(kSeeksPerBatch);
     state.counters["us_limit"] = 1.0;
+    if (state.counters["us_seek_100000"] > 1.0) benchsupport::failWithCounters(state, "a seek on 100,000 objects took more than 1 µs");
     if (found != std::size_t(2 * kSeeksPerBatch * (state.iterations() + 1))) state.SkipWithError("a seek did not find exactly one object");
 }
 void SeekByDbId(benchmark::State& state) { seekByDbId(state, false); }
