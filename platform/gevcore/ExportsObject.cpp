@@ -133,7 +133,7 @@ long mapClearObject(HOBJ obj, long sheet, long kind) {
         auto& cursor = cursorOf(obj);
         if (sheet != 1) throw MapError("a map has the one sheet 1");
         if (!validKind(kind)) throw MapError("unknown metric kind " + std::to_string(kind));
-        auto cleared = std::make_shared<ObjectData>();
+        auto cleared = makeObjectData();
         cleared->metricKind = std::int32_t(kind);
         cursor.take(std::move(cleared));
         cursor.key = 0;
@@ -220,7 +220,7 @@ long mapReadCopyObject(HOBJ target, HOBJ source) {
 long mapCopyObjectAsNew(HOBJ target, HOBJ source) {
     return guarded(0L, [&] {
         const ObjectCursor& from = cursorOf(source);
-        auto data = std::make_shared<ObjectData>(from.data());
+        auto data = makeObjectData(from.data());
         auto& to = cursorOf(target);
         carryOver(*data, *documentOf(from), *documentOf(to));
         to.take(std::move(data));
@@ -237,7 +237,7 @@ HOBJ mapCreateCopyObjectAsNew(HSITE site, HOBJ source) {
         auto copy = std::make_shared<ObjectCursor>();
         copy->doc = doc;
         copy->site = s;
-        auto data = std::make_shared<ObjectData>(from.data());
+        auto data = makeObjectData(from.data());
         carryOver(*data, *documentOf(from), *doc);
         copy->take(std::move(data));
         return Registry::instance().add(copy);

@@ -49,7 +49,7 @@ std::size_t NumericIndex::home(int code, std::int64_t value) const {
 
 // A table four times the live entries, without the gone ones.
 void NumericIndex::grow() {
-    std::vector<Entry> old = std::move(mEntries);
+    auto old = std::move(mEntries);
     mEntries.assign(std::bit_ceil(std::max<std::size_t>(64, 4 * (mLive + 1))), Entry{0, 0, kFree, nullptr});
     mUsed = 0;
     for (const Entry& e : old) {
@@ -182,7 +182,7 @@ int Site::insert(std::shared_ptr<const ObjectData> data) {
 
 void Site::insertWithKey(int key, ObjectData data) {
     if (key < 1 || key >= kNoKeyLeft || mByKey.contains(key)) throw MapError("object key " + std::to_string(key) + " is not free");
-    place(key, std::make_shared<ObjectData>(std::move(data)));
+    place(key, makeObjectData(std::move(data)));
 }
 
 void Site::place(int key, std::shared_ptr<const ObjectData> data) {

@@ -4,6 +4,7 @@
 #include "Classifier.h"
 #include "Geodesy.h"
 #include "Grids.h"
+#include "HugePages.h"
 
 #include <absl/container/btree_set.h>
 #include <absl/container/flat_hash_map.h>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gev {
@@ -47,7 +49,7 @@ enum class Local : int { Line = 0, Area = 1, Point = 2, Text = 3, Vector = 4 };
 inline constexpr int kLocalCount = 5;
 std::optional<Local> localFromInt(long value);
 
-// Made by make_shared only: a seek hands the site's object to a cursor from the index's pointer.
+// Made by makeObjectData only: a seek hands the site's object to a cursor from the index's pointer.
 struct ObjectData : std::enable_shared_from_this<ObjectData> {
     int excode = 0;
     std::optional<Local> local;
@@ -57,6 +59,11 @@ struct ObjectData : std::enable_shared_from_this<ObjectData> {
     std::string text;                              // UTF-8
     int hAlign = 0, vAlign = 0;
 };
+
+// Every object's data is made here: shared, and from the objects' pool.
+template <class... Args> std::shared_ptr<ObjectData> makeObjectData(Args&&... args) {
+    return std::allocate_shared<ObjectData>(PoolAllocator<ObjectData>(), std::forward<Args>(args)...);
+}
 
 // Object keys in order; a B-tree keeps a seek to a few cache lines on sites of 100,000 objects.
 using KeySet = absl::btree_set<int>;
@@ -100,7 +107,7 @@ private:
     std::size_t home(int code, std::int64_t value) const;
     void grow();
 
-    std::vector<Entry> mEntries;   // a power of two in size, at most half of it not free
+    std::vector<Entry, HugePageAllocator<Entry>> mEntries;   // a power of two in size, at most half not free
     std::size_t mUsed = 0;         // entries that are not free (gone ones included)
     std::size_t mLive = 0;         // entries that hold a key or mark a crowded value
 };
@@ -156,7 +163,7 @@ public:
     // that cursors share are copied first.
     template <class F> void transformAll(F change) {
         for (auto& [key, data] : mByKey) {
-            auto moved = std::make_shared<ObjectData>(*data);
+            auto moved = makeObjectData(*data);
             for (auto& contour : moved->contours)
                 for (auto& p : contour) change(p);
             mIndex.remove(key, *data);

@@ -12,10 +12,10 @@ std::unordered_map<const Site*, void*>& siteClassifierHandles() {
 
 } // namespace
 
-// Every object data is made by make_shared of a writable ObjectData; unshared, it is this
+// Every object data is made by makeObjectData, writable; unshared, it is this
 // cursor's own to change.
 ObjectData& ObjectCursor::edit() {
-    if (mData.use_count() != 1) mData = std::make_shared<ObjectData>(*mData);
+    if (mData.use_count() != 1) mData = makeObjectData(*mData);
     return const_cast<ObjectData&>(*mData);
 }
 

@@ -27,7 +27,7 @@ public:
     void take(std::shared_ptr<const ObjectData> data) { mData = std::move(data); }
 
 private:
-    std::shared_ptr<const ObjectData> mData = std::make_shared<ObjectData>();
+    std::shared_ptr<const ObjectData> mData = makeObjectData();
 };
 
 struct Condition {
