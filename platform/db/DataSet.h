@@ -287,6 +287,7 @@ private:
     std::unique_ptr<TDataLink> mMasterLink;
     std::unique_ptr<LookupIndex> mLookupIndex;   // built by Lookup, dropped when the rows change
     std::vector<Variant> mMasterValues;
+    bool mPosting = false;             // inside Post, from BeforePost until the row is written
 
     std::unique_ptr<WriteTarget> mTarget;
     bool mTargetResolved = false;
