@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -231,6 +232,8 @@ void TArincImportDB::CloseOpenBlock() {
     }
     mBlock = Kind::None;
     mBlockTables.clear();
+    mRegionIds.clear();
+    mAiracIds.clear();
 }
 
 // Rolls the block back: its rows go, and its triggers are as they were before it.
@@ -249,6 +252,8 @@ void TArincImportDB::AbandonBlock() {
     mBlock = Kind::None;
     mBlockTables.clear();
     mSwitchedOff.clear();
+    mRegionIds.clear();
+    mAiracIds.clear();
 }
 
 // Once per table of the block: with the journal triggers off nothing else tells the polling lists.
@@ -306,20 +311,31 @@ db::Variant TArincImportDB::LookupId(int kind, const std::string& rawText) {
         mLookup.Close();
         return id;
     };
+    // Regions and cycles stay as they are while a kind's block holds its tables: each is read once.
+    auto cached = [&](std::map<std::string, db::Variant>& cache, auto read) {
+        auto found = cache.find(text);
+        if (found == cache.end()) found = cache.emplace(text, read()).first;
+        return found->second;
+    };
     switch (kind) {
     case 1: {
-        const db::Variant id = next("s_owner");
-        mLookup.setSql("INSERT INTO \"$global\" (id) VALUES (:id)");
-        mLookup.ParamByName("id").setValue(id);
-        mLookup.ExecSQL();
+        mLookup.setSql("INSERT INTO \"$global\" (id) VALUES (nextval('s_owner')) RETURNING id");
+        mLookup.Open();
+        const db::Variant id = mLookup.Fields(0).AsInteger();
+        mLookup.Close();
         return id;
     }
     case 2: return next("s_child");
     case 3: return next("s_vertex");
-    case 4: return first("SELECT id FROM \"GEO_BORDER\" WHERE world_region = :region ORDER BY id", "region", text);
+    case 4:
+        return cached(mRegionIds, [&] {
+            return first("SELECT id FROM \"GEO_BORDER\" WHERE world_region = :region ORDER BY id", "region", text);
+        });
     case 5:
         if (!isNumber(text)) return {};
-        return first("SELECT id FROM \"AIRAC\" WHERE number = :airac", "airac", std::stoi(text));
+        return cached(mAiracIds, [&] {
+            return first("SELECT id FROM \"AIRAC\" WHERE number = :airac", "airac", std::stoi(text));
+        });
     case 6: return first("SELECT id FROM ad_hp WHERE code_icao = :codeid ORDER BY id", "codeid", text);
     case 7: return next("s_obstacle");
     default: return {};
@@ -369,42 +385,116 @@ std::int32_t TArincImportDB::DesignatedPointType(const std::string& code) {
     return id;
 }
 
+namespace {
+
+// What a raw point record names; nothing for a record of another section.
+std::optional<TArincRawPoint> rawPointOf(const char* r) {
+    const std::string section = columns(r, 5, 6);
+    const bool navaid = section == "D" || section == "DB" || section == "PN";
+    const bool waypoint = section == "EA" || section == "P" || section == "H";
+    if (!navaid && !waypoint) return std::nullopt;
+    TArincRawPoint p;
+    p.waypoint = waypoint;
+    p.ident = columns(r, 14, navaid ? 17 : 18);
+    p.region = columns(r, 20, 21);
+    p.airport = columns(r, 7, 10);
+    if (p.airport == "ENRT") p.airport.clear();
+    p.cycle = columns(r, 129, 132);
+    return p;
+}
+
+// An array literal of texts for "= ANY(CAST(:list AS text[]))", each element quoted.
+std::string textArray(const std::set<std::string>& texts) {
+    std::string out = "{";
+    for (const std::string& t : texts) {
+        if (out.size() > 1) out += ',';
+        out += '"';
+        for (char c : t) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    return out + "}";
+}
+
+} // namespace
+
 void TArincImportDB::PreparePoints(const gev424::TArincObjects& batch) {
     PrepareBlock(Kind::Points, kPointTables, [&] {
         mPoints.clear();
         mPoints.reserve(batch.size());
+        std::vector<TArincRawPoint> raw;
+        raw.reserve(batch.size());
+        // A record of another section names no point: it gets no entry.
+        for (const gev424::TArincObject& group : batch)
+            if (std::optional<TArincRawPoint> p = rawPointOf(group.records[0])) raw.push_back(std::move(*p));
+        LoadStoredPoints(raw);
         const std::int32_t icaoType = DesignatedPointType("ICAO");
         const std::int32_t adhpType = DesignatedPointType("ADHP");
-        for (const gev424::TArincObject& group : batch) PreparePoint(group.records[0], icaoType, adhpType);
+        for (const TArincRawPoint& p : raw) PreparePoint(p, icaoType, adhpType);
+        mStoredPoints.clear();
     });
 }
 
-void TArincImportDB::PreparePoint(const char* r, std::int32_t icaoType, std::int32_t adhpType) {
-    const std::string section = columns(r, 5, 6);
-    const bool navaid = section == "D" || section == "DB" || section == "PN";
-    const bool waypoint = section == "EA" || section == "P" || section == "H";
-    // A record of another section names no point: it gets no entry.
-    if (!navaid && !waypoint) return;
-    TPreparePoint e;
-    e.ident = columns(r, 14, navaid ? 17 : 18);
-    e.region = columns(r, 20, 21);
-    e.airport = columns(r, 7, 10);
-    if (e.airport == "ENRT") e.airport.clear();
-    e.cycle = columns(r, 129, 132);
+// The stored points of the batch's identifiers, read at once: the view cannot find one name by an
+// index, so a look-up per record would read the whole view each time.
+void TArincImportDB::LoadStoredPoints(const std::vector<TArincRawPoint>& raw) {
+    mStoredPoints.clear();
+    std::set<std::string> idents;
+    for (const TArincRawPoint& p : raw) idents.insert(p.ident);
+    if (idents.empty()) return;
+    mLookup.setSql("SELECT P.id, P.border, P.data_wef, P.point_type, P.code_id, trim(G.world_region) AS region "
+                   "FROM vsign_point P JOIN \"GEO_BORDER\" G ON G.id = P.border "
+                   "WHERE P.code_id = ANY(CAST(:idents AS text[])) ORDER BY P.id");
+    mLookup.ParamByName("idents").setAsString(textArray(idents));
+    mLookup.Open();
+    for (; !mLookup.Eof(); mLookup.Next()) {
+        StoredPoint p;
+        p.id = mLookup.FieldByName("id").AsInteger();
+        p.border = mLookup.FieldByName("border").Value();
+        p.pointType = std::int32_t(FieldAsInteger(mLookup.FieldByName("point_type").Value(), 0));
+        const db::Variant wef = mLookup.FieldByName("data_wef").Value();
+        p.validity = wef.isNull() ? 0 : double(std::int64_t(wef.toDateTime()));
+        mStoredPoints[{mLookup.FieldByName("code_id").AsTrimmed(), mLookup.FieldByName("region").AsString()}].push_back(p);
+    }
+    mLookup.Close();
+}
 
-    const std::optional<StoredPoint> stored = FindStoredPoint(e.ident, e.region, waypoint);
-    if (!stored) {
-        e.id = std::int32_t(LookupId(1, {}).toInt64());
-        e.border = LookupId(4, e.region);
-        e.airac = LookupId(5, e.cycle);
-        e.validity = today();
-        e.state = 1;
-    } else {
+// The stored point of the identifier in the region that no earlier record of the batch took: a
+// navaid and a waypoint of one name are two points, found by their kind before any other.
+std::optional<TArincImportDB::StoredPoint> TArincImportDB::TakeStoredPoint(const TArincRawPoint& raw) {
+    const auto found = mStoredPoints.find({raw.ident, raw.region});
+    if (found == mStoredPoints.end()) return std::nullopt;
+    std::vector<StoredPoint>& candidates = found->second;
+    auto sameKind = std::find_if(candidates.begin(), candidates.end(), [&](const StoredPoint& p) {
+        return (p.pointType >= ptDesignated && p.pointType < ptDme) == raw.waypoint;
+    });
+    const auto taken = sameKind != candidates.end() ? sameKind : candidates.begin();
+    if (taken == candidates.end()) return std::nullopt;
+    const StoredPoint point = *taken;
+    candidates.erase(taken);
+    return point;
+}
+
+void TArincImportDB::PreparePoint(const TArincRawPoint& raw, std::int32_t icaoType, std::int32_t adhpType) {
+    TPreparePoint e;
+    e.ident = raw.ident;
+    e.region = raw.region;
+    e.airport = raw.airport;
+    e.cycle = raw.cycle;
+    if (const std::optional<StoredPoint> stored = TakeStoredPoint(raw)) {
         e.id = stored->id;
         e.border = stored->border;
         e.storedType = stored->pointType;
         e.validity = stored->validity;
         e.state = 0;
+    } else {
+        e.id = std::int32_t(LookupId(1, {}).toInt64());
+        e.border = LookupId(4, e.region);
+        e.airac = LookupId(5, e.cycle);
+        e.validity = today();
+        e.state = 1;
     }
     e.desigType = icaoType;
     if (e.airport.size() == 4) {
@@ -412,34 +502,6 @@ void TArincImportDB::PreparePoint(const char* r, std::int32_t icaoType, std::int
         e.desigType = adhpType;
     }
     mPoints.push_back(std::move(e));
-}
-
-// The stored point of the identifier in the region that no earlier record of the batch took: a
-// navaid and a waypoint of one name are two points, found by their kind before any other.
-std::optional<TArincImportDB::StoredPoint> TArincImportDB::FindStoredPoint(const std::string& ident,
-                                                                          const std::string& region, bool waypoint) {
-    mLookup.setSql("SELECT P.id, P.border, P.data_wef, P.point_type FROM vsign_point P "
-                   "JOIN \"GEO_BORDER\" G ON G.id = P.border WHERE P.code_id = :ident AND G.world_region = :region "
-                   "ORDER BY P.id");
-    mLookup.ParamByName("ident").setAsString(ident);
-    mLookup.ParamByName("region").setAsString(region);
-    mLookup.Open();
-    std::optional<StoredPoint> found, sameKind;
-    for (; !mLookup.Eof() && !sameKind; mLookup.Next()) {
-        StoredPoint p;
-        p.id = mLookup.FieldByName("id").AsInteger();
-        const bool taken = std::any_of(mPoints.begin(), mPoints.end(), [&](const TPreparePoint& e) { return e.id == p.id; });
-        if (taken) continue;
-        p.border = mLookup.FieldByName("border").Value();
-        p.pointType = std::int32_t(FieldAsInteger(mLookup.FieldByName("point_type").Value(), 0));
-        const db::Variant wef = mLookup.FieldByName("data_wef").Value();
-        p.validity = wef.isNull() ? 0 : double(std::int64_t(wef.toDateTime()));
-        const bool designated = p.pointType >= ptDesignated && p.pointType < ptDme;
-        if (designated == waypoint) sameKind = p;
-        if (!found) found = p;
-    }
-    mLookup.Close();
-    return sameKind ? sameKind : found;
 }
 
 void TArincImportDB::WritePoint(const TNavPoint& record) {

@@ -12,6 +12,7 @@
 #include "uQveTypes.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,6 +25,12 @@ struct TArincTriggerSet {
     const char* table;
     const char* prefix;
     int mask;
+};
+
+// What a raw point record names.
+struct TArincRawPoint {
+    bool waypoint = false;           // EA, P, H; else a navaid of D, DB, PN
+    std::string ident, region, airport, cycle;
 };
 
 // One raw point record: the point it stands for and how it is to be written.
@@ -121,8 +128,9 @@ private:
         std::int32_t pointType = 0;
         db::TDateTime validity = 0;
     };
-    std::optional<StoredPoint> FindStoredPoint(const std::string& ident, const std::string& region, bool waypoint);
-    void PreparePoint(const char* record, std::int32_t icaoType, std::int32_t adhpType);
+    void LoadStoredPoints(const std::vector<TArincRawPoint>& raw);
+    std::optional<StoredPoint> TakeStoredPoint(const TArincRawPoint& raw);
+    void PreparePoint(const TArincRawPoint& raw, std::int32_t icaoType, std::int32_t adhpType);
     void WriteNavaidRows(const TNavPoint& record, const TPreparePoint& entry, bool insert);
     void DeleteNavaidRow(std::int32_t id, const std::string& table);
     void SetNavaidParams(db::TPSQLQuery& query, const std::string& table, const TNavPoint& record,
@@ -145,6 +153,8 @@ private:
     std::vector<TArincTriggerSet> mSwitchedOff;
     bool mOwnTransaction = false;
 
+    std::map<std::string, db::Variant> mRegionIds, mAiracIds;   // look-ups of the open block
+    std::map<std::pair<std::string, std::string>, std::vector<StoredPoint>> mStoredPoints;   // by name, region
     std::vector<TPreparePoint> mPoints;
     std::vector<TPrepareAdhp> mAirports;
     std::vector<TPrepareAdHpGate> mGates;
