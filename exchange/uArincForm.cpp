@@ -99,10 +99,14 @@ void TfrmArinc::ImportFromArinc(HMAP map, const TTaskParams& params) {
     int refused = 0;
     std::string logFile;
     if (intoDatabase) {
-        BeginImportSession();
-        result = mImport(map, &block, handle(), sites);
-        refused = mWriter->RefusedCount();
-        logFile = mWriter->LogFileName();
+        try {
+            BeginImportSession();
+            result = mImport(map, &block, handle(), sites);
+            refused = mWriter->RefusedCount();
+            logFile = mWriter->LogFileName();
+        } catch (const std::exception& e) {
+            ui::messageBox(this, e.what(), ProductTitle.Ru, ui::Icon::Error);
+        }
         EndImportSession();
     } else {
         result = mImport(map, &block, nullptr, sites);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <numbers>
 #include <vector>
 
@@ -86,12 +87,17 @@ TEST_F(ArincFormTest, MissingLibraryIsReported) {
     EXPECT_EQ(seam.boxes()[0].box.icon, ui::Icon::Warning);
 }
 
-TEST_F(ArincFormTest, WithoutDatabaseThePointsGoOntoTheMap) {
-    dm().CloseConnection();
+// A document without a file on the program's classifier, its plane around 37 degrees east.
+HMAP temporaryMap() {
     MAPREGISTEREX reg{};
     mapRegisterFromMapType(kMapTypeTransverseMercator, &reg);
     reg.AxisMeridian = 37 * std::numbers::pi / 180;
-    HMAP map = mapCreateTempSiteEx((std::string(QORVELL_HOST_DIR) + "qor.rsc").c_str(), &reg);
+    return mapCreateTempSiteEx((std::string(QORVELL_HOST_DIR) + "qor.rsc").c_str(), &reg);
+}
+
+TEST_F(ArincFormTest, WithoutDatabaseThePointsGoOntoTheMap) {
+    dm().CloseConnection();
+    HMAP map = temporaryMap();
     ASSERT_NE(map, nullptr);
     TfrmArinc withLibrary(QORVELL_HOST_DIR);
     seam.answerFileDialog(std::string(QORVELL_SOURCE_DIR) + "tests/platform/gev424/data/ux.pc");
@@ -107,6 +113,21 @@ TEST_F(ArincFormTest, WithoutDatabaseThePointsGoOntoTheMap) {
     mapCloseMap(map);
     connect();
     EXPECT_EQ(sqlInt("SELECT count(*) FROM vsign_point WHERE code_id = 'WPT01'"), 0);
+}
+
+TEST_F(ArincFormTest, MapExportReportsWithItsOwnCaption) {
+    HMAP map = temporaryMap();
+    ASSERT_NE(map, nullptr);
+    TfrmArinc withLibrary(QORVELL_HOST_DIR);
+    const std::string file = std::string(QORVELL_HOST_DIR) + dbName() + ".export.txt";
+    seam.answerFileDialog(file);
+    TTaskParams params{};
+    withLibrary.ExportToArinc(map, params);
+    mapCloseMap(map);
+    std::remove(file.c_str());
+    ASSERT_EQ(seam.boxes().size(), 1u);
+    EXPECT_EQ(seam.boxes()[0].box.text, "Экcпорт завершён");   // its third letter is a Latin c
+    EXPECT_EQ(seam.boxes()[0].box.caption, "Фоновая форма ARINC");
 }
 
 } // namespace
