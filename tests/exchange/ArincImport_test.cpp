@@ -108,6 +108,7 @@ TEST_F(ArincImportTest, StoredPointsAreMatchedByRegionAndUpdated) {
     // A VOR/DME in UY with the identifier of the stored UX VOR "ZRV" (type 1 there).
     const int zrv = pointId("ZRV");
     const int before = sqlInt("SELECT count(*) FROM significant_point");
+    const int globals = sqlInt("SELECT count(*) FROM \"$global\"");
     TNavPoint zrvUx = navPoint(ptVorDme, "ZRV", "UX");
     zrvUx.frequency = 113.7e6;
     TNavPoint ndbAsVor = navPoint(ptVor, "KB", "UX");   // stored as an NDB
@@ -115,6 +116,7 @@ TEST_F(ArincImportTest, StoredPointsAreMatchedByRegionAndUpdated) {
                   pointRecord("D ", "", "KB", "UX"), pointRecord("ZZ", "", "WHAT", "UX")},
                  {zrvUx, navPoint(ptVor, "ZRV", "UY"), ndbAsVor, navPoint(ptVor, "ZRV", "UX")});
     EXPECT_EQ(sqlInt("SELECT count(*) FROM significant_point"), before + 1);   // the UY one
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM \"$global\""), globals + 1);       // none for the ZZ record
     EXPECT_EQ(sql("SELECT point_type FROM significant_point WHERE id = " + std::to_string(zrv)), "17");
     EXPECT_EQ(sql("SELECT val_freq || ' ' || trim(code_id) FROM vor WHERE id = " + std::to_string(zrv)), "113.7 ZRV");
     EXPECT_EQ(sqlInt("SELECT count(*) FROM dme WHERE id = " + std::to_string(zrv)), 1);
@@ -250,7 +252,10 @@ public:
 
 TEST_F(ArincImportTest, GatesOnceEachAndStoppedByTheirWindow) {
     exec("INSERT INTO ad_hp (code_icao, border, txt_name) VALUES ('UXAC', 1, 'THIRD')");
+    exec("INSERT INTO gate_stand (adhp, txt_desig, txt_rmk, valid) SELECT id, 'G2', 'OLD', 'N' FROM ad_hp "
+         "WHERE code_icao = 'UXAA'");
     writer->PrepareGates({gateRecord("UXAA", "G1", "N55453100", "E037370600", "FIRST NAME"),
+                          gateRecord("UXAA", "G2", "N55453100", "E037370600", "STORED GATE"),
                           gateRecord("UXAA", "G1", "N55453200", "E037370700", "LATER NAME"),
                           gateRecord("UXNO", "G9", "N55453100", "E037370600", "NO AERODROME"),
                           gateRecord("UXAC", "C1", "N55453100", "E037370600", "THIRD GATE")});
@@ -266,6 +271,8 @@ TEST_F(ArincImportTest, GatesOnceEachAndStoppedByTheirWindow) {
     EXPECT_EQ(sql("SELECT count(*) || ' ' || max(G.txt_rmk) || ' ' || max(G.geo_lat) || ' ' || max(G.valid) FROM gate_stand G "
                   "JOIN ad_hp A ON A.id = G.adhp WHERE A.code_icao = 'UXAA' AND G.txt_desig = 'G1'"),
               "1 LATER NAME 554532 Y");
+    EXPECT_EQ(sql("SELECT count(*) || ' ' || max(txt_rmk) || ' ' || max(valid) FROM gate_stand WHERE txt_desig = 'G2'"),
+              "1 STORED GATE Y");
     EXPECT_EQ(sqlInt("SELECT count(*) FROM gate_stand WHERE txt_desig = 'C1'"), 0);   // stopped before
     EXPECT_EQ(disabledTriggers(), 0);
 }
