@@ -155,3 +155,7 @@ void DrawOpsImage(const dbctrls::TDBGridEh& grid, QPainter& painter, const ui::I
                                      type ? DomainCode(type->Value(), typeList) : std::string(), firstIndex);
     if (index) painter.drawImage(cell.left() + 2, cell.top(), images.Draw(*index));
 }
+
+void FreeRunways(TRunways& runways) { runways.clear(); }
+
+void FreeInfraStruct(TAirportInfraStruct& infra) { infra = TAirportInfraStruct{}; }
