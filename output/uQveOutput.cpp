@@ -227,12 +227,13 @@ int TBaseObject::AcceptChanges() {
     mapSelectMeasureLink(mSelect, kLinkOr);
     const long count = mapSeekSiteSelectCount(mMap, mSite, mSelect);
     int changed = 0;
+    long visited = 0;
     for (long found = mapSeekSiteSelectObject(mMap, mSite, mWork, mSelect, kSeekFirst); found > 0;
-         found = mapSeekSiteSelectObject(mMap, mSite, mWork, mSelect, kSeekNext)) {
+         found = mapSeekSiteSelectObject(mMap, mSite, mWork, mSelect, kSeekNext), ++visited) {
         if (!OwnsCode(mapObjectExcode(mWork))) continue;
         SetSemInt(mWork, StatusSemantic, stAccepted);
         mapCommitObject(mWork);
-        if (Window) SendProgress(roundHalfEvenInt(changed * 100.0 / double(count)));
+        if (Window) SendProgress(roundHalfEvenInt(visited * 100.0 / double(count)));
         ++changed;
     }
     mapClearSelectContext(mSelect);

@@ -203,6 +203,7 @@ public:
         TEnrouteSegment segment;
         std::string designators;
         TIntArray dbIds;   // several on a line composed of several segments
+        long code = 0;
     };
     // Difference bits; kind 1 two-way, 0 one-way, 2 "MR" route.
     int DiffSegment(const TMapSegment& line, const TEnrouteSegment& segment, int kind) const;

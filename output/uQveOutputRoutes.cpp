@@ -352,6 +352,7 @@ void TRouteObject::ReadSegmentFromMap(HOBJ object, bool shortRead, TMapSegment& 
     TEnrouteSegment& s = line.segment;
     line.designators = GetSemText(object, smName);
     line.dbIds = DbIds(object);
+    line.code = mapObjectExcode(object);
     PutText(s, s.designator, 5, line.designators);
     PutText(s.limits, s.limits.upperText, 6, GetSemText(object, smUpperText));
     PutText(s.limits, s.limits.lowerText, 6, GetSemText(object, smLowerText));
@@ -397,6 +398,8 @@ int TRouteObject::DiffSegment(const TMapSegment& line, const TEnrouteSegment& se
     // The line of a segment flown only backwards runs from its end to its start.
     if (!EndsNear(m, segment) && !(segment.direction == kAgainstRoute && EndsNear(swapped, segment))) bits |= dbMoved;
     if (kind == 2) return bits;
+    // A segment whose direction changed is drawn again with the code of its new direction.
+    if (line.code != lineCode(segment)) bits |= dbMoved;
     if (m.lengthKm != segment.lengthKm) bits |= dbLength;
     if (kind == 1) {
         if (m.track != segment.track) bits |= dbTrack;
