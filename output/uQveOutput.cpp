@@ -178,14 +178,14 @@ void TBaseObject::WriteLevelPair(HOBJ object, int lowerCode, int thicknessCode, 
 
 void TBaseObject::LinkObjects(int ownerKey, int childKey) {
     if (!IsReady()) return;
-    if (SeekKey(ownerKey)) {
-        SetSemInt(mWork, ChildLinkSemantic, childKey);
+    // A link that holds the key already is left as it is, so an unchanged run writes nothing.
+    auto link = [this](int key, int code, int value) {
+        if (!SeekKey(key) || GetSemText(mWork, code) == std::to_string(value)) return;
+        SetSemInt(mWork, code, value);
         mapCommitObject(mWork);
-    }
-    if (SeekKey(childKey)) {
-        SetSemInt(mWork, ParentLinkSemantic, ownerKey);
-        mapCommitObject(mWork);
-    }
+    };
+    link(ownerKey, ChildLinkSemantic, childKey);
+    link(childKey, ParentLinkSemantic, ownerKey);
 }
 
 void TBaseObject::LinkChildren(int ownerKey, const TIntArray& keys, int highestIndex) {
