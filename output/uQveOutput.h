@@ -223,6 +223,8 @@ private:
     int CutToUsage(TEnrouteSegment& segment) const;
     bool MarkSegmentGone(int id);
     void UpdateSegment(HOBJ object, const TEnrouteSegment& segment, int bits);
+    // Takes the segment's id and designator off a line it shares with other routes.
+    void DetachSegment(HOBJ line, const TEnrouteSegment& segment);
     void UpdateMrRoute(HOBJ object, const TEnrouteSegment& segment, int bits);
     void WriteNewSegment(HOBJ object, const TEnrouteSegment& segment, int matchedBits);
     void WriteClassLevels(HOBJ object, const TEnrouteSegment& segment);

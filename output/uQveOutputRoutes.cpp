@@ -153,22 +153,27 @@ bool TRouteObject::MarkSegmentGone(int id) {
 
 std::uint8_t TRouteObject::OutputNormalSegment(const TEnrouteSegment& segment, int matchedBits) {
     TIntArray keys;
-    if (!FindByDbId(segment.id, ocSegmentTwoWay, ocSegmentOneWay, keys, kLocalLine)) {
+    FindByDbId(segment.id, ocSegmentTwoWay, ocSegmentOneWay, keys, kLocalLine);
+    const int key = keys.empty() ? 0 : KeepFirst(keys);
+    TMapSegment onMap;
+    if (key != 0) ReadSegmentFromMap(Work(), false, onMap);
+    const int bits = key == 0 ? 0 : DiffSegment(onMap, segment, twoWay(segment) ? 1 : 0);
+    // A segment that no longer runs along the line it shares with other routes gets a line of its
+    // own again; the shared line stays with the others.
+    const bool leavesSharedLine = onMap.dbIds.size() > 1 && (bits & dbMoved);
+    if (leavesSharedLine) DetachSegment(Work(), segment);
+    if (key == 0 || leavesSharedLine) {
         const TMapObject line = CreateObject(lineCode(segment), kLocalLine);
         WriteNewSegment(line.get(), segment, matchedBits);
-        const int key = int(mapCommitObject(line.get()));
-        if (Mode < 2 && OutputSegmentLabels(segment, key) && SeekKey(key)) {
+        const int created = int(mapCommitObject(line.get()));
+        if (Mode < 2 && OutputSegmentLabels(segment, created) && SeekKey(created)) {
             WriteClassLevels(Work(), segment);
             mapCommitObject(Work());
         }
         return osCreated;
     }
-    const int key = KeepFirst(keys);
-    if (key == 0) return osUnchanged;
-    TMapSegment onMap;
-    ReadSegmentFromMap(Work(), false, onMap);
     std::uint8_t result = osUnchanged;
-    if (const int bits = DiffSegment(onMap, segment, twoWay(segment) ? 1 : 0)) {
+    if (bits) {
         SetLevels(Work(), segment.limits.upper, segment.limits.lower, 0);
         SetSemInt(Work(), StatusSemantic, stChanged);
         UpdateSegment(Work(), segment, bits);
@@ -183,6 +188,19 @@ std::uint8_t TRouteObject::OutputNormalSegment(const TEnrouteSegment& segment, i
         result = osUpdated;
     }
     return result;
+}
+
+void TRouteObject::DetachSegment(HOBJ line, const TEnrouteSegment& segment) {
+    for (long n = mapSemanticAmount(line); n >= 1; --n)
+        if (mapSemanticCode(line, n) == DbIdSemantic && roundHalfEvenInt(mapSemanticDoubleValue(line, n)) == segment.id)
+            mapDeleteSemantic(line, n);
+    std::vector<std::string> names = designatorList(GetSemText(line, smName));
+    const std::string designator = text(segment.designator);
+    if (names.size() > 1) std::erase(names, designator);
+    std::string list;
+    for (const auto& name : names) list += (list.empty() ? "" : "/") + name;
+    SetSemText(line, smName, list);
+    mapCommitObject(line);
 }
 
 void TRouteObject::WriteNewSegment(HOBJ line, const TEnrouteSegment& segment, int matchedBits) {

@@ -249,6 +249,17 @@ TEST_F(RouteOutputTest, TwoRoutesOverTheSamePointsBecomeOneLine) {
         EXPECT_EQ(sem(line, smName), "A1/B2");
         EXPECT_EQ(sem(line, smLowerText), "900");
     }
+    // A route that leaves the shared points gets its line back; the shared line stays with the other.
+    TEnrouteSegment a = segment(1, "A1"), b = segment(2, "B2");
+    b.end.position = movedNorth(map, b.end.position, 5000);
+    EXPECT_EQ(routes.OutputSegment(a), osUnchanged);
+    EXPECT_EQ(routes.OutputSegment(b), osCreated);
+    ASSERT_EQ(lines().size(), 2u);
+    EXPECT_EQ(sem(lines()[0], smName), "A1");
+    EXPECT_EQ(semCount(lines()[0], DbIdSemantic), 1);
+    EXPECT_EQ(sem(lines()[1], smName), "B2");
+    EXPECT_EQ(routes.OutputSegment(a), osUnchanged);
+    EXPECT_EQ(routes.OutputSegment(b), osUnchanged);
 }
 
 TEST_F(RouteOutputTest, SegmentEndsAreDrawnAndLinked) {
