@@ -14,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TGevWindow;
@@ -177,9 +178,6 @@ public:
     int OutputFix(const TTerminalFix& fix);
     int OutputFixLabel(const TTerminalFix& fix);
     void SetConstraintTexts(HOBJ object, const TTerminalFix& fix);
-
-protected:
-    std::span<const std::int32_t> OwnCodes() const override;
 
 private:
     int FixRole(const TTerminalFix& fix) const;

@@ -206,11 +206,6 @@ bool TPointObject::FindByIdent(const std::string& ident, const std::string& regi
 
 // ---- Procedure fixes ------------------------------------------------------------------------------
 
-std::span<const std::int32_t> TTerminalPointObject::OwnCodes() const {
-    static constexpr std::int32_t kCodes[] = {ocPoint, ocPointLabel, ocFix, ocFixLabel};
-    return kCodes;
-}
-
 int TTerminalPointObject::FixRole(const TTerminalFix& fix) const {
     if (text(fix.fixRole) == "FAF") return 10;
     const std::int32_t kind = fix.legEnd.endKind;
