@@ -4,6 +4,8 @@
 
 #include "TaskSettings.h"
 
+#include <functional>
+
 using namespace maptest;
 
 namespace {
@@ -175,6 +177,61 @@ TEST_F(RouteOutputTest, AMovedPointRebuildsTheLine) {
     EXPECT_EQ(routes.OutputSegment(s), osUpdated);
     EXPECT_EQ(keysOf(ocSegmentOneWay), std::vector<long>{key});
     EXPECT_EQ(routes.OutputSegment(s), osUnchanged);
+}
+
+TEST_F(RouteOutputTest, DifferenceBitsAndWhatAnUpdateRewrites) {
+    struct Case {
+        const char* name;
+        std::int32_t direction;
+        std::function<void(TEnrouteSegment&)> change;
+        int bits;
+        int code;
+        const char* expected;   // the attribute's text after the update
+    };
+    const Case cases[] = {
+        {"designator", kBothWays, [](TEnrouteSegment& s) { PutText(s, s.designator, 5, "B22"); }, 1, smName, "R11/B22"},
+        {"upper text", kBothWays, [](TEnrouteSegment& s) { PutText(s.limits, s.limits.upperText, 6, "FL400"); }, 2,
+         smUpperText, "FL400"},
+        {"lower text and level", kBothWays,
+         [](TEnrouteSegment& s) {
+             s.limits.lower = 1500;
+             PutText(s.limits, s.limits.lowerText, 6, "1500");
+         },
+         4, smLowerLevel, "1500"},
+        {"length", kBothWays, [](TEnrouteSegment& s) { s.lengthKm = 42; }, 16, smLengthKm, "42"},
+        {"track", kBothWays, [](TEnrouteSegment& s) { s.track = 41; }, 32, smCourse, "041°"},
+        {"reverse track", kBothWays, [](TEnrouteSegment& s) { s.reverseTrack = 221; }, 64, smReverseCourse, "221°"},
+        {"course of a forward segment", kAlongRoute, [](TEnrouteSegment& s) { s.track = 45; }, 32, smCourse, "045°"},
+        {"reverse course of a backward segment", kAgainstRoute, [](TEnrouteSegment& s) { s.track = -1; }, 64,
+         smCourse, "220°"},
+        {"general usage texts", kBothWays,
+         [](TEnrouteSegment& s) {
+             s.otherBand.filled = 1;
+             PutText(s.otherBand, s.otherBand.upperText, 6, "FL200");
+         },
+         128, smUsageUpperText, "FL200"},
+        {"level class text", kBothWays, [](TEnrouteSegment& s) { PutText(s, s.attribute300, 4, "2"); }, 2048,
+         smLevelClass, "2"},
+    };
+    int id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TEnrouteSegment s = segment(++id, "R11", 900, 12500, c.direction);
+        s.start.position.y += id * 0.01;   // lines of their own
+        s.end.position.y += id * 0.01;
+        ASSERT_EQ(routes.OutputSegment(s), osCreated);
+        TIntArray keys;
+        routes.FindByDbId(id, ocSegmentTwoWay, ocSegmentOneWay, keys, kLocalLine);
+        ASSERT_EQ(keys.size(), 1u);
+        c.change(s);
+        TRouteObject::TMapSegment onMap;
+        routes.ReadSegmentFromMap(load(keys[0]).get(), false, onMap);
+        EXPECT_EQ(routes.DiffSegment(onMap, s, c.direction == kBothWays ? 1 : 0), c.bits);
+        EXPECT_EQ(routes.OutputSegment(s), osUpdated);
+        EXPECT_EQ(sem(keys[0], c.code), c.expected);
+        EXPECT_EQ(sem(keys[0], StatusSemantic), "3");
+        EXPECT_EQ(routes.OutputSegment(s), osUnchanged);
+    }
 }
 
 TEST_F(RouteOutputTest, CdrClassesGiveTwoLabelsAndTheClassLevels) {
