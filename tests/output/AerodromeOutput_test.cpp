@@ -215,6 +215,22 @@ TEST_F(AerodromeOutputTest, NamesByTheNameOrderReadBackAsWritten) {
     }
 }
 
+TEST_F(AerodromeOutputTest, TheStatusCleanUpVisitsAerodromeObjectsOnly) {
+    const TAdHpRec kept = zorevsk(1), gone = zorevsk(2, 56);
+    for (const TAdHpRec& a : {kept, gone}) {
+        aerodromes.OutputAerodrome(a);
+        aerodromes.OutputAerodromeLabel(a);
+    }
+    const int navaid = points.OutputPoint(navPoint(2, ptVor, 55.5, 37.5), 0);
+    EXPECT_EQ(aerodromes.AcceptChanges(), 2);   // the two point objects; labels carry no status
+    EXPECT_EQ(sem(keysOf(ocAerodrome)[0], StatusSemantic), "0");
+    EXPECT_EQ(sem(navaid, StatusSemantic), "2");
+    EXPECT_EQ(aerodromes.PurgeMissing({1}, true), 2);   // the point and the label of aerodrome 2
+    EXPECT_EQ(keysOf(ocAerodrome).size(), 1u);
+    EXPECT_EQ(keysOf(ocAerodromeLabel).size(), 1u);
+    EXPECT_EQ(keysOf(ocPoint).size(), 1u);
+}
+
 TEST_F(AerodromeOutputTest, ADetachedOutputDrawsNothing) {
     TADHPObject detached;
     EXPECT_EQ(detached.OutputAerodrome(zorevsk(1)), 0);
