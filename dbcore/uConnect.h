@@ -44,6 +44,8 @@ public slots:
 private:
     void readSettings(const win::IniFile& ini);
     void writeSettings(win::IniFile& ini);
+    bool rememberLogin() const;
+    void writeRememberedLogin(win::IniFile& ini, const std::string& nickname, const std::string& token);
     int completeSession(win::IniFile& ini);
     bool roleAccepted();
     bool openMainConnection();

@@ -109,10 +109,13 @@ TEST_F(DbCommandTest, DemoDataHoldEveryKindOfObject) {
     testsupport::PgConn conn = testsupport::connectTo(target.name());
     PGconn* c = conn.get();
 
-    // Passwords come from the settings: the server's md5 of what was set.
-    EXPECT_EQ(column(c, "SELECT nickname || ':' || level || ':' || (password = md5($1)) || ':' || (password = md5($2)) "
-                        "FROM \"$register_user\" ORDER BY level DESC", {"admin-secret", "operator-secret"}),
-              (std::vector<std::string>{"qveuser:3:true:false", "operator:0:false:true"}));
+    // Passwords come from the settings, kept as salted hashes apart from the user list.
+    EXPECT_EQ(column(c, "SELECT nickname || ':' || level || ':' || password FROM \"$register_user\" ORDER BY level DESC"),
+              (std::vector<std::string>{"qveuser:3:********", "operator:0:********"}));
+    EXPECT_TRUE(passwordIs(c, "qveuser", "admin-secret"));
+    EXPECT_TRUE(passwordIs(c, "operator", "operator-secret"));
+    EXPECT_FALSE(passwordIs(c, "operator", "admin-secret"));
+    EXPECT_EQ(value(c, "SELECT count(*) FROM \"$user_secret\" WHERE hash LIKE '$2%'"), "2");
 
     // Significant points of every type, each navaid with its detail row.
     EXPECT_EQ(column(c, "SELECT DISTINCT point_type FROM significant_point ORDER BY 1"),

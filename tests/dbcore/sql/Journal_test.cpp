@@ -13,7 +13,8 @@ const std::string kInsertPoint =
     "INSERT INTO significant_point (point_type, txt_name, geo_lat, geo_long) VALUES (8, $1, 553000, 373000) RETURNING id";
 
 std::string counter(PGconn* conn, const std::string& table) {
-    return value(conn, "SELECT \"lastID\" FROM \"$table_info\" WHERE name = $1", {table});
+    return value(conn, "SELECT coalesce(sum(C.changes), 0) FROM \"$table_counter\" C JOIN \"$table_info\" T "
+                       "ON T.id = C.table_id WHERE T.name = $1", {table});
 }
 
 std::string pointName(PGconn* conn, const std::string& id) {
