@@ -8,108 +8,13 @@
 -- registered user the database runs in exclusive mode and nothing is journalled. The rows that undo
 -- and redo restore are counted but not journalled: those functions mark the transaction in the
 -- bound user's row ("replaying"), which only the owner of the schema can write.
-
-CREATE SEQUENCE backup.s_backup;
-
--- The journalled tables, the prefixes of their triggers and their display names.
-INSERT INTO "$table_info" (name, prefix, comment) VALUES
- ('CATALOG', 'ctlg', 'Справочник кодов'),
- ('GEO_BORDER', 'gbrd', 'Регионы'),
- ('GEO_VERTEX', 'gvrt', 'Вершины границ регионов'),
- ('AIRAC', 'arac', 'Циклы AIRAC'),
- ('source_info', 'srci', 'Источники информации'),
- ('TIMETABLE', 'ttbl', 'Время работы'),
- ('TIMESHEET', 'tsht', 'Периоды времени работы'),
- ('ADDRESS', 'addr', 'Адреса'),
- ('population', 'popl', 'Населённые пункты'),
- ('significant_point', 'spnt', 'Контрольные точки'),
- ('vor', 'vor', 'VOR'),
- ('ndb', 'ndb', 'NDB'),
- ('tacan', 'tacn', 'TACAN'),
- ('designated_point', 'dpnt', 'Точки'),
- ('dme', 'dme', 'DME'),
- ('mkr', 'mkr', 'Маркеры'),
- ('en_route_rte', 'enr', 'Маршруты ОВД'),
- ('rte_seg', 'rte', 'Участки маршрутов'),
- ('rte_seg_use', 'rteu', 'Использование участков'),
- ('rte_seg_use_lvl', 'rtel', 'Эшелоны участков'),
- ('airspace', 'aspc', 'Элементы воздушного пространства'),
- ('airspace_border_vertex', 'asbv', 'Вершины границ ВП'),
- ('airspace_circle_vertex', 'ascv', 'Круговые границы ВП'),
- ('airspace_corridor', 'ascr', 'Коридоры ВП'),
- ('airspace_cline_vertex', 'ascv', 'Вершины осей коридоров'),
- ('service', 'serv', 'Службы ОВД'),
- ('frequency', 'freq', 'Частоты'),
- ('callsign_detail', 'clsg', 'Позывные'),
- ('spec_nav_sys', 'snsy', 'Специальные навигационные системы'),
- ('spec_nav_station', 'snst', 'Станции специальных систем'),
- ('ad_hp', 'adhp', 'Аэродромы'),
- ('ad_hp_gnd_ser', 'adgs', 'Наземные службы аэродрома'),
- ('fuel', 'fuel', 'Топливо'),
- ('oil', 'oil', 'Масла'),
- ('passenger_facility', 'pasf', 'Средства обслуживания пассажиров'),
- ('unit', 'unit', 'Подразделения'),
- ('meteo_work', 'metw', 'Метеонаблюдения'),
- ('udf', 'udf', 'Средства пользователя'),
- ('rwy', 'rwy', 'ВПП'),
- ('rwy_direction', 'rwyd', 'Направления ВПП'),
- ('rwy_geometry', 'rwyg', 'Участки ВПП'),
- ('rwy_cline_point', 'rwyc', 'Точки оси ВПП'),
- ('rwy_direction_decl_dist', 'rwdd', 'Объявленные дистанции'),
- ('swy', 'swy', 'Концевые полосы торможения'),
- ('twy', 'twy', 'Рулёжные дорожки'),
- ('twy_cline_point', 'twyc', 'Точки оси РД'),
- ('twy_holding_position', 'twyh', 'Места ожидания на РД'),
- ('apron', 'aprn', 'Перроны'),
- ('gate_stand', 'gate', 'Места стоянок'),
- ('tlof', 'tlof', 'Площадки TLOF'),
- ('fato', 'fato', 'Зоны FATO'),
- ('fato_direction', 'fatd', 'Направления FATO'),
- ('fato_cline_point', 'fatc', 'Точки оси FATO'),
- ('ad_hp_surface_border', 'adsb', 'Границы поверхностей аэродрома'),
- ('ad_hp_surface_vertex', 'adsv', 'Вершины границ поверхностей'),
- ('ad_hp_ruddering', 'adrd', 'Маршруты руления'),
- ('ad_hp_ruddering_cline_vertex', 'adrv', 'Вершины маршрутов руления'),
- ('landing_protection_area', 'lpra', 'Защитные зоны'),
- ('ils', 'ils', 'ILS'),
- ('ils_gp', 'ilsg', 'Глиссадные радиомаяки'),
- ('ils_llz', 'ilsl', 'Курсовые радиомаяки'),
- ('mls', 'mls', 'MLS'),
- ('mls_azimuth', 'mlsa', 'Азимутальные станции MLS'),
- ('mls_elevation', 'mlse', 'Угломестные станции MLS'),
- ('surface_lgt_sys', 'slsy', 'Светосигнальные системы'),
- ('surface_lgt_group', 'slgr', 'Группы огней'),
- ('rwy_direction_als', 'rals', 'Огни приближения ВПП'),
- ('fato_direction_als', 'fals', 'Огни приближения FATO'),
- ('aero_gnd_lgt', 'agl', 'Аэронавигационные огни'),
- ('adhp_meteominimum', 'admm', 'Метеоминимумы аэродрома'),
- ('msa_group', 'msag', 'Минимальные безопасные высоты'),
- ('msa', 'msa', 'Секторы MSA'),
- ('obstacle_in', 'obin', 'Препятствия аэродрома'),
- ('obstacle_dir', 'obdr', 'Препятствия направлений'),
- ('sid', 'sid', 'SID'),
- ('star', 'star', 'STAR'),
- ('iap', 'iap', 'Схемы захода на посадку'),
- ('procedure_leg', 'pleg', 'Участки схем'),
- ('oca_och', 'ocah', 'OCA/OCH'),
- ('holding_procedure', 'hold', 'Схемы ожидания'),
- ('obstacle', 'obst', 'Препятствия'),
- ('constr_time', 'obct', 'Состояния препятствий'),
- ('obstacle_vertex', 'obsv', 'Вершины препятствий'),
- ('org_auth', 'orga', 'Организации'),
- ('officicals', 'offi', 'Должностные лица'),
- ('activity_restriction', 'acrs', 'Ограничения деятельности'),
- ('aircraft_org', 'acor', 'Парк воздушных судов'),
- ('aircraft', 'acft', 'Типы воздушных судов'),
- ('aircraft_acn', 'acan', 'ACN воздушных судов'),
- ('flight_class', 'flcl', 'Классификация полётов'),
- ('adhp_acft_usage', 'adau', 'Использование аэродромов'),
- ('aircraft_meteominimum', 'acmm', 'Метеоминимумы воздушных судов'),
- ('aircraft_register', 'acrg', 'Регистрация воздушных судов');
+--
+-- Every statement here may run again on a database that has them (the upgrade scripts include this
+-- file); the journalled tables themselves are set up by 05_tables.sql.
 
 -- The columns of a journalled table but id, quoted and joined by commas, in table order; with a
 -- prefix, each column name follows it.
-CREATE FUNCTION _row_columns(table_name text, prefix text DEFAULT '') RETURNS text
+CREATE OR REPLACE FUNCTION _row_columns(table_name text, prefix text DEFAULT '') RETURNS text
 LANGUAGE sql STABLE SET search_path = pg_catalog AS $$
     SELECT string_agg(prefix || quote_ident(attname), ', ' ORDER BY attnum)
     FROM pg_attribute
@@ -122,10 +27,10 @@ $$;
 -- %5$s: its columns but id, plain and as fields of the row. The change counter advances once per
 -- transaction that changes the table, in a row of the server process's own. Every name is
 -- qualified, as the function runs with the rights of its owner.
-CREATE FUNCTION _journal_function_text(function_name text, table_name text, table_id integer) RETURNS text
+CREATE OR REPLACE FUNCTION _journal_function_text(function_name text, table_name text, table_id integer) RETURNS text
 LANGUAGE sql STABLE AS $body$
 SELECT format($f$
-CREATE FUNCTION public.%1$I() RETURNS trigger
+CREATE OR REPLACE FUNCTION public.%1$I() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $j$
 DECLARE
     xact bigint := pg_catalog.txid_current();
@@ -178,10 +83,10 @@ $body$;
 -- create puts the row back from backup; undo and redo of an update exchange the row and its backup
 -- copy. The entry's bckid follows the copy that holds the state to go back to. %1$s: the function,
 -- %2$s: the table, %3$s: its columns but id.
-CREATE FUNCTION _replay_function_text(function_name text, table_name text) RETURNS text
+CREATE OR REPLACE FUNCTION _replay_function_text(function_name text, table_name text) RETURNS text
 LANGUAGE sql STABLE AS $body$
 SELECT format($f$
-CREATE FUNCTION public.%1$I(entry_ids integer[], is_undo boolean) RETURNS void
+CREATE OR REPLACE FUNCTION public.%1$I(entry_ids integer[], is_undo boolean) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $r$
 DECLARE
     e public."$operation_journal";
@@ -227,7 +132,7 @@ $body$;
 -- rows, refuses when a row was changed after the entry by another subsession (changing nothing),
 -- then replays the entries table by table in runs and records the outcome: an undone entry gets
 -- status 'R' and a 'T' row, a redone entry 'S' again and its 'T' rows 'R'.
-CREATE FUNCTION _replay_step(entry_ids integer[], is_undo boolean) RETURNS void
+CREATE OR REPLACE FUNCTION _replay_step(entry_ids integer[], is_undo boolean) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
     me public."$register_user" := public._caller();
@@ -291,7 +196,7 @@ END $$;
 -- Undoes the latest step (the changes of one transaction) of a subsession that is not yet undone;
 -- returns the number of steps of the subsession that can still be undone. Two calls on one
 -- subsession take turns.
-CREATE FUNCTION undo(session bigint) RETURNS integer
+CREATE OR REPLACE FUNCTION undo(session bigint) RETURNS integer
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
     step bigint;
@@ -314,7 +219,7 @@ END $$;
 
 -- Repeats the step of a subsession that was undone last and not discarded since; returns the number
 -- of steps that can still be redone.
-CREATE FUNCTION redo(session bigint) RETURNS integer
+CREATE OR REPLACE FUNCTION redo(session bigint) RETURNS integer
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
     step bigint;
@@ -337,7 +242,7 @@ END $$;
 
 -- Undoes one journal entry of a row (the record history); returns the number of the row's changes
 -- that can still be undone.
-CREATE FUNCTION _undo_row(journal_id integer) RETURNS integer
+CREATE OR REPLACE FUNCTION _undo_row(journal_id integer) RETURNS integer
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
     entry public."$operation_journal";
@@ -357,7 +262,7 @@ BEGIN
 END $$;
 
 -- The undone changes of a row that the record history may redo: those after its last saved change.
-CREATE FUNCTION _redoable_row(table_id integer, row_id integer) RETURNS SETOF "$operation_journal"
+CREATE OR REPLACE FUNCTION _redoable_row(table_id integer, row_id integer) RETURNS SETOF "$operation_journal"
 LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
     SELECT * FROM public."$operation_journal"
     WHERE tableid = table_id AND refid = row_id AND operation IN ('C', 'U', 'D') AND status = 'R'
@@ -367,7 +272,7 @@ LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
 $$;
 
 -- Redoes the earliest of them; returns the number of the row's changes that can still be redone.
-CREATE FUNCTION _redo_row(table_id integer, row_id integer) RETURNS integer
+CREATE OR REPLACE FUNCTION _redo_row(table_id integer, row_id integer) RETURNS integer
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
     entry public."$operation_journal";
@@ -384,7 +289,7 @@ END $$;
 
 -- Switches one journal trigger (<prefix>_insert, _delete or _update of a journalled table) on or off,
 -- for roles that may not alter the table. Any other name is refused.
-CREATE FUNCTION _switch_trigger(table_name text, trigger_name text, enable boolean) RETURNS void
+CREATE OR REPLACE FUNCTION _switch_trigger(table_name text, trigger_name text, enable boolean) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
     IF NOT EXISTS (SELECT 1 FROM public."$table_info"
@@ -398,7 +303,7 @@ BEGIN
 END $$;
 
 -- Switches every disabled trigger of the public tables back on; returns how many were switched.
-CREATE FUNCTION _enable_triggers() RETURNS integer
+CREATE OR REPLACE FUNCTION _enable_triggers() RETURNS integer
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
     t record;
@@ -415,29 +320,3 @@ BEGIN
     RETURN switched;
 END $$;
 
--- Backup tables and triggers of every journalled table; owner objects keep their "$global" row.
-DO $$
-DECLARE
-    t record;
-BEGIN
-    FOR t IN SELECT id, name, prefix FROM "$table_info" ORDER BY id LOOP
-        EXECUTE format('CREATE TABLE backup.%1$I (LIKE public.%1$I)', t.name);
-        EXECUTE format('ALTER TABLE backup.%I ADD PRIMARY KEY (id)', t.name);
-        EXECUTE _journal_function_text('_journal_' || t.name, t.name, t.id);
-        EXECUTE _replay_function_text('_replay_' || t.name, t.name);
-        EXECUTE format('CREATE TRIGGER %I AFTER INSERT ON public.%I FOR EACH ROW EXECUTE FUNCTION public.%I()',
-                       t.prefix || '_insert', t.name, '_journal_' || t.name);
-        EXECUTE format('CREATE TRIGGER %I AFTER DELETE ON public.%I FOR EACH ROW EXECUTE FUNCTION public.%I()',
-                       t.prefix || '_delete', t.name, '_journal_' || t.name);
-        EXECUTE format('CREATE TRIGGER %I AFTER UPDATE ON public.%I FOR EACH ROW EXECUTE FUNCTION public.%I()',
-                       t.prefix || '_update', t.name, '_journal_' || t.name);
-    END LOOP;
-    FOR t IN SELECT name, prefix FROM "$table_info"
-             WHERE name IN ('significant_point', 'en_route_rte', 'airspace', 'ad_hp', 'rwy', 'rwy_direction',
-                            'twy', 'apron', 'gate_stand', 'tlof', 'fato', 'ils', 'mls', 'sid', 'star', 'iap',
-                            'holding_procedure', 'org_auth', 'unit', 'service', 'spec_nav_sys',
-                            'spec_nav_station', 'aircraft', 'udf', 'obstacle') LOOP
-        EXECUTE format('CREATE TRIGGER %I AFTER INSERT ON public.%I FOR EACH ROW EXECUTE FUNCTION _register_object()',
-                       t.prefix || '_global', t.name);
-    END LOOP;
-END $$;

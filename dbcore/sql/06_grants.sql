@@ -6,7 +6,7 @@
 -- administrator's panel, by row-level policies over the session binding: the administrator edits
 -- the nickname, name, level and blocking of users and deletes users, and cleans the journal and
 -- the backup copies up. Password hashes and remembered-login tokens it cannot read at all.
-CREATE FUNCTION _setup_role() RETURNS integer
+CREATE OR REPLACE FUNCTION _setup_role() RETURNS integer
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp SET client_min_messages = warning AS $$
 DECLARE
     granted integer;

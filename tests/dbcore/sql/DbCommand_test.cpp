@@ -70,6 +70,12 @@ protected:
 
 TEST_F(DbCommandTest, SecondCreateWithTheSameNameFailsAndLeavesTheFirstIntact) {
     CommandDb target("twice");
+    // Without the demo data the roles' passwords must be given.
+    const CommandResult unset = runDbCommand({"create", target.name()});
+    EXPECT_NE(unset.status, 0);
+    EXPECT_NE(unset.output.find("QORVELL_TESTCONNECT_PASSWORD"), std::string::npos) << unset.output;
+    setenv("QORVELL_TESTCONNECT_PASSWORD", "Kp93vRt2Lx81Qw0z", 1);
+    setenv("QORVELL_ROLE_PASSWORD", "qve", 1);
     const CommandResult first = runDbCommand({"create", target.name()});
     ASSERT_EQ(first.status, 0) << first.output;
     {
@@ -77,6 +83,8 @@ TEST_F(DbCommandTest, SecondCreateWithTheSameNameFailsAndLeavesTheFirstIntact) {
         execSql(conn.get(), "INSERT INTO ad_hp (txt_name) VALUES ('KEEP ME')");
     }
     const CommandResult second = runDbCommand({"create", target.name()});
+    unsetenv("QORVELL_TESTCONNECT_PASSWORD");
+    unsetenv("QORVELL_ROLE_PASSWORD");
     EXPECT_NE(second.status, 0);
     EXPECT_NE(second.output.find("already exists"), std::string::npos) << second.output;
 
@@ -90,7 +98,8 @@ TEST_F(DbCommandTest, BadArgumentsAreRefused) {
                                                   std::vector<std::string>{"create"},
                                                   std::vector<std::string>{"create", "x", "--other"},
                                                   std::vector<std::string>{"drop", "x"},
-                                                  std::vector<std::string>{"create", "a\"; DROP DATABASE postgres; --"}}) {
+                                                  std::vector<std::string>{"create", "a\"; DROP DATABASE postgres; --"},
+                                                  std::vector<std::string>{"create", std::string(64, 'x'), "--demo"}}) {
         const CommandResult r = runDbCommand(args);
         EXPECT_NE(r.status, 0) << r.output;
     }
