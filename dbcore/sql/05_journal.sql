@@ -34,7 +34,10 @@ CREATE OR REPLACE FUNCTION public.%1$I() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $j$
 DECLARE
     xact bigint := pg_catalog.txid_current();
-    bound public."$register_user";
+    user_id integer;
+    sub bigint;
+    replaying bigint;
+    redo_pending boolean;
     row_copy public.%2$I;
 BEGIN
     IF TG_OP = 'UPDATE' AND OLD IS NOT DISTINCT FROM NEW THEN
@@ -43,23 +46,26 @@ BEGIN
     IF pg_catalog.current_setting('qorvell.counted_%3$s', true) IS DISTINCT FROM xact::text THEN
         INSERT INTO public."$table_counter" AS C (table_id, pid, changes) VALUES (%3$s, pg_catalog.pg_backend_pid(), 1)
         ON CONFLICT (table_id, pid) DO UPDATE SET changes = C.changes + 1;
-        PERFORM pg_catalog.set_config('qorvell.counted_%3$s', xact::text, true);
+        xact := pg_catalog.set_config('qorvell.counted_%3$s', xact::text, true)::bigint;
     END IF;
-    SELECT U.* INTO bound FROM public."$register_user" U
+    -- The bound user, and whether his subsession holds undone steps that this change discards.
+    SELECT U.id, U.subsession, U.replaying,
+           EXISTS (SELECT 1 FROM public."$operation_journal" J
+                   WHERE J.transid = U.subsession AND J.operation = 'T' AND J.status = 'S')
+    INTO user_id, sub, replaying, redo_pending
+    FROM public."$register_user" U
     WHERE U.session = pg_catalog.pg_backend_pid()
       AND U.session_key = public._secret_hash(pg_catalog.current_setting('qorvell.session_key', true))
     ORDER BY U.id LIMIT 1;
-    IF bound.replaying = xact THEN
+    IF replaying = xact THEN
         RETURN NULL;
     END IF;
-    IF bound.id IS NULL AND NOT EXISTS (SELECT 1 FROM public."$register_user" WHERE active <> 'N') THEN
-        RETURN NULL;
-    END IF;
-    -- A new change discards for good the steps of its subsession that were undone.
-    IF bound.subsession IS NOT NULL AND EXISTS (SELECT 1 FROM public."$operation_journal"
-            WHERE transid = bound.subsession AND operation = 'T' AND status = 'S') THEN
-        UPDATE public."$operation_journal" SET status = 'R'
-        WHERE transid = bound.subsession AND operation = 'T' AND status = 'S';
+    IF user_id IS NULL THEN
+        IF NOT EXISTS (SELECT 1 FROM public."$register_user" WHERE active <> 'N') THEN
+            RETURN NULL;
+        END IF;
+    ELSIF redo_pending THEN
+        UPDATE public."$operation_journal" SET status = 'R' WHERE transid = sub AND operation = 'T' AND status = 'S';
     END IF;
     IF TG_OP = 'INSERT' THEN
         row_copy := NEW;
@@ -68,7 +74,7 @@ BEGIN
     END IF;
     WITH entry AS (
         INSERT INTO public."$operation_journal" (transid, usrid, operation, status, tableid, refid, bckid, xact)
-        VALUES (bound.subsession, bound.id, CASE TG_OP WHEN 'INSERT' THEN 'C' WHEN 'UPDATE' THEN 'U' ELSE 'D' END,
+        VALUES (sub, user_id, CASE TG_OP WHEN 'INSERT' THEN 'C' WHEN 'UPDATE' THEN 'U' ELSE 'D' END,
                 'S', %3$s, row_copy.id, pg_catalog.nextval('backup.s_backup'), xact)
         RETURNING bckid)
     INSERT INTO backup.%2$I (id, %4$s) SELECT entry.bckid, %5$s FROM entry;
