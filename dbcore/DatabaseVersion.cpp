@@ -3,7 +3,7 @@
 #include "Number.h"
 #include "Process.h"
 #include "Seam.h"
-#include "uQveTask.h"
+#include "uTaskContext.h"
 
 #include <QDir>
 #include <QFile>

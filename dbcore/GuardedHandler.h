@@ -3,7 +3,7 @@
 // error above all) ends there and is shown to the operator, as the framework's default handler does.
 
 #include "Seam.h"
-#include "uQveTask.h"
+#include "uTaskContext.h"
 
 #include <exception>
 

@@ -4,7 +4,7 @@
 #include "Seam.h"
 #include "uChmView.h"
 #include "uDataModule.h"
-#include "uQveTask.h"
+#include "uTaskContext.h"
 #include "ui_dlgRegion.h"
 
 #include <QMenu>

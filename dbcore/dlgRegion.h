@@ -3,6 +3,7 @@
 // chosen from a "GEO_BORDER" list filtered by name, ISO code and ICAO code.
 
 #include "DataSet.h"
+#include "uSharedForms.h"
 
 #include <QDialog>
 
@@ -54,5 +55,3 @@ private:
     std::string mNameFilter, mIsoFilter, mIcaoFilter;
     std::string mHelpTopic;
 };
-
-extern TfrmSelectRegion* frmSelReg;

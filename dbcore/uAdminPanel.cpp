@@ -8,9 +8,10 @@
 #include "DbHelpers.h"
 #include "Seam.h"
 #include "TaskSettings.h"
+#include "uChmView.h"
 #include "uDataModule.h"
-#include "uQveTask.h"
-#include "uTaskForms.h"
+#include "uTaskContext.h"
+#include "uTransJournal.h"
 
 #include <QDate>
 #include <QHeaderView>
@@ -18,7 +19,6 @@
 
 #include <cstdio>
 
-TfrmAdminPanel* frmAdminPanel = nullptr;
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "Query.h"
 #include "Table.h"
+#include "uSharedForms.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -65,5 +66,3 @@ private:
     std::string mLastTable;
     bool mSettingPassword = false;
 };
-
-extern TfrmAdminPanel* frmAdminPanel;

@@ -7,7 +7,7 @@
 #include "Number.h"
 #include "TaskSettings.h"
 #include "uDataModule.h"
-#include "uTaskForms.h"
+#include "uTaskContext.h"
 #include "uTransJournal.h"
 
 #include "ui_uConnect.h"
@@ -286,7 +286,7 @@ bool TfrmConnect::userPanelShown() const { return !mUi->grpUser->isHidden(); }
 void TfrmConnect::_CheckConnectClick() {
     setResult(ui::mrNone);
     if (DM && DM->DB.Connected()) {
-        if (frmSetup) frmSetup->SaveSettings(CurrentTask);
+        if (CurrentTask) CurrentTask->SaveSettings();
         // Logging out here forgets the remembered login of this session; leaving the program keeps it.
         if (FJournal) FJournal->Logout(true);
         SetEditState(1);

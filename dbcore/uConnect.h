@@ -5,6 +5,7 @@
 
 #include "Database.h"
 #include "Query.h"
+#include "uSharedForms.h"
 
 #include <QDialog>
 

@@ -7,8 +7,8 @@
 #include "Seam.h"
 #include "Table.h"
 #include "uDataModule.h"
-#include "uQveTask.h"
-#include "uTaskForms.h"
+#include "uTaskContext.h"
+#include "uTransJournal.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -66,8 +66,6 @@ TdlgOControl::TdlgOControl(QWidget* parent)
     connect(mUi->btnClose, &QPushButton::clicked, this, [this] { done(ui::mrCancel); });
     fillComparison();
 }
-
-TdlgOControl* dlgOControl = nullptr;
 
 TdlgOControl::~TdlgOControl() = default;
 

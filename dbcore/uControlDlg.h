@@ -3,6 +3,7 @@
 // with the row as it is now, with rolling back to an entry and restoring what was rolled back.
 
 #include "Query.h"
+#include "uSharedForms.h"
 
 #include <QDialog>
 
@@ -51,5 +52,3 @@ private:
     long long mRowId = 0;
     long long mTableId = 0;
 };
-
-extern TdlgOControl* dlgOControl;

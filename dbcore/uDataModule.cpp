@@ -3,7 +3,7 @@
 #include "Codec.h"
 #include "DomainLoader.h"
 #include "SqlCleared.h"
-#include "uQveTask.h"
+#include "uTaskContext.h"
 
 #include <QAction>
 #include <QActionGroup>

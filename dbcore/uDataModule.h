@@ -10,6 +10,7 @@
 #include "Table.h"
 #include "Windows.h"
 #include "uQveUtils.h"
+#include "uSharedForms.h"
 
 #include <QObject>
 
@@ -592,9 +593,6 @@ private:
     std::vector<db::TDataSet*> mDataSets;
     std::unique_ptr<QMenu> mWordSideLat, mWordSideLng;
 };
-
-extern TDM* DM;
-
 
 // Switches the filter of an open, filtered table off and on, so that it applies again.
 void RefilterTable(db::TPSQLTable& table);

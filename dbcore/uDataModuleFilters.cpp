@@ -5,7 +5,7 @@
 #include "FieldText.h"
 #include "GeoidMagVar.h"
 #include "SqlCleared.h"
-#include "uQveTask.h"
+#include "uTaskContext.h"
 #include "uTransJournal.h"
 
 #include <QString>

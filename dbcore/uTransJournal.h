@@ -8,6 +8,7 @@
 #include "Query.h"
 #include "Table.h"
 #include "Windows.h"
+#include "uSharedForms.h"
 
 #include <QObject>
 #include <QPointer>

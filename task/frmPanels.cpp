@@ -12,7 +12,6 @@
 #include <QToolBar>
 
 TTaskPanel TaskPanel;
-TfrmPanel* frmPanel = nullptr;
 
 namespace {
 

@@ -3,6 +3,7 @@
 // from it that the host's panel, the panel queries and the command dispatcher work from.
 
 #include "ImageList.h"
+#include "uSharedForms.h"
 
 #include <QWidget>
 
@@ -81,5 +82,3 @@ private:
     QMenu* mPopupMenu = nullptr;
     QAction* mLargeButtonsItem = nullptr;
 };
-
-extern TfrmPanel* frmPanel;

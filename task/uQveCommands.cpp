@@ -5,9 +5,11 @@
 #include "Library.h"
 #include "frmPanels.h"
 #include "uGevWindow.h"
+#include "uSelectAction.h"
 #include "uTaskForms.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -23,7 +25,7 @@ T& onFirstUse(T*& form) {
     return *form;
 }
 
-HWND mainWindowOf(const TQveGevTask& task) { return task.Window() ? task.Window()->MainWindow() : nullptr; }
+HWND mainWindowOf(const TGevTask& task) { return task.Window() ? task.Window()->MainWindow() : nullptr; }
 
 void emptyAerodromeTable(const TQveGevTask& task, const std::string& text) {
     win::MessageBox(task.MainWindow(), text, ProductTitle.Ru, MB_OK | MB_ICONERROR | MB_TASKMODAL);
@@ -201,4 +203,21 @@ void TQveGevTask::PrepareSettings(int reload) {
     } else if (reload == 1) {
         frmSetup->ReloadSettings(this);
     }
+}
+
+void TQveGevTask::SaveSettings() {
+    if (frmSetup) frmSetup->SaveSettings(this);
+}
+
+std::intptr_t TQveGevTask::StartPickingAction(int ident) {
+    std::intptr_t result = 0;
+    try {
+        TGevAction* action = ident == kPickObjectIdent ? static_cast<TGevAction*>(new TInputAction(this, ident))
+                                                       : static_cast<TGevAction*>(new TCityAction(this, ident));
+        result = reinterpret_cast<std::intptr_t>(action->HostAction());
+        if (!action->HostAction()) delete action;
+    } catch (const std::exception& e) {
+        win::MessageBox(nullptr, std::string("Application Error. ") + e.what(), "", MB_OK);
+    }
+    return result;
 }

@@ -16,31 +16,7 @@
 
 #include <stdexcept>
 
-TProductTitle ProductTitle;
-std::string DefaultRegionCode = "UU";
 std::string HelpFilePath;
-TQveGevTask* CurrentTask = nullptr;
-
-TJournalQVE* FJournal = nullptr;
-TAssignChm* fCHM = nullptr;
-TfrmConnect* frmConnect = nullptr;
-TDM* DM = nullptr;
-TfrmSelectPoint* frmSelectPoint = nullptr;
-TfrmAddress* frmAddr = nullptr;
-TfrmUnit* frmUnit = nullptr;
-TfrmSelectRegion* frmSelReg = nullptr;
-TfrmSelectAdhp* frmSelectAdhp = nullptr;
-TfrmService* FService = nullptr;
-TfrmTimetable* FTimeTable = nullptr;
-TfrmArinc* frmArinc = nullptr;
-TfrmSetup* frmSetup = nullptr;
-TfrmInput* frmInput = nullptr;
-TfrmInputAdRoute* frmInputAdRoute = nullptr;
-TfrmInputAdHp* frmInputAdHp = nullptr;
-TfrmCatalog* frmCatalog = nullptr;
-TfrmOutput* frmOutput = nullptr;
-TfrmOutputAdRoute* frmOutputAdRoute = nullptr;
-TfrmAixmExport* frmAixmExport = nullptr;
 
 namespace {
 
@@ -290,7 +266,7 @@ void SetupTaskForms(HWND owner, int mode) {
 
 GevHostTask CreateQveTask(GevHostValue host, const TTaskParams* params, void* data) {
     FormatProductTitles();
-    TQveGevTask* const previous = CurrentTask;
+    TTaskContext* const previous = CurrentTask;
     auto task = std::make_unique<TQveGevTask>();
     try {
         task->Create(host, params, data);

@@ -5,7 +5,7 @@
 
 #include "T3dPoint.h"
 #include "gevcore.h"
-#include "uGevtask.h"
+#include "uTaskContext.h"
 
 #include <cstdint>
 #include <string>
@@ -14,17 +14,9 @@ class QWidget;
 namespace ui { class ImageList; }
 struct TTaskButton;
 
-inline constexpr std::uint8_t ProgramVersion = 68;   // shown as 6.8
-
-struct TProductTitle {
-    std::string Ru = "Подготовка документов КВЭ версия %.1f";
-    std::string En = "Prepared QVE documents version %.1f";
-};
-extern TProductTitle ProductTitle;
-extern std::string DefaultRegionCode;
 extern std::string HelpFilePath;
 
-class TQveGevTask : public TGevTask {
+class TQveGevTask : public TTaskContext {
 public:
     TQveGevTask();
     ~TQveGevTask() override;
@@ -40,8 +32,9 @@ public:
     void PanelClosed(int panel) override;
     int PanelRightUp(int panel, const std::int32_t* point) override;
 
-    // Sets every entry's lock flag; exit and the two picking commands are never locked.
-    void LockCommands(int flag);
+    // What the task context asks of the program's task.
+    void LockCommands(int flag) override;
+    void SaveSettings() override;
     // Enables the commands by the connection state (1 connected) and the user's level.
     void UpdateCommandStates(int state);
     void ExitTask();
@@ -59,22 +52,13 @@ public:
     void AddButton(int panel, const ui::ImageList* images, TTaskButton& entry);
     void PlaceHostPanel(int panel, int placement);
 
-    // The copy of the host's parameter record taken at creation; its language decides every title
-    // and name the task shows, and a pointer to it is what the maker's libraries get.
-    const TTaskParams& Params() const { return mParams; }
-    std::uint8_t ChartKind = 1;
-    std::uint8_t ChartClass = 0;
-
     static int InstanceCount();
 
 private:
     void shutDownShared();
 
-    TTaskParams mParams{};
     bool mCounted = false;
 };
-
-extern TQveGevTask* CurrentTask;
 
 // Answers true and makes the task current when it is not null.
 bool SetCurrentTask(TQveGevTask* task);

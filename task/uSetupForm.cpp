@@ -282,16 +282,16 @@ void TfrmSetup::setComboIndex(QComboBox& combo, int index) const {
 
 // ---- Host settings -------------------------------------------------------------------------------
 
-void TfrmSetup::ReloadSettings(TQveGevTask* task) {
+void TfrmSetup::ReloadSettings(TTaskContext* task) {
     LoadSettings(task);
     ApplySettings();
 }
 
-void TfrmSetup::LoadSettings(TQveGevTask* task) {
+void TfrmSetup::LoadSettings(TTaskContext* task) {
     if (task) LoadSettingsFile(task->IniFile());
 }
 
-void TfrmSetup::SaveSettings(TQveGevTask* task) {
+void TfrmSetup::SaveSettings(TTaskContext* task) {
     if (task) SaveSettingsFile(task->IniFile());
 }
 
@@ -431,7 +431,7 @@ void TfrmSetup::SaveSettingsFile(const std::string& iniPath) {
     ini.WriteBool(section, key::useGeoid, mUi->cbUseGeoid->isChecked());
 }
 
-int TfrmSetup::ShowSettings(TQveGevTask* task) {
+int TfrmSetup::ShowSettings(TTaskContext* task) {
     mUi->btnExtOps->setEnabled(connected());
     LoadSettings(task);
     if (DM) DM->SelectedRegions.clear();

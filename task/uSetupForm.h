@@ -5,6 +5,7 @@
 // kind of output, which the output forms borrow.
 
 #include "gevcore.h"
+#include "uSharedForms.h"
 
 #include <QDialog>
 
@@ -18,7 +19,7 @@ namespace Ui { class TfrmSetup; }
 namespace win { class IniFile; }
 namespace db { class TDataSet; }
 class QComboBox;
-class TQveGevTask;
+class TTaskContext;
 struct TLevelLimits;
 
 // The level limits from the texts of the three edits: numbers that are not numbers take their
@@ -50,11 +51,11 @@ public:
     explicit TfrmSetup(QWidget* parent = nullptr);
     ~TfrmSetup() override;
 
-    void ReloadSettings(TQveGevTask* task);
-    void LoadSettings(TQveGevTask* task);
+    void ReloadSettings(TTaskContext* task);
+    void LoadSettings(TTaskContext* task);
     void ApplySettings();
-    void SaveSettings(TQveGevTask* task);
-    int ShowSettings(TQveGevTask* task);
+    void SaveSettings(TTaskContext* task);
+    int ShowSettings(TTaskContext* task);
 
     // The same on a host settings file named directly.
     void LoadSettingsFile(const std::string& iniPath);
@@ -97,5 +98,3 @@ private:
     HMAP mMap = nullptr;
     std::array<int, 5> mLoadedUnitIndex{};   // the unit indices last read, for combos filled later
 };
-
-extern TfrmSetup* frmSetup;

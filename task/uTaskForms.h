@@ -1,8 +1,8 @@
 #pragma once
-// The shared objects that the start-up creates and the forms created on first use, with the globals
-// that hold them. The classes whose own units have not been written yet stand here as empty forms of
-// their class: they are created and freed in the fixed orders, take the map document handed to them,
-// and do nothing else.
+// The shared objects that the start-up creates and the forms created on first use (their globals
+// stand in uSharedForms.h). The classes whose own units have not been written yet stand here as
+// empty forms of their class: they are created and freed in the fixed orders, take the map document
+// handed to them, and do nothing else.
 
 #include "dlgRegion.h"
 #include "gevhost.h"
@@ -12,6 +12,7 @@
 #include "uConnect.h"
 #include "uDataModule.h"
 #include "uSetupForm.h"
+#include "uSharedForms.h"
 #include "uTransJournal.h"
 
 #include <QDialog>
@@ -20,8 +21,7 @@
 
 #include <string>
 
-class TfrmPanel;
-class TQveGevTask;
+class TTaskContext;
 
 // A form that only keeps the map document it is given.
 class TMapHoldingForm : public QDialog {
@@ -84,7 +84,7 @@ class TfrmInput : public QDialog {
     Q_OBJECT
 public:
     using QDialog::QDialog;
-    void OpenInputPage(TQveGevTask*, int) {}
+    void OpenInputPage(TTaskContext*, int) {}
 };
 
 class TfrmInputAdRoute : public QDialog {
@@ -132,24 +132,3 @@ public:
     using QDialog::QDialog;
     int ShowExport() { return 0; }
 };
-
-// Created at start-up, in this order.
-extern TJournalQVE* FJournal;
-extern TfrmConnect* frmConnect;
-extern TfrmPanel* frmPanel;
-extern TfrmSelectPoint* frmSelectPoint;
-extern TfrmAddress* frmAddr;
-extern TfrmUnit* frmUnit;
-extern TfrmSelectAdhp* frmSelectAdhp;
-extern TfrmService* FService;
-extern TfrmTimetable* FTimeTable;
-extern TfrmArinc* frmArinc;
-
-// Created on first use by the commands.
-extern TfrmInput* frmInput;
-extern TfrmInputAdRoute* frmInputAdRoute;
-extern TfrmInputAdHp* frmInputAdHp;
-extern TfrmCatalog* frmCatalog;
-extern TfrmOutput* frmOutput;
-extern TfrmOutputAdRoute* frmOutputAdRoute;
-extern TfrmAixmExport* frmAixmExport;

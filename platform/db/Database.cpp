@@ -84,12 +84,14 @@ void TPSQLDatabase::Open() {
     PQsetNoticeProcessor(conn.get(), [](void*, const char*) {}, nullptr);
     mConn = std::move(conn);
     mMeta.clear();
+    mPrepared.clear();
 }
 
 void TPSQLDatabase::Close() {
     for (TDataSet* ds : std::vector<TDataSet*>(mDataSets)) ds->Close();
     mConn.reset();
     mMeta.clear();
+    mPrepared.clear();
 }
 
 bool TPSQLDatabase::Connected() const { return mConn && PQstatus(mConn.get()) == CONNECTION_OK; }
@@ -111,22 +113,34 @@ void TPSQLDatabase::raise(PGresult* res) const {
     throw ServerError(message, state ? state : "");
 }
 
-PgResult TPSQLDatabase::exec(const std::string& sql, const BoundValues& params) const {
-    PGconn* conn = handle();
-    const auto pointers = params.pointers();
-    PgResult res(PQexecParams(conn, sql.c_str(), params.count(), params.types.data(), pointers.data(), nullptr,
-                              nullptr, 0));
+PgResult TPSQLDatabase::checked(PgResult res) const {
     const ExecStatusType st = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) raise(res.get());
     return res;
 }
 
+PgResult TPSQLDatabase::exec(const std::string& sql, const BoundValues& params) const {
+    PGconn* conn = handle();
+    const auto pointers = params.pointers();
+    return checked(PgResult(PQexecParams(conn, sql.c_str(), params.count(), params.types.data(), pointers.data(),
+                                         nullptr, nullptr, 0)));
+}
+
+PgResult TPSQLDatabase::execPrepared(const std::string& sql, const BoundValues& params) const {
+    PGconn* conn = handle();
+    auto it = mPrepared.find(sql);
+    if (it == mPrepared.end()) {
+        const std::string name = "qv_stmt_" + std::to_string(mPrepared.size() + 1);
+        checked(PgResult(PQprepare(conn, name.c_str(), sql.c_str(), params.count(), params.types.data())));
+        it = mPrepared.emplace(sql, name).first;
+    }
+    const auto pointers = params.pointers();
+    return checked(PgResult(PQexecPrepared(conn, it->second.c_str(), params.count(), pointers.data(), nullptr, nullptr, 0)));
+}
+
 PgResult TPSQLDatabase::execScript(const std::string& sql) const {
     PGconn* conn = handle();
-    PgResult res(PQexec(conn, sql.c_str()));   // the result of the last statement, or of the failed one
-    const ExecStatusType st = res ? PQresultStatus(res.get()) : PGRES_FATAL_ERROR;
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) raise(res.get());
-    return res;
+    return checked(PgResult(PQexec(conn, sql.c_str())));   // the last statement's result, or the failed one's
 }
 
 void TPSQLDatabase::StartTransaction() {

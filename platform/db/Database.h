@@ -65,6 +65,10 @@ public:
 
     // Runs one statement with bound parameters; ServerError with the server's text on failure.
     PgResult exec(const std::string& sql, const BoundValues& params = {}) const;
+    // Runs one statement prepared on this connection: the first run of a text prepares it (with
+    // the parameter types of that run), later runs execute the prepared statement. A new
+    // connection prepares again.
+    PgResult execPrepared(const std::string& sql, const BoundValues& params) const;
     // Runs text that may hold several statements and no parameters; the last statement's result.
     PgResult execScript(const std::string& sql) const;
     std::string quoteIdentifier(std::string_view name) const;   // PQescapeIdentifier
@@ -81,6 +85,7 @@ public:
 
 private:
     [[noreturn]] void raise(PGresult* res) const;
+    PgResult checked(PgResult res) const;   // the result of a statement that succeeded, else raise
 
     std::string mDatabase, mHost, mUser, mPassword, mCharSet = "UTF8";
     int mPort = 0;
@@ -88,6 +93,7 @@ private:
     PgConnPtr mConn;
     std::vector<TDataSet*> mDataSets;
     mutable std::map<Oid, TableMeta> mMeta;
+    mutable std::map<std::string, std::string> mPrepared;   // SQL text -> statement name
 };
 
 } // namespace db

@@ -79,7 +79,8 @@ std::vector<Variant> TPSQLQuery::masterValues() const {
 // The server names an untyped null parameter by its number; the caller knows it by its name.
 PgResult TPSQLQuery::run() const {
     try {
-        return database().exec(mParsed.text, boundParams());
+        return mPrepared ? database().execPrepared(mParsed.text, boundParams())
+                         : database().exec(mParsed.text, boundParams());
     } catch (const ServerError& e) {
         const std::string text = e.what();
         const auto at = text.find("parameter $");

@@ -20,6 +20,11 @@ public:
     void addSql(std::string_view line);     // appends a line
     void clearSql() { setSql({}); }
 
+    // Prepared: the statement is prepared once per connection and executed by name afterwards, for
+    // texts run many times with other values. Only single statements with rows or parameters.
+    bool Prepared() const { return mPrepared; }
+    void setPrepared(bool on) { mPrepared = on; }
+
     TParams& Params() { return mParams; }
     TParam& ParamByName(std::string_view name) const { return mParams.ParamByName(name); }
 
@@ -52,6 +57,7 @@ private:
     mutable TParams mParams;
     long long mRowsAffected = 0;
     bool mRequestLive = false;
+    bool mPrepared = false;
     std::string mUpdateTable;
     std::string mKeyFields;
 };

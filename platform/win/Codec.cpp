@@ -40,14 +40,20 @@ const std::unordered_map<char16_t, unsigned char>& reverseTable() {
 }
 
 char toCp1251(char32_t c) {
-    if (c < 0x80) return static_cast<char>(c);
-    if (c > 0xFFFF) return '?';
-    const auto& t = reverseTable();
-    const auto it = t.find(static_cast<char16_t>(c));
-    return it == t.end() ? '?' : static_cast<char>(it->second);
+    const auto byte = cp1251Byte(c);
+    return byte ? static_cast<char>(*byte) : '?';
 }
 
 } // namespace
+
+std::optional<unsigned char> cp1251Byte(char32_t codePoint) {
+    if (codePoint < 0x80) return static_cast<unsigned char>(codePoint);
+    if (codePoint > 0xFFFF) return std::nullopt;
+    const auto& t = reverseTable();
+    const auto it = t.find(static_cast<char16_t>(codePoint));
+    if (it == t.end()) return std::nullopt;
+    return it->second;
+}
 
 std::string utf8ToCp1251(const std::string& utf8) {
     std::string out;

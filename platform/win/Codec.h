@@ -3,6 +3,7 @@
 // records, texts for the map library), UTF-16 for the file names some libraries take.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace win {
@@ -10,6 +11,8 @@ namespace win {
 // Characters that code page 1251 lacks become '?'; invalid UTF-8 bytes too.
 std::string utf8ToCp1251(const std::string& utf8);
 std::string cp1251ToUtf8(const std::string& cp1251);
+// The code page 1251 byte of one code point; nothing when the code page lacks it.
+std::optional<unsigned char> cp1251Byte(char32_t codePoint);
 std::u16string utf8ToUtf16(const std::string& utf8);
 std::string utf16ToUtf8(const std::u16string& utf16);
 

@@ -6,7 +6,6 @@
 
 #include "Query.h"
 #include "uDataModule.h"
-#include "uTaskForms.h"
 #include "uTransJournal.h"
 
 #include <string>

@@ -281,7 +281,7 @@ TEST_F(ChartCreationTest, CreatingWithoutAClassifierMakesNothing) {
 }
 
 TEST_F(ChartCreationTest, WithoutTheMapSheetLibraryNoChartsAreMade) {
-    TQveGevTask* const started = CurrentTask;
+    TTaskContext* const started = CurrentTask;
     TQveGevTask bare;   // its host folder is empty, so the map-sheet library is not found
     CurrentTask = &bare;
     EXPECT_EQ(run({"_rbRoute", "_rbUser"}), ui::mrOk);

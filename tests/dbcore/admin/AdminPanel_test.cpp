@@ -6,7 +6,6 @@
 #include "ScriptedSeam.h"
 #include "uAdminPanel.h"
 #include "uDataModule.h"
-#include "uTaskForms.h"
 #include "uTransJournal.h"
 
 #include <QDateEdit>

@@ -1,7 +1,7 @@
 // The record filters of the lists on small fixtures of their own, beside the demo data.
 #include "ConnectedDm.h"
 
-#include "uQveTask.h"
+#include "uTaskContext.h"
 
 #include <gmock/gmock.h>
 

@@ -2,7 +2,7 @@
 // frequencies and look-up columns, on rows of the demo database.
 #include "DemoDb.h"
 
-#include "uQveTask.h"
+#include "uTaskContext.h"
 
 #include <QAction>
 #include <QMenu>

@@ -2,7 +2,7 @@
 // current region and the switches of the working state.
 #include "DemoDb.h"
 
-#include "uQveTask.h"
+#include "uTaskContext.h"
 
 #include <gmock/gmock.h>
 

@@ -7,7 +7,7 @@
 #include "DBGridEh.h"
 #include "Table.h"
 #include "uDataModule.h"
-#include "uTaskForms.h"
+#include "uTransJournal.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

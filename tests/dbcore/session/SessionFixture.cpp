@@ -2,7 +2,7 @@
 
 #include "IniFile.h"
 #include "uDataModule.h"
-#include "uTaskForms.h"
+#include "uTransJournal.h"
 
 #include <cstdlib>
 

@@ -5,7 +5,7 @@
 
 #include "DatabaseVersion.h"
 #include "Query.h"
-#include "uQveTask.h"
+#include "uTaskContext.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

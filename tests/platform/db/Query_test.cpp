@@ -203,6 +203,37 @@ TEST_F(QueryTest, LostConnectionRaisesAndLeavesTheRowsAlone) {
     EXPECT_FALSE(db().Connected());
 }
 
+TEST_F(QueryTest, PreparedOncePerConnection) {
+    TPSQLQuery q(&db());
+    q.setPrepared(true);
+    q.setSql("SELECT count(*) FROM rte_seg WHERE route = :route");
+    const auto preparedHere = [&] {
+        TPSQLQuery p(&db());
+        p.setSql("SELECT count(*) FROM pg_prepared_statements");
+        p.Open();
+        return p.Fields(0).AsInteger();
+    };
+    for (const int route : {1, 2, 1}) {
+        q.ParamByName("route").setAsInteger(route);
+        q.Open();
+        EXPECT_EQ(q.Fields(0).AsString(), scalar("SELECT count(*) FROM rte_seg WHERE route = " + std::to_string(route)));
+        q.Close();
+    }
+    EXPECT_EQ(preparedHere(), 1);
+
+    // A new connection has no prepared statements: the next run prepares again.
+    db().Close();
+    connect(db());
+    q.ParamByName("route").setAsInteger(1);
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 3);
+    EXPECT_EQ(preparedHere(), 1);
+
+    q.setSql("SELECT count(*) FROM no_such_table WHERE id = :id");   // the server's message, as unprepared
+    q.ParamByName("id").setAsInteger(1);
+    EXPECT_THROW(q.Open(), ServerError);
+}
+
 TEST(Connection, FailedOpenCarriesTheServersMessage) {
     if (!testsupport::clusterAvailable()) GTEST_SKIP() << "no private PostgreSQL cluster";
     TPSQLDatabase database;

@@ -1,7 +1,7 @@
 #include "uSelectAction.h"
 
 #include "uGevWindow.h"
-#include "uQveTask.h"
+#include "uTaskContext.h"
 
 #include <QWidget>
 
@@ -21,13 +21,13 @@ const char* promptFor(int type) {
 }
 
 // Processes window messages until the host has ended the task's action, or the task is gone.
-void waitForActionEnd(TQveGevTask* task) {
+void waitForActionEnd(TTaskContext* task) {
     while (CurrentTask == task && TGevTask::IsLive(task) && task->CurrentAction()) win::ProcessMessages();
 }
 
 // Sends the picking command and answers the action the host made current while handling it.
 TGevAction* startPick(int ident) {
-    TQveGevTask* task = CurrentTask;
+    TTaskContext* task = CurrentTask;
     if (!task || !task->Window()) return nullptr;
     task->Window()->SendToMapWindow(WM_COMMAND, static_cast<WPARAM>(ident), 0);
     return TGevTask::IsLive(task) ? task->CurrentAction() : nullptr;
@@ -110,7 +110,7 @@ int TCityAction::KeyDown(int key, std::intptr_t, std::intptr_t) {
 bool PickMapObject(QWidget* form, HOBJ* target, int type) {
     if (form) form->hide();
     setPrompt(promptFor(type));
-    TQveGevTask* task = CurrentTask;
+    TTaskContext* task = CurrentTask;
     bool picked = false;
     if (auto* action = dynamic_cast<TInputAction*>(startPick(kPickObjectIdent))) {
         action->SetTarget(target);
@@ -126,24 +126,11 @@ void PickCityCentre(QWidget* form, TCityCentre* result) {
     if (result) std::memset(result, 0, sizeof *result);
     if (form) form->hide();
     setPrompt("Укажите на карте центр населенного пункта для ввода координат");
-    TQveGevTask* task = CurrentTask;
+    TTaskContext* task = CurrentTask;
     if (auto* action = dynamic_cast<TCityAction*>(startPick(kPickCityIdent))) {
         action->SetResult(result);
         waitForActionEnd(task);
     }
     setPrompt(" ");
     if (form) form->show();
-}
-
-std::intptr_t TQveGevTask::StartPickingAction(int ident) {
-    std::intptr_t result = 0;
-    try {
-        TGevAction* action = ident == kPickObjectIdent ? static_cast<TGevAction*>(new TInputAction(this, ident))
-                                                       : static_cast<TGevAction*>(new TCityAction(this, ident));
-        result = reinterpret_cast<std::intptr_t>(action->HostAction());
-        if (!action->HostAction()) delete action;
-    } catch (const std::exception& e) {
-        win::MessageBox(nullptr, std::string("Application Error. ") + e.what(), "", MB_OK);
-    }
-    return result;
 }

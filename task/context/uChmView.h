@@ -2,6 +2,7 @@
 // The program's help: topics "idn_" and a number of the compiled help file, shown one at a time.
 
 #include "Windows.h"
+#include "uSharedForms.h"
 
 #include <QObject>
 
@@ -30,8 +31,6 @@ private:
     std::string mWindowClass;
     std::string mBaseAddress;
 };
-
-extern TAssignChm* fCHM;
 
 // The help address of a topic of the given help file, as ShowTopic builds it.
 std::string HelpTopicAddress(const std::string& baseAddress, const std::string& topic);

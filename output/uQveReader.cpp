@@ -1,0 +1,513 @@
+#include "uQveReader.h"
+
+#include "ArincUtils.h"
+#include "Codec.h"
+#include "Database.h"
+#include "DomainLoader.h"
+#include "FieldText.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <cstring>
+
+const std::vector<std::string> kAtsServiceTypes = {"ATS", "ATC", "TWR", "FIS", "UAC", "AFIS"};
+
+namespace {
+
+using db::Variant;
+
+constexpr const char* kListNames[rlCount] = {
+    "UOM_DIST_VER", "CODE_DIST_VER", "UOM_ELEV", "UOM_DIST_HORZ", "UOM_FREQ", "CODE_DATUM", "UOM_DUR",
+    "CODE_TYPE_AS", "CODE_CLASS_AS", "CODE_BORDER_TYPE", "CODE_TYPE_AIRSPACE_VERTEX", "CODE_RTE_AVBL",
+    "CODE_TYPE_TIMETABLE", "CODE_TYPE_MIL_OPS", "CODE_TYPE_AD_HP", "CODE_OBSTACLE_PATTERN", "CODE_YES_NO",
+    "CODE_METRIC", "CODE_TYPE_PROC_PATH", "CODE_PHASE_PROC", "CODE_DIR_TURN", "CODE_CAT_ACFT", "CODE_TYPE_RTE",
+    "CODE_TYPE_COURSE", "UOM_SPEED", "CODE_DESCR_DIST_VER", "CODE_STRENGTH_SFC", "CODE_TYPE_DECL_DIST_RWY",
+    "CODE_COMPOSITION_SFT", "CODE_COND_SFC", "CODE_STS_SFC", "CODE_COLOUR", "CODE_INTST_LGT",
+    "CODE_METEO_APPROACH", "CODE_METEO_TAKEOFF", "code_psn_twy", "code_psn_tlof", "code_psn_rwy"};
+
+// The fixed statements; an empty text is set per use (scratch queries, the procedure header) or by
+// the read that owns the query.
+const char* fixedSql(TReaderQuery which) {
+    switch (which) {
+    case rqPoint:
+        // A marker's code_id is a code-list id: its ident is the code's text.
+        return "SELECT S.point_type, S.data_wef, S.data_til, S.txt_name, S.val_mag_var, S.geo_lat, S.geo_long, "
+               "S.code_datum, N.code_id, V.code_id, D.code_id, T.code_id, KM.txt_code, N.val_freq, N.uom_freq, "
+               "V.val_freq, V.uom_freq, D.code_channel, T.code_channel, M.val_freq, M.uom_freq, N.val_elev, "
+               "N.uom_dist_ver, V.val_elev, V.uom_dist_ver, M.val_elev, M.uom_dist_ver, D.val_elev, D.uom_dist_ver, "
+               "T.val_elev, T.uom_dist_ver, S.adhp, S.txt_name_alt, B.world_region "
+               "FROM significant_point S LEFT OUTER JOIN ndb N ON N.id = S.id LEFT OUTER JOIN vor V ON V.id = S.id "
+               "LEFT OUTER JOIN dme D ON D.id = S.id LEFT OUTER JOIN tacan T ON T.id = S.id "
+               "LEFT OUTER JOIN mkr M ON M.id = S.id LEFT OUTER JOIN \"CATALOG\" KM ON KM.id = M.code_id "
+               "LEFT OUTER JOIN \"GEO_BORDER\" B ON B.id = S.border "
+               "WHERE S.id = :id";
+    case rqRouteSegments:
+        return "SELECT R.id FROM rte_seg R  LEFT OUTER JOIN rte_seg N on N.seqnr=R.seqnr+1 and R.route=N.route  "
+               "WHERE R.route=:id and R.valid<>'N' and N.point IS NOT NULL ORDER BY R.seqnr";
+    case rqSegment:
+        return "SELECT R.txt_desig, R.data_wef, R.data_til, S.point, N.point, S.val_dist_ver_upper, "
+               "S.uom_dist_ver_upper, S.val_dist_ver_lower, S.uom_dist_ver_lower, S.val_len, S.uom_dist, "
+               "S.val_mag_track, S.val_revers_mag_track, S.val_wid, S.uom_wid, S.val_dist_ver_mnm, "
+               "S.uom_dist_ver_mnm, S.border, S.code_dist_ver_upper, S.code_dist_ver_lower "
+               "FROM rte_seg S LEFT OUTER JOIN en_route_rte R ON R.id = S.route "
+               "LEFT OUTER JOIN rte_seg N ON N.seqnr = S.seqnr + 1 AND S.route = N.route "
+               "WHERE S.id = :id AND N.point IS NOT NULL";
+    case rqSegmentUse:
+        // Rows of one code keep the order they were entered in, so that the bands of a CDR text
+        // come out the same on every read.
+        return "SELECT U.code_rte_avbl, L.val_dist_ver_upper, L.uom_dist_ver_upper, L.val_dist_ver_lower, "
+               "L.uom_dist_ver_lower FROM rte_seg_use U LEFT OUTER JOIN rte_seg_use_lvl L ON L.segment_used = U.id "
+               "WHERE U.segment = :id AND U.valid <> 'N' ORDER BY U.code_rte_avbl, U.id, L.id";
+    case rqAirspace:
+        return "SELECT S.code_border_type, S.code_type, S.code_id, S.txt_name, S.code_class, S.code_mil, "
+               "S.val_dist_ver_upper, S.uom_dist_ver_upper, S.val_dist_ver_lower, S.uom_dist_ver_lower, "
+               "T.code_work_hr, S.border, S.txt_name_alt, S.code_id_alt, A.val_elev, A.uom_dist_ver, "
+               "S.code_dist_ver_upper, S.code_dist_ver_lower, G.world_region "
+               "FROM airspace S LEFT OUTER JOIN ad_hp A ON S.adhp = A.id "
+               "LEFT OUTER JOIN \"TIMETABLE\" T ON T.\"object\" = S.id "
+               "LEFT OUTER JOIN \"GEO_BORDER\" G ON G.id = S.border WHERE S.id = :id";
+    case rqBorder:
+        return "SELECT code_type,geo_lat,geo_long, code_datum, geo_lat_arc,geo_long_arc,val_radius_arc,"
+               "uom_radius_arc,0,0, seqnr as NR FROM AIRSPACE_BORDER_VERTEX WHERE space=:id and valid<>'N' "
+               "UNION SELECT 0, geo_lat_cen, geo_long_cen, code_datum, 0, 0, val_radius, uom_radius, "
+               "val_compression, val_azimuth, 1 FROM AIRSPACE_CIRCLE_VERTEX WHERE id=:id and valid<>'N' "
+               "UNION SELECT V.code_type, V.geo_lat, V.geo_long, V.code_datum, V.geo_lat_arc, V.geo_long_arc, "
+               "V.val_radius_arc, V.uom_radius_arc, C.val_width, C.uom_width, V.seqnr "
+               "FROM AIRSPACE_CLINE_VERTEX V LEFT OUTER JOIN airspace_corridor C on V.corridor = C.id "
+               "WHERE C.space = :id and V.valid<>'N' ORDER BY NR";
+    case rqServices:
+        // The type list is an array parameter; an empty array takes every type.
+        return "SELECT C.txt_call_sign, F.val_freq_trans, F.uom_freq, C.code_lang, K.txt_code FROM frequency F  "
+               "LEFT OUTER JOIN callsign_detail C on C.frequency=F.id  LEFT OUTER JOIN service S on S.id=F.service  "
+               "LEFT OUTER JOIN \"CATALOG\" K on K.id=S.code_type WHERE S.refID=:id AND F.valid<>'N' AND "
+               "S.valid<>'N' AND C.valid<>'N' AND (cardinality(CAST(:types AS text[])) = 0 OR "
+               "K.txt_code = ANY (CAST(:types AS text[])))";
+    case rqObstacle:
+        return "SELECT O.txt_name, K.txt_name, O.mark_pattern, O.group_of, O.code_metric,   C.id, C.code_datum, "
+               "C.val_hgt, C.uom_elev FROM OBSTACLE O    LEFT OUTER JOIN constr_time C on C.obstacle=O.id   "
+               "LEFT OUTER JOIN \"CATALOG\" K on K.id=O.code_type  WHERE O.id=:id AND O.valid<>'N' and C.work_hr IN "
+               "   (SELECT MAX(work_hr) FROM constr_time WHERE obstacle=:id and work_hr<=:D1 and valid<>'N' )  "
+               "ORDER BY C.seqnr";
+    case rqObstacleVertices:
+        return "SELECT geo_lat, geo_long, val_elev FROM obstacle_vertex  WHERE obst_constr=:id AND valid<>'N' "
+               "ORDER BY seqnr";
+    case rqProcLegs:
+        return "SELECT G.tablename, L.id, L.seqnr, L.code_type, L.code_phase, L.point, L.code_role_fix,  L.base_nav, "
+               "L.val_course, L.code_type_course, L.code_dir_turn, L.code_turn_valid, L.code_descr_dist_ver,  "
+               "L.val_dist_ver_upper, L.uom_dist_ver_upper, L.code_dist_ver_upper,  L.val_dist_ver_lower, "
+               "L.uom_dist_ver_lower, L.code_dist_ver_lower,  L.val_ver_angle, L.val_speed_limit, L.uom_speed, "
+               "L.val_dist, L.val_rho, L.uom_dist_horz, L.val_bank_angle, L.val_theta, L.val_dur, L.uom_dur, G.uid "
+               "FROM procedure_leg L, \"$global\" G WHERE G.id=L.route AND L.route=:id AND L.valid<>'N' "
+               "ORDER BY L.seqnr";
+    case rqGuid:
+        return "SELECT uid FROM \"$global\" WHERE id=:id";
+    default:
+        return "";
+    }
+}
+
+// Field `column` of the query's current row.
+Variant col(const db::TPSQLQuery& q, int column) { return q.Fields(column).Value(); }
+
+std::string trimmedText(const db::TPSQLQuery& q, int column) { return dbcore::trimmed(q.Fields(column).AsString()); }
+
+// The character at `index` of a text, counted in characters (code page 1251 bytes); 0 past its end.
+char charAt(const std::string& utf8, std::size_t index) {
+    const std::string bytes = win::utf8ToCp1251(utf8);
+    return index < bytes.size() ? bytes[index] : '\0';
+}
+
+SYSTEMTIME dateOf(const db::TField& field) {
+    if (field.IsNull()) return {};
+    const db::DateParts p = db::decodeDateTime(field.AsDateTime());
+    using namespace std::chrono;
+    const sys_days day{year{p.year} / month(unsigned(p.month)) / std::chrono::day(unsigned(p.day))};
+    return DateToSystemTime(day + hours(p.hour) + minutes(p.minute) +
+                            milliseconds(std::llround(p.second * 1000)));
+}
+
+db::TDateTime now() {
+    const QDateTime moment = QDateTime::currentDateTime();
+    const QDate d = moment.date();
+    const QTime t = moment.time();
+    return db::encodeDateTime({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0});
+}
+
+// The navaid columns of the point statement by point type: ident, frequency value, channel and
+// elevation value (a unit column follows each value); -1 where the type has none.
+struct NavaidColumns { std::int32_t type; int ident, frequency, channel, elevation; };
+constexpr int kNameColumn = 3;
+constexpr NavaidColumns kNavaidColumns[] = {
+    {ptVor, 9, 15, -1, 23},     {ptNdb, 8, 13, -1, 21},        {ptTacan, 11, -1, 18, 29},
+    {ptDesignated, kNameColumn, -1, -1, -1},                    {ptDme, 10, -1, 17, 27},
+    {ptVorDme, 9, 15, 17, 23},  {ptMarker, 12, 19, -1, 25},    {ptNdbMarker, 8, 13, -1, 21},
+};
+
+const NavaidColumns* navaidColumns(std::int32_t type) {
+    for (const auto& c : kNavaidColumns)
+        if (c.type == type) return &c;
+    return nullptr;
+}
+
+// A frequency stored without a usable unit comes out far too low: a VOR or marker value below
+// 1 MHz was stored in MHz, an NDB value below 1 kHz in kHz. It is scaled before it is rounded.
+double pointFrequency(std::int32_t type, const Variant& value, const Variant& unit, const TZevuDomain& units) {
+    const std::int64_t hz = FieldToHertz(value, unit, units);
+    const double v = FieldAsFloat(value, 0);
+    const bool vorLike = type == ptVor || type == ptVorDme || type == ptMarker;
+    const bool ndbLike = type == ptNdb || type == ptNdbMarker;
+    if (vorLike && hz < 1000000) return double(FieldToHertz(Variant(v * 1000000), unit, units));
+    if (ndbLike && hz < 1000) return double(FieldToHertz(Variant(v * 1000), unit, units));
+    return double(hz);
+}
+
+std::string paddedRegion(const std::string& region) {
+    std::string r = win::utf8Left(region, 3);
+    while (win::utf8Length(r) < 3) r += ' ';
+    return r;
+}
+
+// {"TWR", "ATS"} as the text of an array value, each element quoted.
+std::string arrayText(const std::vector<std::string>& items) {
+    std::string out = "{";
+    for (const auto& item : items) {
+        if (out.size() > 1) out += ',';
+        out += '"';
+        for (const char c : item) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    return out + "}";
+}
+
+std::int32_t trackDirection(std::int32_t track, std::int32_t reverse) {
+    if (track >= 0 && reverse == -1) return kAlongRoute;
+    if (track == -1 && reverse >= 0) return kAgainstRoute;
+    return kBothWays;
+}
+
+// Kinds of border elements from the vertex code: the second character H, C or W (Latin, or the
+// Cyrillic Н and С in code page 1251), or FN at the start.
+std::int32_t vertexKind(const std::string& code) {
+    constexpr char kCyrillicEn = '\xCD', kCyrillicEs = '\xD1';
+    const char second = charAt(code, 1);
+    if (second == 'H' || second == kCyrillicEn) return mkRhumbLine;
+    if (second == 'C' || second == kCyrillicEs) return mkArcLeft;
+    if (second == 'W') return mkArcRight;
+    if (charAt(code, 0) == 'F' && second == 'N') return mkStateBorder;
+    return mkVertex;
+}
+
+enum class BorderMode { None, Circle, Vertices, Corridor };
+
+} // namespace
+
+TQveDbReader::TQveDbReader() : WorkDate(now()) {
+    for (std::size_t i = 0; i < rqCount; ++i) {
+        const std::string sql = fixedSql(TReaderQuery(i));
+        if (sql.empty()) continue;
+        mQueries[i].setSql(sql);
+        mQueries[i].setPrepared(true);
+    }
+}
+
+TQveDbReader::~TQveDbReader() = default;
+
+bool TQveDbReader::IsConnected() const { return mQueries[rqScratch].Database() != nullptr; }
+
+void TQveDbReader::SetDatabase(db::TPSQLDatabase* database) {
+    if (!IsConnected()) {
+        for (auto& q : mQueries) q.setDatabase(database);
+        for (std::size_t i = 0; i < rlCount; ++i) LoadDomain(mQueries[rqScratch], kListNames[i], mLists[i], true);
+    }
+    mQueries[rqScratch].clearSql();
+}
+
+db::TPSQLQuery& TQveDbReader::openById(TReaderQuery which, int id) {
+    db::TPSQLQuery& q = mQueries[which];
+    q.Close();
+    q.ParamByName("id").setAsInteger(id);
+    q.Open();
+    return q;
+}
+
+db::TPSQLQuery* TQveDbReader::openRow(TReaderQuery which, int id) {
+    db::TPSQLQuery& q = openById(which, id);
+    if (!q.IsEmpty()) return &q;
+    q.Close();
+    return nullptr;
+}
+
+TGUID TQveDbReader::TextToGuid(const std::string& text) { return GuidFromText(text); }
+
+TGUID TQveDbReader::ReadGuid(int id) {
+    db::TPSQLQuery& q = openById(rqGuid, id);
+    const TGUID guid = q.IsEmpty() ? TGUID{} : TextToGuid(trimmedText(q, 0));
+    q.Close();
+    return guid;
+}
+
+TSurfaceDescription TQveDbReader::SurfaceText(const Variant& composition, const Variant& condition,
+                                              const Variant& status) const {
+    TSurfaceDescription s;
+    switch ((ArincDomainCode(status, mLists[rlCodeStsSfc]) + " ")[0]) {
+    case 'W': s.status = 1; break;
+    case 'P': s.status = 2; break;
+    case 'C': s.status = 3; break;
+    case 'S': s.status = 4; break;
+    default: s.status = 0; break;   // F and any other letter
+    }
+    switch ((ArincDomainCode(condition, mLists[rlCodeCondSfc]) + " ")[0]) {
+    case 'P': s.condition = 1; break;
+    case 'F': s.condition = 2; break;
+    case 'G': s.condition = 3; break;
+    default: s.condition = 0; break;
+    }
+    PutText(s, s.composition, 31, DomainName(composition, mLists[rlCodeCompositionSft]));
+    return s;
+}
+
+std::string TQveDbReader::StrengthText(const Variant& strengthCode, const Variant& value) const {
+    const std::string v = dbcore::trimmed(dbcore::valueText(value));
+    if (v.empty()) return {};
+    switch ((ArincDomainCode(strengthCode, mLists[rlCodeStrengthSfc]) + " ")[0]) {
+    case 'L': return "Вес " + v + " т.";
+    case 'P': return "PCN " + v;
+    case 'S': return "Шасси " + v + " т./подв.";
+    default: return v;
+    }
+}
+
+// ---- Points --------------------------------------------------------------------------------------
+
+bool TQveDbReader::ReadPoint(int id, TNavPoint& point) {
+    point = TNavPoint{};
+    point.id = id;
+    FillPoint(point);
+    if (point.id != 0) point.guid = ReadGuid(id);
+    return point.id != 0;
+}
+
+void TQveDbReader::FillPoint(TNavPoint& point) {
+    if (point.id == 0) return;
+    const int id = point.id;
+    point = TNavPoint{};
+    db::TPSQLQuery* row = openRow(rqPoint, id);
+    if (!row) return;
+    db::TPSQLQuery& q = *row;
+    point.id = id;
+    point.pointType = FieldAsInteger(col(q, 0), 9);
+    point.validFrom = dateOf(q.Fields(1));
+    point.validUntil = dateOf(q.Fields(2));
+    PutText(point, point.name, 64, trimmedText(q, kNameColumn));
+    PutText(point, point.nameAlt, 64, trimmedText(q, 32));
+    PutText(point, point.region, 3, paddedRegion(trimmedText(q, 33)));
+    point.magVar = FieldAsFloat(col(q, 4), 0);
+    point.position = PointFromFields(col(q, 5), col(q, 6), 0);
+    point.adhp = FieldAsInteger(col(q, 31), 0);
+    if (const NavaidColumns* c = navaidColumns(point.pointType)) {
+        PutText(point, point.ident, 16, trimmedText(q, c->ident));
+        if (c->channel >= 0) PutText(point, point.channel, 8, trimmedText(q, c->channel));
+        if (c->frequency >= 0)
+            point.frequency = pointFrequency(point.pointType, col(q, c->frequency), col(q, c->frequency + 1),
+                                             mLists[rlUomFreq]);
+        if (c->elevation >= 0)
+            point.position.h = FieldToMetres(col(q, c->elevation), col(q, c->elevation + 1), mLists[rlUomElev]);
+    }
+    q.Close();
+}
+
+// ---- Route segments ------------------------------------------------------------------------------
+
+bool TQveDbReader::ReadSegment(int id, TEnrouteSegment& segment) {
+    segment = TEnrouteSegment{};
+    db::TPSQLQuery* row = openRow(rqSegment, id);
+    if (!row) return false;
+    db::TPSQLQuery& q = *row;
+    segment.id = id;
+    segment.guid = ReadGuid(id);
+    PutText(segment, segment.designator, 5, trimmedText(q, 0));
+    segment.start.id = FieldAsInteger(col(q, 3), 0);
+    FillPoint(segment.start);
+    segment.end.id = FieldAsInteger(col(q, 4), 0);
+    FillPoint(segment.end);
+    segment.limits = VerticalLimits(col(q, 5), col(q, 6), col(q, 18), col(q, 7), col(q, 8), col(q, 19),
+                                    mLists[rlUomDistVer], mLists[rlCodeDistVer]);
+    segment.lengthKm = HorzToKilometres(col(q, 9), ArincDomainCode(col(q, 10), mLists[rlUomDistHorz]));
+    segment.track = roundHalfEvenInt(FieldAsFloat(col(q, 11), -1));
+    segment.reverseTrack = roundHalfEvenInt(FieldAsFloat(col(q, 12), -1));
+    segment.widthNm =
+        roundTo(HorzToKilometres(col(q, 13), ArincDomainCode(col(q, 14), mLists[rlUomDistHorz])) / 1.852, 1);
+    const std::int32_t minimum = roundHalfEvenInt(
+        LevelValueToMetres(col(q, 15), ArincDomainCode(col(q, 16), mLists[rlUomDistVer]), false));
+    std::memcpy(segment.limits.routeData, &minimum, sizeof minimum);
+    segment.border = FieldAsInteger(col(q, 17), 0);
+    segment.direction = trackDirection(segment.track, segment.reverseTrack);
+    q.Close();
+    readUsage(segment);
+    return true;
+}
+
+// The usage rows: CDR classes 1 to 3 with their texts and bands, the usage classes VFR, OAT, GAT
+// and CAT with their bits and bands, and the band of the last row of any other code.
+void TQveDbReader::readUsage(TEnrouteSegment& segment) {
+    for (auto& band : segment.cdrBands) band = EmptyVerticalLimits();
+    for (auto& band : segment.usageBands) band = EmptyVerticalLimits();
+    std::string cdrTexts[3];
+    db::TPSQLQuery& q = openById(rqSegmentUse, segment.id);
+    for (q.First(); !q.Eof(); q.Next()) {
+        const TVerticalLimits band = VerticalLimits(col(q, 1), col(q, 2), Variant(), col(q, 3), col(q, 4), Variant(),
+                                                    mLists[rlUomDistVer], mLists[rlCodeDistVer]);
+        const std::string code = dbcore::trimmed(DomainCode(col(q, 0), mLists[rlCodeRteAvbl]));
+        const char classDigit = charAt(code, 3);
+        if (classDigit >= '1' && classDigit <= '3') {
+            const int k = classDigit - '1';
+            cdrTexts[k] += RecordText(band.lowerText) + "/" + RecordText(band.upperText) + ";";
+            MergeVerticalLimits(band, segment.cdrBands[k]);
+            continue;
+        }
+        const std::string classes = ":VFR :OAT :GAT :CAT ";
+        const auto at = code.empty() ? std::string::npos : classes.find(":" + code + " ");
+        if (at != std::string::npos) {
+            const std::size_t k = at / 5;
+            segment.usageBits |= 1 << k;
+            MergeVerticalLimits(band, segment.usageBands[k]);
+        } else {
+            segment.otherBand = band;
+        }
+    }
+    q.Close();
+
+    segment.cdrCoversSegment = 1;
+    std::string cdrText, classDigits;
+    for (int k = 0; k < 3; ++k) {
+        if (cdrTexts[k].empty()) continue;
+        cdrText += "CDR" + std::to_string(k + 1) + " " + cdrTexts[k].substr(0, cdrTexts[k].size() - 1) + ";";
+        classDigits += char('1' + k);
+        const TVerticalLimits& band = segment.cdrBands[k];
+        if (segment.cdrCoversSegment == 1)
+            segment.cdrCoversSegment = band.upper >= segment.limits.upper && band.lower <= segment.limits.lower;
+    }
+    if (!cdrText.empty()) PutText(segment, segment.cdrText, 63, cdrText);
+    segment.levelClass = classDigits.empty() ? 0 : std::stoi(classDigits);
+}
+
+bool TQveDbReader::ReadRouteSegments(int routeId, TQveEnroute& segments) {
+    segments.clear();
+    std::vector<int> ids;
+    db::TPSQLQuery& q = openById(rqRouteSegments, routeId);
+    for (q.First(); !q.Eof(); q.Next()) ids.push_back(FieldAsInteger(col(q, 0), 0));
+    q.Close();
+    for (const int id : ids) {
+        TEnrouteSegment segment;
+        if (ReadSegment(id, segment)) segments.push_back(segment);
+    }
+    return !segments.empty();
+}
+
+bool TQveDbReader::ReadServices(int objectId, const std::vector<std::string>& serviceTypes, TQveServiceList& first,
+                                TQveServiceList& second) {
+    first.clear();
+    second.clear();
+    db::TPSQLQuery& q = mQueries[rqServices];
+    q.Close();
+    q.ParamByName("id").setAsInteger(objectId);
+    q.ParamByName("types").setAsString(arrayText(serviceTypes));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int language = FieldAsInteger(col(q, 3), 0);
+        if (language != 7 && language != 24) continue;
+        TServiceRec service;
+        service.used = 1;
+        PutText(service, service.callSigns[0].text, 55, trimmedText(q, 0));
+        service.frequency = std::uint32_t(FieldToHertz(col(q, 1), col(q, 2), mLists[rlUomFreq]));
+        PutText(service, service.typeCode, 4, trimmedText(q, 4));
+        (language == 7 ? first : second).push_back(service);
+    }
+    q.Close();
+    return !first.empty() || !second.empty();
+}
+
+// ---- Airspaces -----------------------------------------------------------------------------------
+
+bool TQveDbReader::ReadAirspace(int id, TAirspaceRec& space, TBaseMetric& outline) {
+    space = TAirspaceRec{};
+    db::TPSQLQuery* row = openRow(rqAirspace, id);
+    if (!row) return false;
+    db::TPSQLQuery& q = *row;
+    space.id = id;
+    space.guid = ReadGuid(id);
+    space.spaceType =
+        CodeListIndex(col(q, 1), mLists[rlCodeTypeAs], "01:FIR 02:CTA 03:TMA 04:CTR 05:ADIZ 06:T 07:P 08:D 09:R 11:TSA ", 10);
+    space.workHours = CodeListIndex(col(q, 10), mLists[rlCodeTypeTimetable], "01:HJ 02:HX 03:HO 04:NOTAM 05:TIMSH 06:ATC ", 0);
+    PutText(space, space.ident, 16, trimmedText(q, 2));
+    PutText(space, space.name, 32, trimmedText(q, 3));
+    PutText(space, space.nameAlt, 32, trimmedText(q, 12));
+    PutText(space, space.identAlt, 16, trimmedText(q, 13));
+    PutText(space, space.spaceClass, 8, DomainCode(col(q, 4), mLists[rlCodeClassAs]));
+    space.limits = VerticalLimits(col(q, 6), col(q, 7), col(q, 16), col(q, 8), col(q, 9), col(q, 17),
+                                  mLists[rlUomDistVer], mLists[rlCodeDistVer]);
+    ReadAirspaceBorder(id, col(q, 11), col(q, 0), outline);
+    space.limits.adElevation = roundHalfEvenInt(
+        LevelValueToMetres(col(q, 14), DomainCode(col(q, 15), mLists[rlUomDistVer]), false));
+    PutText(space, space.region, 4, trimmedText(q, 18));
+    q.Close();
+
+    TQveServiceList first, second;
+    if (ReadServices(id, kAtsServiceTypes, first, second)) {
+        std::copy_n(first.begin(), std::min<std::size_t>(first.size(), 3), space.services);
+        std::copy_n(second.begin(), std::min<std::size_t>(second.size(), 3), space.servicesAlt);
+    }
+    space.hasOutline = outline.empty() ? 0 : 1;
+    return !outline.empty();
+}
+
+bool TQveDbReader::ReadAirspaceBorder(int id, const Variant& stateId, const Variant& borderType, TBaseMetric& outline) {
+    std::string type = dbcore::valueText(borderType);
+    if (type.size() == 2 && type[0] == '$') {
+        if (type == "$B") type = "BORDER";
+        else if (type == "$C") type = "CIRCLE";
+    } else {
+        type = ArincDomainCode(borderType, mLists[rlCodeBorderType]) + "     ";
+    }
+    outline.clear();
+    BorderMode mode = BorderMode::None;
+    switch (charAt(type, 3)) {
+    case 'C': case 'I': mode = BorderMode::Circle; break;
+    case 'D': mode = BorderMode::Vertices; break;
+    case 'R': mode = BorderMode::Corridor; break;
+    default: return false;   // also a text shorter than four characters
+    }
+
+    db::TPSQLQuery& q = openById(rqBorder, id);
+    for (q.First(); !q.Eof(); q.Next()) {
+        TMetricItem& item = outline.emplace_back();
+        item.point = PointFromFields(col(q, 1), col(q, 2), 0);
+        if (mode == BorderMode::Circle) {
+            item.kind = mkCircle;
+            item.point.h = HorzToKilometres(col(q, 6), ArincDomainCode(col(q, 7), mLists[rlUomDistHorz])) * 1000;
+            const double ratio = FieldAsFloat(col(q, 8), 1.0);
+            if (ratio < 1) {
+                item.kind = mkEllipse;
+                item.centre.x = ratio;
+                item.centre.y = roundHalfEvenInt(FieldAsFloat(col(q, 9), 0));   // null: first axis north
+            } else {
+                item.centre.x = 1.0;
+            }
+            break;   // a circle has one row
+        }
+        item.kind = vertexKind(ArincDomainCode(col(q, 0), mLists[rlCodeTypeAirspaceVertex]) + "  ");
+        if (item.kind == mkStateBorder) item.stateId = FieldAsInteger(stateId, 0);
+        if (!col(q, 4).isNull()) {
+            item.centre = PointFromFields(col(q, 4), col(q, 5), 0);
+            item.centre.h = HorzToKilometres(col(q, 6), ArincDomainCode(col(q, 7), mLists[rlUomDistHorz])) * 1000;
+        }
+        if (mode == BorderMode::Corridor && !col(q, 8).isNull() && std::trunc(FieldAsFloat(col(q, 8), 0)) != 0)
+            item.point.h = HorzToKilometres(col(q, 8), ArincDomainCode(col(q, 9), mLists[rlUomDistHorz])) * 1000;
+    }
+    q.Close();
+    return true;
+}

@@ -1,0 +1,5 @@
+#include "uTaskContext.h"
+
+TProductTitle ProductTitle;
+std::string DefaultRegionCode = "UU";
+TTaskContext* CurrentTask = nullptr;

@@ -1,0 +1,42 @@
+#pragma once
+// What every subsystem uses of the current task: its map document and map window wrapper (from the
+// task base class), its copy of the host's parameter record, its chart kind and class, the lock of
+// its panel commands and the saving of its settings; with the product title and version that every
+// message box and the database version check carry. The program's task in task/ is the one
+// implementation; its start-up makes it current.
+
+#include "TaskExports.h"
+#include "uGevtask.h"
+
+#include <cstdint>
+#include <string>
+
+inline constexpr std::uint8_t ProgramVersion = 68;   // shown as 6.8
+
+struct TProductTitle {
+    std::string Ru = "Подготовка документов КВЭ версия %.1f";
+    std::string En = "Prepared QVE documents version %.1f";
+};
+extern TProductTitle ProductTitle;
+// The two-letter code of the default region, read from the task settings.
+extern std::string DefaultRegionCode;
+
+class TTaskContext : public TGevTask {
+public:
+    // The copy of the host's parameter record taken at creation; its language decides every title
+    // and name the task shows, and a pointer to it is what the maker's libraries get.
+    const TTaskParams& Params() const { return mParams; }
+    std::uint8_t ChartKind = 1;
+    std::uint8_t ChartClass = 0;
+
+    // Sets every panel command's lock flag; exit and the two picking commands are never locked.
+    virtual void LockCommands(int flag) = 0;
+    // Writes the task settings into the host settings file, in the logged-in user's section.
+    virtual void SaveSettings() = 0;
+
+protected:
+    TTaskParams mParams{};
+};
+
+// The current task; null when there is none.
+extern TTaskContext* CurrentTask;
