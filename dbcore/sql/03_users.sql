@@ -60,10 +60,11 @@ END $$;
 CREATE OR REPLACE TRIGGER register_user_block AFTER UPDATE OF active ON "$register_user"
     FOR EACH ROW EXECUTE FUNCTION _revoke_tokens_of_blocked();
 
--- The hash under which session keys and tokens are kept. Its names are qualified and it sets no
--- search path, so that the journal triggers, which call it for every row, get it inlined.
+-- The hash under which session keys and tokens are kept. Its names are qualified, it sets no search
+-- path and it is as stable as its body, so that the journal triggers, which call it for every row,
+-- get it inlined.
 CREATE OR REPLACE FUNCTION _secret_hash(secret text) RETURNS bytea
-LANGUAGE sql IMMUTABLE AS $$
+LANGUAGE sql STABLE AS $$
     SELECT pg_catalog.sha256(pg_catalog.convert_to(secret, 'UTF8'));
 $$;
 
