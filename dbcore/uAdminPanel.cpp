@@ -15,6 +15,8 @@
 
 #include <QDate>
 #include <QHeaderView>
+#include <QSignalBlocker>
+#include <QTabWidget>
 #include <QTableWidget>
 
 #include <cstdio>
@@ -127,8 +129,7 @@ TfrmAdminPanel::TfrmAdminPanel(QWidget* parent)
     mUi->_compare->verticalHeader()->hide();
     clearComparison();
 
-    const QPushButton* pages[] = {mUi->_pgUsers, mUi->_pgJournal, mUi->_pgHistory};
-    for (int i = 0; i < 3; ++i) connect(pages[i], &QPushButton::clicked, this, [this, i] { _PCChange(i); });
+    connect(mUi->_PC, &QTabWidget::currentChanged, this, &TfrmAdminPanel::_PCChange);
     // Only the operator's typing counts as a change of the password; the panel's own resets do not.
     connect(mUi->_passw, &QLineEdit::textEdited, this, &TfrmAdminPanel::_passwChange);
     connect(mUi->_Save, &QPushButton::clicked, this, &TfrmAdminPanel::_SaveClick);
@@ -200,10 +201,10 @@ int TfrmAdminPanel::Execute() {
 int TfrmAdminPanel::page() const { return mUi->_PC->currentIndex(); }
 
 void TfrmAdminPanel::_PCChange(int pageIndex) {
-    mUi->_PC->setCurrentIndex(pageIndex);
-    mUi->_pgUsers->setChecked(pageIndex == 0);
-    mUi->_pgJournal->setChecked(pageIndex == 1);
-    mUi->_pgHistory->setChecked(pageIndex == 2);
+    {
+        const QSignalBlocker quiet(mUi->_PC);   // a page chosen in code runs this once, as one chosen by a click
+        mUi->_PC->setCurrentIndex(pageIndex);
+    }
     mLastTable.clear();
     switch (pageIndex) {
     case 0:

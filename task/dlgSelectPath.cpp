@@ -86,6 +86,5 @@ std::optional<std::string> ChooseFolder(const std::string& caption, const std::s
     if (!startFolder.empty()) dialog.Edit1Change();
     else dialog.PathTreeChange();
     dialog.setWindowTitle(QString::fromStdString(caption));
-    if (ui::showModal(dialog) != ui::mrOk) return std::nullopt;
-    return dialog.Folder();
+    return ui::seam().chooseFolder(dialog, [&dialog] { return dialog.Folder(); });
 }

@@ -63,7 +63,14 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QToolBar(parent), mLink(std::make_
         mButtons[i]->setToolTip(QString::fromUtf8(hints[i]));
         connect(mButtons[i], &QAction::triggered, this, [this, i] { press(static_cast<Button>(i)); });
     }
+    connect(this, &QObject::objectNameChanged, this, &TDBNavigator::nameButtons);
     updateButtons();
+}
+
+// "<navigator>_insert", "<navigator>_delete" ...: how a script clicks them.
+void TDBNavigator::nameButtons() {
+    const char* names[] = {"_insert", "_delete", "_edit", "_post", "_cancel", "_refresh"};
+    for (int i = 0; i < 6; ++i) mButtons[i]->setObjectName(objectName() + names[i]);
 }
 
 TDBNavigator::~TDBNavigator() = default;

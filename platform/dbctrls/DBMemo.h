@@ -41,6 +41,7 @@ private:
     class Link;
     void press(Button which);
     void updateButtons();
+    void nameButtons();
     std::unique_ptr<Link> mLink;
     QAction* mButtons[6] = {};
 };

@@ -7,7 +7,16 @@
 
 namespace dbctrls {
 
-EditButtons::EditButtons(QWidget& owner) : QObject(&owner), mOwner(owner) { owner.installEventFilter(this); }
+EditButtons::EditButtons(QWidget& owner) : QObject(&owner), mOwner(owner) {
+    owner.installEventFilter(this);
+    connect(&owner, &QObject::objectNameChanged, this, &EditButtons::nameButtons);
+}
+
+// "<editor>_button0", "<editor>_button1" ...: how a script clicks them.
+void EditButtons::nameButtons() {
+    for (std::size_t i = 0; i < mButtons.size(); ++i)
+        mButtons[i]->setObjectName(mOwner.objectName() + "_button" + QString::number(i));
+}
 
 QToolButton* EditButtons::add(EditButtonStyle style, std::function<void()> onClick, QMenu* menu) {
     auto* button = new QToolButton(&mOwner);
@@ -22,6 +31,7 @@ QToolButton* EditButtons::add(EditButtonStyle style, std::function<void()> onCli
     }
     if (onClick) connect(button, &QToolButton::clicked, button, [fn = std::move(onClick)] { fn(); });
     mButtons.push_back(button);
+    nameButtons();
     place();
     button->show();
     return button;

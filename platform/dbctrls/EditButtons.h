@@ -29,6 +29,7 @@ protected:
 
 private:
     void place();
+    void nameButtons();
     QWidget& mOwner;
     std::vector<QToolButton*> mButtons;
 };

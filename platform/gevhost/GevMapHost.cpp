@@ -192,6 +192,8 @@ void GevMapHost::activateNewAction() {
     say("action " + identText(mAction->ident) + " started");
     actionCall([&] { exports().utsSetTaskAction(action); });
     actionCall([&] { exports().utsSetup(action); });
+    if (mActionStarted)
+        win::PostMessage(mapView().handle(), WM_HOSTACTIONSTARTED, reinterpret_cast<WPARAM>(mAction->handle), 0);
 }
 
 bool GevMapHost::endsAction(GevHostTask task, int ident) {
@@ -256,6 +258,10 @@ LRESULT GevMapHost::queuedMessage(UINT msg, WPARAM wParam, LPARAM) {
         if (restart) command(*restart);
         return 0;
     }
+    case WM_HOSTACTIONSTARTED:
+        if (mAction && mAction->active && reinterpret_cast<GevHostAction>(wParam) == mAction->handle && mActionStarted)
+            mActionStarted();
+        return 0;
     case WM_HOSTSWITCHMAP:
         mSwitchPosted = false;
         // Delivered inside a plug-in call: the call's end posts it again.
@@ -317,6 +323,11 @@ void GevMapHost::click(int x, int y) {
                         Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &press);
     QCoreApplication::sendEvent(&view, &release);
+}
+
+void GevMapHost::clickPicture(int x, int y) {
+    const GevPoint origin = mapView().pictureOrigin();
+    click(x - origin.x, y - origin.y);
 }
 
 PickResult GevMapHost::pick(ObjectRef ref) {

@@ -13,6 +13,7 @@
 #include "TaskExports.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,11 @@ public:
     PickResult pick(ObjectRef ref);
     // A left click at a client point of the map view, as the operator makes it.
     void click(int x, int y);
+    // The same at a point in the picture coordinates of the map access library.
+    void clickPicture(int x, int y);
+    // Called once each action has started and the call that started it has returned, so that the
+    // form waiting for the action finds it running (a script's answer to a picking wait).
+    void setActionStarted(std::function<void()> started) { mActionStarted = std::move(started); }
     // A key pressed in the map view: to the running action, else to the task.
     void keyDown(int virtualKey) { mapKey(virtualKey); }
 
@@ -156,6 +162,7 @@ private:
     std::optional<int> mRestartIdent;
     std::unique_ptr<MapDocument> mPendingDocument;   // opened, shown once no plug-in call runs
     bool mSwitchPosted = false;
+    std::function<void()> mActionStarted;
 };
 
 } // namespace gevmap

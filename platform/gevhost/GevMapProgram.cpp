@@ -6,7 +6,12 @@
 
 #include <QApplication>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <iostream>
+#include <mutex>
+#include <thread>
 
 namespace gevmap {
 
@@ -17,7 +22,71 @@ std::string valueOf(const std::vector<std::string>& args, std::size_t& i) {
     return args[++i];
 }
 
-void printLine(const std::string& line) { std::cout << line << std::endl; }   // flushed: a reader sees each at once
+// How long a script may wait with nothing said and no command run before it is ended.
+inline constexpr std::chrono::seconds kScriptTimeout{60};
+
+std::mutex& printLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+void printLine(const std::string& line) {
+    const std::lock_guard lock(printLock());
+    std::cout << line << std::endl;   // flushed: a reader sees each at once
+}
+
+// Ends the process with "timeout" and exit code 3 when the script has neither run a command nor said
+// anything for the time given: a modal run or a wait that nothing ends.
+class ScriptWatchdog {
+public:
+    explicit ScriptWatchdog(std::chrono::seconds limit)
+        : mLimit(limit), mDeadline(Clock::now() + limit), mThread([this] { watch(); }) {}
+    ~ScriptWatchdog() {
+        {
+            const std::lock_guard lock(mMutex);
+            mStopped = true;
+        }
+        mWake.notify_all();
+        mThread.join();
+    }
+    ScriptWatchdog(const ScriptWatchdog&) = delete;
+    ScriptWatchdog& operator=(const ScriptWatchdog&) = delete;
+
+    void kick(int line = 0) {
+        const std::lock_guard lock(mMutex);
+        mDeadline = Clock::now() + mLimit;
+        if (line > 0) mLine = line;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void watch() {
+        std::unique_lock lock(mMutex);
+        while (!mStopped) {
+            mWake.wait_until(lock, mDeadline);
+            if (!mStopped && Clock::now() >= mDeadline) expire();
+        }
+    }
+
+    [[noreturn]] void expire() {
+        {
+            const std::lock_guard out(printLock());
+            std::cout << "timeout" << std::endl;
+        }
+        std::cerr << "gevmap: script line " << mLine << ": nothing ended the wait within " << mLimit.count() << " s"
+                  << std::endl;
+        std::_Exit(3);
+    }
+
+    const std::chrono::seconds mLimit;
+    Clock::time_point mDeadline;
+    int mLine = 0;
+    bool mStopped = false;
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::thread mThread;   // last: it starts on the members above
+};
 
 } // namespace
 
@@ -62,7 +131,11 @@ int runOffscreen(const HostOptions& options, const std::optional<std::string>& s
         std::cerr << "gevmap: script " << e.what() << std::endl;
         return 2;
     }
-    ScriptedHost run(options, printLine);
+    ScriptWatchdog watchdog(kScriptTimeout);
+    ScriptedHost run(options, [&watchdog](const std::string& line) {
+        printLine(line);
+        watchdog.kick();
+    });
     GevMapHost& host = run.host();
     host.window().show();
     try {
@@ -73,7 +146,7 @@ int runOffscreen(const HostOptions& options, const std::optional<std::string>& s
     }
     host.startTask();
     win::ProcessMessages();
-    runScript(host, run.seam(), script);
+    runScript(host, run.seam(), script, [&watchdog](const ScriptCommand& command) { watchdog.kick(command.line); });
     host.closeTask();
     win::ProcessMessages();
     return 0;

@@ -32,7 +32,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args);
 HostOptions optionsFor(const CommandLine& command, const std::string& folder);
 
 // Loads the task, runs the script and prints the transcript on stdout. 0 when the script ran; 1 when
-// the plug-in could not be loaded, 2 for a script that cannot be read or has a mistake.
+// the plug-in could not be loaded, 2 for a script that cannot be read or has a mistake. A script
+// that runs no command and hears nothing for 60 s (a modal run or wait that nothing ends) is ended
+// with "timeout" and exit code 3.
 int runOffscreen(const HostOptions& options, const std::optional<std::string>& scriptFile);
 // Opens the main window with the task; returns when the window is closed.
 int runWindowed(const HostOptions& options);

@@ -42,5 +42,6 @@ inline constexpr UINT WM_HOSTENDTASK = WM_USER + 0x7F0;
 inline constexpr UINT WM_HOSTENDACTION = WM_USER + 0x7F1;
 inline constexpr UINT WM_HOSTRESTARTACTION = WM_USER + 0x7F2;
 inline constexpr UINT WM_HOSTSWITCHMAP = WM_USER + 0x7F3;
+inline constexpr UINT WM_HOSTACTIONSTARTED = WM_USER + 0x7F4;
 
 } // namespace gevmap

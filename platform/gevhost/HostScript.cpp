@@ -5,8 +5,12 @@
 #include "Number.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QString>
+#include <QThread>
 
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -15,6 +19,8 @@
 namespace gevmap {
 
 namespace {
+
+inline constexpr int kLongestIdleMs = 10000;
 
 ScriptCommand commandOf(ScriptCommand::Kind kind, int line) {
     ScriptCommand command;
@@ -27,9 +33,9 @@ ScriptCommand commandOf(ScriptCommand::Kind kind, int line) {
     throw ScriptError("line " + std::to_string(line) + ": " + what);
 }
 
-std::optional<int> numberOf(const std::string& text, long long lowest) {
+std::optional<int> numberOf(const std::string& text, long long lowest, long long highest = 0x7FFFFFFF) {
     const auto value = win::parseInteger(text);
-    if (!value || *value < lowest || *value > 0x7FFFFFFF) return std::nullopt;
+    if (!value || *value < lowest || *value > highest) return std::nullopt;
     return static_cast<int>(*value);
 }
 
@@ -39,106 +45,320 @@ int identOf(int line, const std::string& text) {
     return *value;
 }
 
-int valueOf(int line, const std::string& text, const char* what, long long lowest) {
-    const auto value = numberOf(text, lowest);
+int valueOf(int line, const std::string& text, const char* what, long long lowest, long long highest = 0x7FFFFFFF) {
+    const auto value = numberOf(text, lowest, highest);
     if (!value) fail(line, std::string("not ") + what + ": " + text);
     return *value;
 }
 
-// What follows the verb, blanks around it taken off: a file name may hold blanks.
-std::string restOf(const std::string& text, const std::string& verb) {
-    return QString::fromStdString(text.substr(verb.size())).trimmed().toStdString();
+int millisecondsOf(int line, const std::string& text) {
+    return valueOf(line, text, "a time of 0 to 10000 milliseconds", 0, kLongestIdleMs);
 }
 
-// A form's modal run driven by its script lines; a line the form cannot take cancels the run.
-ui::ScriptedSeam::ModalScript formScript(const ScriptCommand& command) {
-    return [lines = command.formLines, className = command.formClass, line = command.line](QDialog& form) {
+std::string trimmed(const std::string& text) { return QString::fromStdString(text).trimmed().toStdString(); }
+
+// What follows the first `words` words of the line, blanks around it taken off: a file name or a
+// control's text may hold blanks.
+std::string restAfter(const std::string& text, int words) {
+    std::size_t at = 0;
+    for (int i = 0; i < words; ++i) {
+        at = text.find_first_not_of(" \t", at);
+        at = at == std::string::npos ? text.size() : text.find_first_of(" \t", at);
+        if (at == std::string::npos) return {};
+    }
+    return trimmed(text.substr(at));
+}
+
+// A path, or nothing for CANCEL.
+std::optional<std::string> pathOrCancel(const std::string& rest) {
+    if (rest == "CANCEL") return std::nullopt;
+    return rest;
+}
+
+FormLine formLineOf(int line, const std::string& text) {
+    std::istringstream words(text);
+    std::string verb, control, third;
+    words >> verb >> control >> third;
+    FormLine f;
+    f.line = line;
+    f.control = control;
+    const bool hasControl = !control.empty();
+    if (verb == "set" && hasControl) {
+        f.verb = FormLine::Verb::Set;
+        f.text = restAfter(text, 2);
+    } else if (verb == "check" && hasControl && (third == "0" || third == "1") && restAfter(text, 3).empty()) {
+        f.verb = FormLine::Verb::Check;
+        f.text = third;
+    } else if (verb == "choose" && hasControl && !third.empty()) {
+        f.verb = FormLine::Verb::Choose;
+        f.text = restAfter(text, 2);
+    } else if (verb == "click" && hasControl && third.empty()) {
+        f.verb = FormLine::Verb::Click;
+    } else if (verb == "print" && hasControl && third.empty()) {
+        f.verb = FormLine::Verb::Print;
+    } else if (verb == "idle" && hasControl && third.empty()) {
+        f.verb = FormLine::Verb::Idle;
+        f.milliseconds = millisecondsOf(line, control);
+        f.control.clear();
+    } else {
+        fail(line, "not a form line: " + text);
+    }
+    return f;
+}
+
+void report(int line, const std::string& what) { std::cerr << "script line " << line << ": " << what << std::endl; }
+
+// Processes messages and timers for that long.
+void idleFor(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        win::ProcessMessages();
+        const qint64 left = milliseconds - clock.elapsed();
+        if (left <= 0) return;
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 10)));
+    }
+}
+
+void sayValue(const ui::ScriptedSeam& seam, QWidget& window, const std::string& control) {
+    seam.say("value " + control + " " + ui::quoted(ui::controlValue(window, control)));
+}
+
+// Runs a block's lines on a shown window; a line that cannot act is reported and the next follows.
+// Stops when the window goes away under a line.
+void runBlock(QWidget& window, const ui::ScriptedSeam& seam, const std::string& what,
+              const std::vector<FormLine>& lines) {
+    QPointer<QWidget> alive(&window);
+    for (const FormLine& f : lines) {
         try {
-            return ui::runFormScript(form, lines);
+            switch (f.verb) {
+            case FormLine::Verb::Set: ui::setControlText(window, f.control, f.text); break;
+            case FormLine::Verb::Check: ui::checkControl(window, f.control, f.text == "1"); break;
+            case FormLine::Verb::Choose: ui::chooseItem(window, f.control, f.text); break;
+            case FormLine::Verb::Click: ui::clickControl(window, f.control); break;
+            case FormLine::Verb::Print: sayValue(seam, window, f.control); break;
+            case FormLine::Verb::Idle: idleFor(f.milliseconds); break;
+            }
         } catch (const std::exception& e) {
-            std::cerr << "script line " << line << ": form " << className << ": " << e.what() << std::endl;
-            return ui::mrCancel;
+            report(f.line, what + ": " + e.what());
         }
+        if (!alive || !alive->isVisible()) return;   // closed by the last action
+    }
+}
+
+// A form's modal run driven by its block; a form the block leaves shown stays in its run until
+// something closes it, as it would for the operator.
+ui::ScriptedSeam::ModalScript formScript(const ScriptCommand& command, const ui::ScriptedSeam& seam) {
+    return [what = "form " + command.formClass, lines = command.formLines, &seam](QDialog& form) {
+        runBlock(form, seam, what, lines);
+        while (form.isVisible()) idleFor(10);
+        return form.result() == ui::mrNone ? ui::mrCancel : form.result();
     };
 }
 
-void reportPick(const ScriptCommand& command, PickResult result) {
+void reportPick(int line, const char* verb, ObjectRef ref, PickResult result) {
     const char* why = result == PickResult::NoAction ? "no action runs"
                       : result == PickResult::NoObject ? "the map holds no such object"
                                                        : nullptr;
-    if (why)
-        std::cerr << "script line " << command.line << ": pick " << command.x << " " << command.y << ": " << why
-                  << std::endl;
+    if (why) report(line, std::string(verb) + " " + std::to_string(ref.site) + " " + std::to_string(ref.key) + ": " + why);
+}
+
+ScriptCommand parseTopLine(int line, const std::string& text) {
+    std::istringstream words(text);
+    std::string verb, argument, second, extra;
+    words >> verb >> argument >> second >> extra;
+    const bool oneArgument = !argument.empty() && second.empty();
+    const bool twoArguments = !second.empty() && extra.empty();
+    const bool noArgument = argument.empty();
+    using Kind = ScriptCommand::Kind;
+    if (verb == "press" && oneArgument) {
+        ScriptCommand c = commandOf(Kind::Press, line);
+        c.ident = identOf(line, argument);
+        return c;
+    }
+    if (verb == "answer" && oneArgument) {
+        const auto answer = ui::parseAnswer(argument);
+        if (!answer) fail(line, "not an answer: " + argument);
+        ScriptCommand c = commandOf(Kind::Answer, line);
+        c.answer = *answer;
+        return c;
+    }
+    if ((verb == "form" || verb == "window") && oneArgument) {
+        ScriptCommand c = commandOf(verb == "form" ? Kind::Form : Kind::Window, line);
+        c.formClass = argument;
+        return c;
+    }
+    if ((verb == "file" || verb == "folder") && !noArgument) {
+        ScriptCommand c = commandOf(verb == "file" ? Kind::File : Kind::Folder, line);
+        c.path = pathOrCancel(restAfter(text, 1));
+        return c;
+    }
+    if (verb == "nextpick" && oneArgument && argument == "ESC") {
+        ScriptCommand c = commandOf(Kind::NextPick, line);
+        c.escape = true;
+        return c;
+    }
+    if ((verb == "nextpick" || verb == "pick") && twoArguments) {
+        ScriptCommand c = commandOf(verb == "pick" ? Kind::Pick : Kind::NextPick, line);
+        c.x = valueOf(line, argument, "a site number", 0);
+        c.y = valueOf(line, second, "an object key", 1);
+        return c;
+    }
+    if ((verb == "nextpoint" || verb == "mapclick") && twoArguments) {
+        ScriptCommand c = commandOf(verb == "mapclick" ? Kind::MapClick : Kind::NextPoint, line);
+        const char* what = verb == "mapclick" ? "a client point" : "a picture point";
+        c.x = valueOf(line, argument, what, -0x7FFFFFFFLL);
+        c.y = valueOf(line, second, what, -0x7FFFFFFFLL);
+        return c;
+    }
+    if (verb == "idle" && oneArgument) {
+        ScriptCommand c = commandOf(Kind::Idle, line);
+        c.ident = millisecondsOf(line, argument);
+        return c;
+    }
+    if (verb == "print" && oneArgument) {
+        const auto dot = argument.find('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == argument.size())
+            fail(line, "not <class name>.<control name>: " + argument);
+        ScriptCommand c = commandOf(Kind::Print, line);
+        c.formClass = argument.substr(0, dot);
+        c.control = argument.substr(dot + 1);
+        return c;
+    }
+    if (verb == "close" && noArgument) return commandOf(Kind::Close, line);
+    if (verb == "open" && !noArgument) {
+        ScriptCommand c = commandOf(Kind::Open, line);
+        c.path = restAfter(text, 1);
+        return c;
+    }
+    if (verb == "key" && oneArgument) {
+        ScriptCommand c = commandOf(Kind::Key, line);
+        c.ident = valueOf(line, argument, "a key code", 1);
+        return c;
+    }
+    if (verb == "mapcommand" && oneArgument) {
+        ScriptCommand c = commandOf(Kind::MapCommand, line);
+        c.ident = identOf(line, argument);
+        return c;
+    }
+    if (verb == "quit" && noArgument) return commandOf(Kind::Quit, line);
+    fail(line, "not a script command: " + text);
+}
+
+// One run of a script: the commands in turn, and the answers kept for the picking actions to come.
+class ScriptRun {
+public:
+    ScriptRun(GevMapHost& host, ui::ScriptedSeam& seam) : mHost(host), mSeam(seam) {
+        mHost.setActionStarted([this] { answerAction(); });
+    }
+    ~ScriptRun() { mHost.setActionStarted({}); }
+    ScriptRun(const ScriptRun&) = delete;
+    ScriptRun& operator=(const ScriptRun&) = delete;
+
+    void run(const ScriptCommand& command);
+
+private:
+    void answerAction();
+    void runWindowBlock(const ScriptCommand& command);
+    void print(const ScriptCommand& command);
+
+    GevMapHost& mHost;
+    ui::ScriptedSeam& mSeam;
+    std::deque<const ScriptCommand*> mActionAnswers;   // nextpick and nextpoint lines, in turn
+};
+
+void ScriptRun::run(const ScriptCommand& command) {
+    using Kind = ScriptCommand::Kind;
+    switch (command.kind) {
+    case Kind::Press:
+        if (!mHost.press(command.ident)) report(command.line, "press " + identText(command.ident) + ": no enabled button");
+        break;
+    case Kind::Answer: mSeam.answerNext(command.answer); break;
+    case Kind::Form: mSeam.onModal(command.formClass, formScript(command, mSeam)); break;
+    case Kind::Window: runWindowBlock(command); break;
+    case Kind::File: mSeam.answerFileDialog(command.path); break;
+    case Kind::Folder: mSeam.answerFolder(command.path); break;
+    case Kind::NextPick:
+    case Kind::NextPoint: mActionAnswers.push_back(&command); break;
+    case Kind::Idle: idleFor(command.ident); break;
+    case Kind::Print: print(command); break;
+    case Kind::Close: mHost.closeTask(); break;
+    case Kind::Open: mHost.openMap(*command.path); break;
+    case Kind::Pick: {
+        const ObjectRef ref{command.x, command.y};
+        reportPick(command.line, "pick", ref, mHost.pick(ref));
+        break;
+    }
+    case Kind::Key: mHost.keyDown(command.ident); break;
+    case Kind::MapClick: mHost.click(command.x, command.y); break;
+    case Kind::MapCommand:
+        win::SendMessage(mHost.mapView().handle(), WM_COMMAND, static_cast<WPARAM>(command.ident), 0);
+        break;
+    case Kind::Quit: break;
+    }
+}
+
+// The next nextpick or nextpoint line answers the action that has just started. A pick the action
+// cannot take is reported and the pick is left with Esc, so that the waiting form goes on.
+void ScriptRun::answerAction() {
+    if (mActionAnswers.empty()) return;
+    const ScriptCommand& answer = *mActionAnswers.front();
+    mActionAnswers.pop_front();
+    if (answer.kind == ScriptCommand::Kind::NextPoint) {
+        mHost.clickPicture(answer.x, answer.y);
+        return;
+    }
+    if (!answer.escape) {
+        const ObjectRef ref{answer.x, answer.y};
+        const PickResult result = mHost.pick(ref);
+        reportPick(answer.line, "nextpick", ref, result);
+        if (result == PickResult::Picked) return;
+    }
+    if (mHost.runningAction()) mHost.keyDown(27);
+}
+
+void ScriptRun::runWindowBlock(const ScriptCommand& command) {
+    QWidget* window = ui::shownWindow(command.formClass);
+    if (!window) return report(command.line, "window " + command.formClass + ": not shown");
+    runBlock(*window, mSeam, "window " + command.formClass, command.formLines);
+}
+
+void ScriptRun::print(const ScriptCommand& command) {
+    QWidget* window = ui::shownWindow(command.formClass);
+    if (!window) return report(command.line, "print " + command.formClass + ": not shown");
+    try {
+        sayValue(mSeam, *window, command.control);
+    } catch (const std::exception& e) {
+        report(command.line, "print " + command.formClass + ": " + e.what());
+    }
 }
 
 } // namespace
 
 std::vector<ScriptCommand> parseScript(std::istream& in) {
     std::vector<ScriptCommand> script;
-    std::optional<ScriptCommand> form;
+    std::optional<ScriptCommand> block;
     std::string raw;
     for (int line = 1; std::getline(in, raw); ++line) {
-        const std::string text = QString::fromStdString(raw).trimmed().toStdString();
+        const std::string text = trimmed(raw);
         if (text.empty() || text.front() == '#') continue;
-        std::istringstream words(text);
-        std::string verb, argument, second, extra;
-        words >> verb >> argument >> second >> extra;
-        if (form) {
-            if (verb == "end" && argument.empty()) {
-                script.push_back(std::move(*form));
-                form.reset();
+        if (block) {
+            if (text == "end") {
+                script.push_back(std::move(*block));
+                block.reset();
             } else {
-                form->formLines.push_back(text);
+                block->formLines.push_back(formLineOf(line, text));
             }
             continue;
         }
-        const bool oneArgument = !argument.empty() && second.empty();
-        const bool twoArguments = !second.empty() && extra.empty();
-        const bool noArgument = argument.empty();
-        if (verb == "press" && oneArgument) {
-            ScriptCommand c = commandOf(ScriptCommand::Kind::Press, line);
-            c.ident = identOf(line, argument);
-            script.push_back(c);
-        } else if (verb == "answer" && oneArgument) {
-            const auto answer = ui::parseAnswer(argument);
-            if (!answer) fail(line, "not an answer: " + argument);
-            ScriptCommand c = commandOf(ScriptCommand::Kind::Answer, line);
-            c.answer = *answer;
-            script.push_back(c);
-        } else if (verb == "form" && oneArgument) {
-            form = commandOf(ScriptCommand::Kind::Form, line);
-            form->formClass = argument;
-        } else if (verb == "close" && noArgument) {
-            script.push_back(commandOf(ScriptCommand::Kind::Close, line));
-        } else if (verb == "open" && !noArgument) {
-            ScriptCommand c = commandOf(ScriptCommand::Kind::Open, line);
-            c.path = restOf(text, verb);
-            script.push_back(c);
-        } else if (verb == "pick" && twoArguments) {
-            ScriptCommand c = commandOf(ScriptCommand::Kind::Pick, line);
-            c.x = valueOf(line, argument, "a site number", 0);
-            c.y = valueOf(line, second, "an object key", 1);
-            script.push_back(c);
-        } else if (verb == "key" && oneArgument) {
-            ScriptCommand c = commandOf(ScriptCommand::Kind::Key, line);
-            c.ident = valueOf(line, argument, "a key code", 1);
-            script.push_back(c);
-        } else if (verb == "mapclick" && twoArguments) {
-            ScriptCommand c = commandOf(ScriptCommand::Kind::MapClick, line);
-            c.x = valueOf(line, argument, "a client point", -0x7FFFFFFFLL);
-            c.y = valueOf(line, second, "a client point", -0x7FFFFFFFLL);
-            script.push_back(c);
-        } else if (verb == "mapcommand" && oneArgument) {
-            ScriptCommand c = commandOf(ScriptCommand::Kind::MapCommand, line);
-            c.ident = identOf(line, argument);
-            script.push_back(c);
-        } else if (verb == "quit" && noArgument) {
-            script.push_back(commandOf(ScriptCommand::Kind::Quit, line));
-        } else {
-            fail(line, "not a script command: " + text);
-        }
+        ScriptCommand command = parseTopLine(line, text);
+        if (command.kind == ScriptCommand::Kind::Form || command.kind == ScriptCommand::Kind::Window) block = command;
+        else script.push_back(std::move(command));
     }
-    if (form) fail(form->line, "form " + form->formClass + " has no end");
+    if (block) {
+        const char* verb = block->kind == ScriptCommand::Kind::Form ? "form " : "window ";
+        fail(block->line, verb + block->formClass + " has no end");
+    }
     return script;
 }
 
@@ -152,26 +372,13 @@ std::vector<ScriptCommand> readScriptFile(const std::string& fileName) {
     }
 }
 
-void runScript(GevMapHost& host, ui::ScriptedSeam& seam, const std::vector<ScriptCommand>& script) {
+void runScript(GevMapHost& host, ui::ScriptedSeam& seam, const std::vector<ScriptCommand>& script,
+               const std::function<void(const ScriptCommand&)>& beforeEach) {
+    ScriptRun run(host, seam);
     for (const ScriptCommand& command : script) {
-        switch (command.kind) {
-        case ScriptCommand::Kind::Press:
-            if (!host.press(command.ident))
-                std::cerr << "script line " << command.line << ": press " << identText(command.ident)
-                          << ": no enabled button" << std::endl;
-            break;
-        case ScriptCommand::Kind::Answer: seam.answerNext(command.answer); break;
-        case ScriptCommand::Kind::Form: seam.onModal(command.formClass, formScript(command)); break;
-        case ScriptCommand::Kind::Close: host.closeTask(); break;
-        case ScriptCommand::Kind::Open: host.openMap(command.path); break;
-        case ScriptCommand::Kind::Pick: reportPick(command, host.pick(ObjectRef{command.x, command.y})); break;
-        case ScriptCommand::Kind::Key: host.keyDown(command.ident); break;
-        case ScriptCommand::Kind::MapClick: host.click(command.x, command.y); break;
-        case ScriptCommand::Kind::MapCommand:
-            win::SendMessage(host.mapView().handle(), WM_COMMAND, static_cast<WPARAM>(command.ident), 0);
-            break;
-        case ScriptCommand::Kind::Quit: return;
-        }
+        if (beforeEach) beforeEach(command);
+        if (command.kind == ScriptCommand::Kind::Quit) return;
+        run.run(command);
         win::ProcessMessages();
     }
 }

@@ -7,7 +7,9 @@
 namespace gevmap {
 
 ScriptedHost::ScriptedHost(HostOptions options, TranscriptSink print)
-    : mPrint(std::move(print)), mScripted(mSeam), mHost(std::move(options), [this](const std::string& l) { say(l); }) {
+    : mPrint(std::move(print)), mScripted(mSeam), mHost(std::move(options), [this](const std::string& l) { say(l); }),
+      mWindows([this](const std::string& l) { say(l); },
+               [this](const QWidget* w) { return w == &mHost.window() || mSeam.runsModally(w); }) {
     mSeam.echo = [this](const std::string& l) { say(l); };
 }
 

@@ -9,6 +9,7 @@
 
 #include "GevMapHost.h"
 #include "ScriptedSeam.h"
+#include "WindowWatch.h"
 
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ private:
     ui::ScriptedSeam mSeam;   // outlives the host, whose end may still show boxes
     ui::SeamOverride mScripted;
     GevMapHost mHost;
+    ui::WindowWatch mWindows;   // the task's modeless windows, as they come and go
 };
 
 } // namespace gevmap

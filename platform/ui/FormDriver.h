@@ -1,22 +1,28 @@
 #pragma once
-// Drives a form's controls by object name, as an operator would: type, tick, choose, click.
-// Each call throws std::runtime_error for a missing control or one that cannot take the action.
+// Drives a form's controls by object name, as an operator would: type, tick, choose, click, and reads
+// what a control shows. Each call throws std::runtime_error for a missing control or one that cannot
+// take the action.
 
 #include <string>
-#include <vector>
 
-class QDialog;
 class QWidget;
 
 namespace ui {
 
+// An edit's text; a spin or date edit takes it as typed.
 void setControlText(QWidget& form, const std::string& name, const std::string& text);
+// A check box or radio button, clicked when its state differs, so that its handlers run.
 void checkControl(QWidget& form, const std::string& name, bool checked);
+// By the text the operator sees: a combo's or a list's item, a tab page, a radio button of a group,
+// or a grid's row by one of its cells ("<column title>=<cell text>", "A|B" for a two-line title).
 void chooseItem(QWidget& form, const std::string& name, const std::string& itemText);
+// A button, or an action of a tool bar or navigator, by its object name.
 void clickControl(QWidget& form, const std::string& name);
+// What the control shows: an edit's text, "1" or "0" for a check box, a combo's or list's chosen
+// text, a tab control's page, a grid's "rows N row R" (R 0 without a current row).
+std::string controlValue(QWidget& form, const std::string& name);
 
-// Runs script lines ("set NAME TEXT", "check NAME 0|1", "choose NAME ITEM", "click NAME") on a shown
-// modal form; answers the modal result the form was closed with, mrCancel when it was not closed.
-int runFormScript(QDialog& form, const std::vector<std::string>& lines);
+// The visible top-level window of that class, null when none is shown.
+QWidget* shownWindow(const std::string& className);
 
 } // namespace ui

@@ -71,11 +71,9 @@ std::optional<std::string> QtSeam::saveFileName(QWidget* owner, const FileDialog
     return name.toStdString();
 }
 
-std::optional<std::string> QtSeam::selectFolder(QWidget* owner, const std::string& title,
-                                                const std::string& startFolder) {
-    const QString name = QFileDialog::getExistingDirectory(owner, qt(title), qt(startFolder));
-    if (name.isEmpty()) return std::nullopt;
-    return name.toStdString();
+std::optional<std::string> QtSeam::chooseFolder(QDialog& chooser, const std::function<std::string()>& chosenFolder) {
+    if (runModal(chooser) != mrOk) return std::nullopt;
+    return chosenFolder();
 }
 
 void QtSeam::showHelp(const std::string& address) {

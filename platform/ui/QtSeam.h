@@ -11,8 +11,8 @@ public:
     int runModal(QDialog& form) override;
     std::optional<std::string> openFileName(QWidget* owner, const FileDialog& dialog) override;
     std::optional<std::string> saveFileName(QWidget* owner, const FileDialog& dialog) override;
-    std::optional<std::string> selectFolder(QWidget* owner, const std::string& title,
-                                            const std::string& startFolder) override;
+    std::optional<std::string> chooseFolder(QDialog& chooser,
+                                            const std::function<std::string()>& chosenFolder) override;
     void showHelp(const std::string& address) override;
 };
 

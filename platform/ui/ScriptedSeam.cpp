@@ -43,6 +43,7 @@ int ScriptedSeam::runModal(QDialog& form) {
     const std::string className = form.metaObject()->className();
     say("form " + className + " shown");
     form.setResult(mrNone);
+    mModalForms.insert(&form);
     form.show();
     int result = mrCancel;
     auto it = mModalScripts.find(className);
@@ -52,26 +53,43 @@ int ScriptedSeam::runModal(QDialog& form) {
         result = script(form);
     }
     form.hide();
+    mModalForms.erase(&form);
     mModalRuns.push_back({className, result});
     say("form " + className + " closed " + std::to_string(result));
     return result;
 }
 
+std::optional<std::string> ScriptedSeam::nextAnswer(std::deque<std::optional<std::string>>& answers) {
+    auto answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+}
+
 std::optional<std::string> ScriptedSeam::nextFile(const FileDialog& dialog) {
     mFileDialogs.push_back(dialog);
-    if (mFiles.empty()) return std::nullopt;
-    auto file = std::move(mFiles.front());
-    mFiles.pop_front();
-    return file;
+    say("file-dialog " + quoted(dialog.title) + " " + quoted(dialog.filter));
+    if (!mFiles.empty()) return nextAnswer(mFiles);
+    say("unanswered file");
+    return std::nullopt;
 }
 
 std::optional<std::string> ScriptedSeam::openFileName(QWidget*, const FileDialog& dialog) { return nextFile(dialog); }
 
 std::optional<std::string> ScriptedSeam::saveFileName(QWidget*, const FileDialog& dialog) { return nextFile(dialog); }
 
-std::optional<std::string> ScriptedSeam::selectFolder(QWidget*, const std::string& title,
-                                                      const std::string& startFolder) {
-    return nextFile(FileDialog{title, {}, startFolder, {}});
+std::optional<std::string> ScriptedSeam::chooseFolder(QDialog& chooser,
+                                                      const std::function<std::string()>& chosenFolder) {
+    const FileDialog dialog{chooser.windowTitle().toStdString(), {}, {}, {}};
+    mFileDialogs.push_back(dialog);
+    say("file-dialog " + quoted(dialog.title) + " " + quoted(dialog.filter));
+    if (!mFolders.empty()) return nextAnswer(mFolders);
+    const auto scripts = mModalScripts.find(chooser.metaObject()->className());
+    if (scripts != mModalScripts.end() && !scripts->second.empty()) {
+        if (runModal(chooser) != mrOk) return std::nullopt;
+        return chosenFolder();
+    }
+    say("unanswered folder");
+    return std::nullopt;
 }
 
 void ScriptedSeam::showHelp(const std::string& address) {
@@ -83,6 +101,7 @@ void ScriptedSeam::clear() {
     mAnswers.clear();
     mModalScripts.clear();
     mFiles.clear();
+    mFolders.clear();
     mBoxes.clear();
     mModalRuns.clear();
     mFileDialogs.clear();

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,16 +30,22 @@ public:
     int runModal(QDialog& form) override;
     std::optional<std::string> openFileName(QWidget* owner, const FileDialog& dialog) override;
     std::optional<std::string> saveFileName(QWidget* owner, const FileDialog& dialog) override;
-    std::optional<std::string> selectFolder(QWidget* owner, const std::string& title,
-                                            const std::string& startFolder) override;
+    std::optional<std::string> chooseFolder(QDialog& chooser,
+                                            const std::function<std::string()>& chosenFolder) override;
     void showHelp(const std::string& address) override;
 
     // Answers for the next boxes in turn; a box without one gets its default button.
     void answerNext(Answer answer) { mAnswers.push_back(answer); }
     // Drives the next modal run of a form of this class; runs without a script end with mrCancel.
     void onModal(const std::string& className, ModalScript script);
-    // Results for the next file and folder dialogs in turn; without one the dialog is cancelled.
+    // Results for the next open or save file dialogs in turn (nothing: cancelled); a dialog without
+    // one is cancelled and said as "unanswered file".
     void answerFileDialog(std::optional<std::string> fileName) { mFiles.push_back(std::move(fileName)); }
+    // Results for the next folder choosers in turn. A chooser without one runs as a modal form when
+    // a script waits for its class, else it is cancelled and said as "unanswered folder".
+    void answerFolder(std::optional<std::string> folder) { mFolders.push_back(std::move(folder)); }
+    // Whether the widget is a form in a modal run of this seam just now.
+    bool runsModally(const QWidget* widget) const { return mModalForms.count(widget) > 0; }
 
     const std::vector<RecordedBox>& boxes() const { return mBoxes; }
     const std::vector<ModalRun>& modalRuns() const { return mModalRuns; }
@@ -48,14 +55,18 @@ public:
 
     // Every event as a transcript line ("box warning \"caption\" \"text\"", "form TfrmX shown" ...).
     std::function<void(const std::string& line)> echo;
+    // Puts a line of the caller's into the same transcript.
+    void say(const std::string& line) const;
 
 private:
     std::optional<std::string> nextFile(const FileDialog& dialog);
-    void say(const std::string& line) const;
+    static std::optional<std::string> nextAnswer(std::deque<std::optional<std::string>>& answers);
 
     std::deque<Answer> mAnswers;
     std::map<std::string, std::deque<ModalScript>> mModalScripts;
     std::deque<std::optional<std::string>> mFiles;
+    std::deque<std::optional<std::string>> mFolders;
+    std::set<const QWidget*> mModalForms;
     std::vector<RecordedBox> mBoxes;
     std::vector<ModalRun> mModalRuns;
     std::vector<FileDialog> mFileDialogs;

@@ -3,6 +3,7 @@
 // The program installs nothing and gets real Qt dialogs; tests and the offscreen host install a
 // ScriptedSeam that records and answers.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,8 +51,10 @@ public:
     virtual int runModal(QDialog& form) = 0;
     virtual std::optional<std::string> openFileName(QWidget* owner, const FileDialog& dialog) = 0;
     virtual std::optional<std::string> saveFileName(QWidget* owner, const FileDialog& dialog) = 0;
-    virtual std::optional<std::string> selectFolder(QWidget* owner, const std::string& title,
-                                                    const std::string& startFolder) = 0;
+    // The program's folder chooser: shows `chooser` modally and, when it closes with mrOk, answers
+    // what `chosenFolder` reads from it.
+    virtual std::optional<std::string> chooseFolder(QDialog& chooser,
+                                                    const std::function<std::string()>& chosenFolder) = 0;
     // Opens a help topic: a file path or an address with a fragment.
     virtual void showHelp(const std::string& address) = 0;
 };

@@ -2,13 +2,60 @@ cmake_policy(SET CMP0007 NEW)   # empty transcript lines stay list elements
 # Runs the host offscreen with a script and checks its transcript against an expectation file:
 # each non-empty line of EXPECT is a regular expression that must match a line of the transcript,
 # in order ("count N REGEX" instead: exactly N transcript lines match REGEX).
-#   cmake -DGEVMAP=... -DSCRIPT=... -DEXPECT=... [-DARGS=...] -P RunTranscript.cmake
+#   cmake -DGEVMAP=... -DSCRIPT=... -DEXPECT=... [-DARGS=...] [-DEXIT=N]
+#         [-DSOURCE=... -DDB=NAME -DSETTINGS=FILE [-DSQL=FILE] [-DBESIDE=FILE]] -P RunTranscript.cmake
+# With DB, the demo database NAME is made afresh on the cluster of PGHOST/PGPORT/PGUSER before the
+# run and the settings file SETTINGS (which the run gets) is removed; BESIDE is an SQL file that psql
+# runs on NAME while the host runs (another session's changes); SQL one that psql runs after it,
+# its output following the transcript for the expectations. EXIT is the exit code wanted (0).
 set(extra ${ARGS})   # a list: "--lang;1"
-execute_process(COMMAND ${GEVMAP} --offscreen --script ${SCRIPT} ${extra}
-                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 60)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "gevmap exited with ${rc}\n${out}\n${err}")
+if(NOT DEFINED EXIT)
+  set(EXIT 0)
 endif()
+
+function(run_psql file out_var)
+  execute_process(COMMAND psql -X -q -At -v ON_ERROR_STOP=1 -d ${DB} -f ${file}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "psql -f ${file} on ${DB} failed (${rc}):\n${out}${err}")
+  endif()
+  set(${out_var} "${out}" PARENT_SCOPE)
+endfunction()
+
+if(DB)
+  file(REMOVE ${SETTINGS})
+  execute_process(COMMAND dropdb --if-exists ${DB} RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "dropdb ${DB}: ${err}")
+  endif()
+  execute_process(COMMAND ${SOURCE}/scripts/db create ${DB} --demo RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "scripts/db create ${DB} --demo: ${out}${err}")
+  endif()
+  list(APPEND extra --settings ${SETTINGS})
+endif()
+
+set(host ${GEVMAP} --offscreen --script ${SCRIPT} ${extra})
+if(BESIDE)
+  # A pipeline runs both at once; psql writes nothing into the host's input.
+  execute_process(COMMAND psql -X -q -At -v ON_ERROR_STOP=1 -d ${DB} -o /dev/null -f ${BESIDE} COMMAND ${host}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULTS_VARIABLE codes TIMEOUT 120)
+  list(GET codes 0 beside_rc)
+  list(GET codes 1 rc)
+  if(NOT beside_rc EQUAL 0)
+    message(FATAL_ERROR "psql -f ${BESIDE} beside the host failed (${beside_rc})\n${out}\n${err}")
+  endif()
+else()
+  execute_process(COMMAND ${host} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 120)
+endif()
+if(NOT rc EQUAL EXIT)
+  message(FATAL_ERROR "gevmap exited with ${rc}, not ${EXIT}\n${out}\n${err}")
+endif()
+if(SQL)
+  run_psql(${SQL} sql_out)
+  string(APPEND out "${sql_out}")
+endif()
+
 string(REPLACE ";" "\\;" out "${out}")
 string(REPLACE "\n" ";" lines "${out}")
 file(STRINGS ${EXPECT} expectations ENCODING UTF-8)
@@ -25,7 +72,7 @@ foreach(expectation IN LISTS expectations)
       endif()
     endforeach()
     if(NOT found EQUAL wanted)
-      message(FATAL_ERROR "expected ${wanted} lines matching '${regex}', found ${found}\n${out}")
+      message(FATAL_ERROR "expected ${wanted} lines matching '${regex}', found ${found}\n${out}\n${err}")
     endif()
     continue()
   endif()
@@ -39,6 +86,6 @@ foreach(expectation IN LISTS expectations)
     endif()
   endwhile()
   if(NOT matched)
-    message(FATAL_ERROR "no line matching '${expectation}' in order\n${out}")
+    message(FATAL_ERROR "no line matching '${expectation}' in order\n${out}\n${err}")
   endif()
 endforeach()

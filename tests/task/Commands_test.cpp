@@ -199,6 +199,16 @@ TEST(SelectPath, EditAndListFollowEachOther) {
         return d.result();
     });
     EXPECT_EQ(ChooseFolder("Папка", start), start);
+
+    // A folder answer is taken as it stands, without the form; without answer or script it is cancelled.
+    std::vector<std::string> said;
+    seam.echo = [&](const std::string& line) { said.push_back(line); };
+    seam.answerFolder(start + "/no such folder");
+    EXPECT_EQ(ChooseFolder("Папка", start), start + "/no such folder");
+    EXPECT_EQ(ChooseFolder("Папка", start), std::nullopt);
+    EXPECT_EQ(said, (std::vector<std::string>{"file-dialog \"Папка\" \"\"", "file-dialog \"Папка\" \"\"",
+                                              "unanswered folder"}));
+    EXPECT_EQ(seam.modalRuns().size(), 2u);
 }
 
 } // namespace

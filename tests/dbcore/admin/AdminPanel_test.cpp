@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST_F(AdminPanelTest, CleanUpRemovesExactlyTheOlderHistoryAndKeepsReferencedCop
         date->setDate(QDate(2019, 1, 1));
         EXPECT_EQ(child<QLineEdit>(panel, "_count")->text().toStdString(), "0");
         date->setDate(QDate(2021, 1, 1));
-        child<QPushButton>(panel, "_pgHistory")->click();
+        child<QTabWidget>(panel, "_PC")->setCurrentIndex(2);
         EXPECT_EQ(child<QLineEdit>(panel, "_count")->text().toStdString(), "2");
         ASSERT_TRUE(child<QPushButton>(panel, "Ops1")->isEnabled());
         mSeam.answerNext(ui::Answer::Yes);

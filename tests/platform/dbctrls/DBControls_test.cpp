@@ -4,6 +4,7 @@
 #include "DBMemo.h"
 #include "DBGridEh.h"
 #include "DbFixture.h"
+#include "FormDriver.h"
 #include "ScriptedSeam.h"
 #include "Table.h"
 
@@ -290,6 +291,39 @@ TEST_F(ControlsTest, MemoWritesItsFieldAndTheNavigatorFollowsTheState) {
     EXPECT_EQ(scalar("SELECT count(*) FROM route"), rows);
     navigator.button(TDBNavigator::nbDelete)->trigger();   // unanswered: the default, OK
     EXPECT_EQ(scalar("SELECT count(*) FROM route WHERE id = " + id), "0");
+}
+
+// A script reaches the navigator's and an editor's buttons by their names, and a grid's row by the
+// text of one of its cells.
+TEST_F(ControlsTest, ScriptsReachNavigatorButtonsEditButtonsAndGridRowsByName) {
+    QWidget form;
+    auto* navigator = new TDBNavigator(&form);
+    navigator->setObjectName("_srcNav");
+    navigator->setDataSource(&routes);
+    auto* region = new TDBLookupComboboxEh(&form);
+    int picks = 0;
+    region->Buttons().add(EditButtonStyle::Ellipsis);
+    region->Buttons().add(EditButtonStyle::Ellipsis, [&] { ++picks; });
+    region->setObjectName("_region");
+    auto* grid = new TDBGridEh(&form);
+    grid->setObjectName("_grid");
+    grid->setDataSource(&routes);
+
+    ui::clickControl(form, "_region_button1");
+    EXPECT_EQ(picks, 1);
+    ASSERT_GE(route.RecordCount(), 2);
+    route.setRecNo(2);
+    const std::string second = route.FieldByName("id").AsString();
+    route.First();
+    ui::chooseItem(form, "_grid", "id=" + second);
+    EXPECT_EQ(route.RecNo(), 2);
+    EXPECT_EQ(ui::controlValue(form, "_grid"), "rows " + std::to_string(route.RecordCount()) + " row 2");
+    ui::clickControl(form, "_srcNav_edit");
+    EXPECT_EQ(route.State(), dsEdit);
+    EXPECT_THROW(ui::clickControl(form, "_srcNav_insert"), std::runtime_error);   // disabled while editing
+    ui::clickControl(form, "_srcNav_cancel");
+    EXPECT_EQ(route.State(), dsBrowse);
+    EXPECT_THROW(ui::chooseItem(form, "_grid", "id=-1"), std::runtime_error);
 }
 
 } // namespace

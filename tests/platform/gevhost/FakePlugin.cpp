@@ -7,6 +7,9 @@
 //   0x6A05 large images (0x665)               0x6A06 a modal dialog through the seam
 //   0x6A07 (no button) asks the host to open a map project (fakePluginSetProject names it)
 //   0x6A08 (no button) runs a message loop, as a waiting form does
+//   0x6A09 (no button) starts the 0x6A04 action through the map window and waits for its end, as a
+//                      form's picking call does
+//   0x6A0A (no button) shows the modeless form FakeForm   0x6A0B (no button) runs a folder chooser
 // Language 9 registers with the host and then refuses.
 
 #include "Codec.h"
@@ -17,9 +20,20 @@
 #include "gevcore.h"
 #include "gevhost.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 #include <cstdio>
 #include <cstring>
@@ -59,6 +73,7 @@ struct FakeTask {
     HWND mainWindow = nullptr;
     int panel = 0;
     bool statusShown = false;
+    int actions = 0;   // actions alive
 };
 
 struct FakeAction {
@@ -83,6 +98,53 @@ std::set<void*>& liveTasks() {
 }
 
 void note(const std::string& line) { calls() += line + "\n"; }
+
+// A modeless form with a control of each kind a script drives; what the operator does is noted.
+class FakeForm : public QDialog {
+    Q_OBJECT
+public:
+    FakeForm() {
+        setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(this);
+        auto* name = add<QLineEdit>(layout, "edtName");
+        connect(name, &QLineEdit::editingFinished, this, [name] { note("name " + name->text().toStdString()); });
+        add<QCheckBox>(layout, "chkActive")->setText("Действует");
+        auto* kind = add<QComboBox>(layout, "cbKind");
+        kind->addItems({"Точка", "Линия"});
+        auto* tabs = add<QTabWidget>(layout, "tabs");
+        tabs->addTab(new QWidget, "Общие");
+        tabs->addTab(new QWidget, "Дополнительно");
+        auto* grid = add<QTableWidget>(layout, "grid");
+        grid->setColumnCount(2);
+        grid->setHorizontalHeaderLabels({"Код", "Название\nполное"});
+        const char* rows[][2] = {{"UUEE", "Шереметьево"}, {"UUDD", "Домодедово"}, {"UUWW", "Внуково"}};
+        grid->setRowCount(3);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 2; ++c) grid->setItem(r, c, new QTableWidgetItem(QString::fromUtf8(rows[r][c])));
+        add<QListWidget>(layout, "list")->addItems({"первый", "второй"});
+        auto* side = add<QGroupBox>(layout, "grpSide");
+        auto* sideLayout = new QVBoxLayout(side);
+        for (const char* text : {"Север", "Юг"}) sideLayout->addWidget(new QRadioButton(QString::fromUtf8(text), side));
+        auto* bar = add<QToolBar>(layout, "nav");
+        QAction* insert = bar->addAction("+");
+        insert->setObjectName("nav_insert");
+        connect(insert, &QAction::triggered, this, [] { note("insert"); });
+        QAction* off = bar->addAction("-");
+        off->setObjectName("nav_delete");
+        off->setEnabled(false);
+        auto* close = add<QPushButton>(layout, "btnClose");
+        connect(close, &QPushButton::clicked, this, &QDialog::close);
+    }
+
+private:
+    template <typename Control>
+    Control* add(QVBoxLayout* layout, const char* name) {
+        auto* control = new Control(this);
+        control->setObjectName(name);
+        layout->addWidget(control);
+        return control;
+    }
+};
 
 std::string& projectPath() {
     static std::string path = "/карты/новый проект.mpt";
@@ -193,7 +255,28 @@ std::intptr_t startAction(FakeTask& t) {
     GevHostAction handle = t.host.createAction(t.hostTask, action, 0x6A04);
     note(std::string("action ") + (handle ? "taken" : "refused"));
     if (!handle) delete action;
+    else ++t.actions;
     return reinterpret_cast<std::intptr_t>(handle);
+}
+
+// As a form's picking call: the action is started through the map window, then the form waits in a
+// message loop until the host has ended it.
+std::intptr_t waitForPick(FakeTask& t) {
+    win::SendMessage(static_cast<HWND>(t.hostValue), WM_COMMAND, 0x6A04, 0);
+    while (t.actions > 0) win::ProcessMessages();
+    note("pick wait done");
+    return 0;
+}
+
+std::intptr_t chooseFolder() {
+    QDialog chooser;
+    chooser.setWindowTitle("Выбор каталога");
+    auto* ok = new QPushButton("OK", &chooser);
+    ok->setObjectName("btnOk");
+    QObject::connect(ok, &QPushButton::clicked, &chooser, &QDialog::accept);
+    const auto folder = ui::seam().chooseFolder(chooser, [] { return std::string("/из/формы"); });
+    note("chosen folder " + folder.value_or("none"));
+    return 0;
 }
 
 const FakeButton* findButton(int ident) {
@@ -270,6 +353,9 @@ std::intptr_t utsGetAction(void* task, int ident, int mode) {
         for (int turn = 0; turn < 3; ++turn) win::ProcessMessages();
         note(std::string("loop done, task ") + (liveTasks().count(t) ? "alive" : "gone"));
         return 0;
+    case 0x6A09: return waitForPick(*t);
+    case 0x6A0A: (new FakeForm)->show(); return 0;
+    case 0x6A0B: return chooseFolder();
     case 0x6A07: {
         const std::string project = win::utf8ToCp1251(projectPath());
         toMain(*t, WM_HOSTOPENPROJECT, reinterpret_cast<WPARAM>(project.c_str()), 0);
@@ -316,6 +402,7 @@ void utsSetup(void* action) {
 void utsDeleteAction(void* action) {
     if (!action) return;
     note("DeleteAction");
+    --actionOf(action)->task->actions;
     delete actionOf(action);
 }
 int utsGetSelectObjectType(void*) { return 1; }
@@ -373,3 +460,5 @@ int userGetPanelButtonResID(int, std::intptr_t) { return 0; }
 const char* userGetPanelButtonName(int, std::intptr_t, int) { return ""; }
 
 } // extern "C"
+
+#include "FakePlugin.moc"

@@ -16,6 +16,7 @@ using hosttest::FakeCalls;
 using hosttest::HostRun;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 std::vector<ScriptCommand> parse(const std::string& text) {
     std::istringstream in(text);
@@ -40,7 +41,12 @@ TEST(HostScript, CommandsAreReadWithTheirArguments) {
     EXPECT_EQ(script[2].answer, ui::Answer::Yes);
     EXPECT_EQ(script[3].kind, ScriptCommand::Kind::Form);
     EXPECT_EQ(script[3].formClass, "TfrmConnect");
-    EXPECT_THAT(script[3].formLines, ElementsAre("set edtDatabase ZEVU", "click btnOk"));
+    ASSERT_EQ(script[3].formLines.size(), 2u);
+    EXPECT_EQ(script[3].formLines[0].verb, gevmap::FormLine::Verb::Set);
+    EXPECT_EQ(script[3].formLines[0].control, "edtDatabase");
+    EXPECT_EQ(script[3].formLines[0].text, "ZEVU");
+    EXPECT_EQ(script[3].formLines[1].verb, gevmap::FormLine::Verb::Click);
+    EXPECT_EQ(script[3].formLines[1].line, 8);
     EXPECT_EQ(script[4].kind, ScriptCommand::Kind::Close);
     EXPECT_EQ(script[5].kind, ScriptCommand::Kind::Quit);
 }
@@ -60,6 +66,36 @@ TEST(HostScript, MapLinesAreReadWithTheirArguments) {
     EXPECT_EQ(script[3].y, -5);
     EXPECT_EQ(script[4].kind, ScriptCommand::Kind::MapCommand);
     EXPECT_EQ(script[4].ident, 0x6A04);
+}
+
+TEST(HostScript, AnswerAndBlockLinesAreReadWithTheirArguments) {
+    const auto script = parse("file /карты/мой план.sit\nfile CANCEL\nfolder /tmp\nnextpick 2 7\nnextpick ESC\n"
+                              "nextpoint -3 40\nidle 10000\nprint TfrmSetup.edtLevel\nwindow TfrmSetup\n"
+                              "  set edtName Новый  пункт\n  check chkActive 1\n  choose _grid Код=UUEE\n"
+                              "  print edtName\n  idle 0\nend\n");
+    ASSERT_EQ(script.size(), 9u);
+    EXPECT_EQ(script[0].kind, ScriptCommand::Kind::File);
+    EXPECT_EQ(script[0].path, "/карты/мой план.sit");
+    EXPECT_EQ(script[1].path, std::nullopt);
+    EXPECT_EQ(script[2].kind, ScriptCommand::Kind::Folder);
+    EXPECT_EQ(script[3].kind, ScriptCommand::Kind::NextPick);
+    EXPECT_EQ(script[3].x, 2);
+    EXPECT_EQ(script[3].y, 7);
+    EXPECT_TRUE(script[4].escape);
+    EXPECT_EQ(script[5].kind, ScriptCommand::Kind::NextPoint);
+    EXPECT_EQ(script[5].x, -3);
+    EXPECT_EQ(script[6].ident, 10000);
+    EXPECT_EQ(script[7].formClass, "TfrmSetup");
+    EXPECT_EQ(script[7].control, "edtLevel");
+    EXPECT_EQ(script[8].kind, ScriptCommand::Kind::Window);
+    const auto& lines = script[8].formLines;
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].text, "Новый  пункт");   // the rest of the line, blanks inside kept
+    EXPECT_EQ(lines[1].text, "1");
+    EXPECT_EQ(lines[2].text, "Код=UUEE");
+    EXPECT_EQ(lines[3].verb, gevmap::FormLine::Verb::Print);
+    EXPECT_EQ(lines[4].verb, gevmap::FormLine::Verb::Idle);
+    EXPECT_EQ(lines[4].line, 14);
 }
 
 TEST(HostScript, MistakesNameTheirLine) {
@@ -83,6 +119,21 @@ TEST(HostScript, MistakesNameTheirLine) {
         {"mapclick 10\n", "line 1: not a script command: mapclick 10"},
         {"mapclick 10 y\n", "line 1: not a client point: y"},
         {"mapcommand 27140 0\n", "line 1: not a script command"},
+        {"window\n", "line 1: not a script command: window"},
+        {"window TfrmSetup\nclick btnOk\n", "line 1: window TfrmSetup has no end"},
+        {"form TfrmSetup\njump btnOk\nend\n", "line 2: not a form line: jump btnOk"},
+        {"form TfrmSetup\ncheck chkActive yes\nend\n", "line 2: not a form line"},
+        {"form TfrmSetup\nchoose cbKind\nend\n", "line 2: not a form line"},
+        {"form TfrmSetup\nclick\nend\n", "line 2: not a form line"},
+        {"form TfrmSetup\nidle 10001\nend\n", "line 2: not a time of 0 to 10000 milliseconds: 10001"},
+        {"file\n", "line 1: not a script command: file"},
+        {"nextpick 0\n", "line 1: not a script command: nextpick 0"},
+        {"nextpick 0 esc\n", "line 1: not an object key: esc"},
+        {"nextpoint 1 2 3\n", "line 1: not a script command"},
+        {"idle -1\n", "line 1: not a time of 0 to 10000 milliseconds: -1"},
+        {"idle\n", "line 1: not a script command: idle"},
+        {"print edtName\n", "line 1: not <class name>.<control name>: edtName"},
+        {"print TfrmSetup.\n", "line 1: not <class name>.<control name>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -105,6 +156,57 @@ TEST(HostScript, RunPressesAnswersDrivesFormsAndCloses) {
     const auto noted = calls.lines();
     EXPECT_NE(std::find(noted.begin(), noted.end(), "dialog result 1"), noted.end());
     EXPECT_FALSE(run.host().hasTask());
+}
+
+// The fake task's modeless form, driven by window blocks while it is shown; what cannot act is
+// reported with its line and the script goes on.
+TEST(HostScript, WindowBlocksDriveAShownModelessForm) {
+    FakeCalls calls;
+    HostRun run(FAKE_TASK_DIR);
+    hosttest::startFakeTask(run);
+    testing::internal::CaptureStderr();
+    run.run("window FakeForm\nclick btnClose\nend\n"          // 1: not shown yet
+            "mapcommand 0x6A0A\n"                              // 4
+            "window FakeForm\n"                                // 5
+            "set edtName Внуково 2\ncheck chkActive 1\nchoose cbKind Линия\nchoose tabs Дополнительно\n"
+            "choose grid Название|полное=Домодедово\nchoose list второй\nchoose grpSide Юг\nclick nav_insert\n"
+            "click nav_delete\nchoose grid Код=ZZZZ\nchoose cbKind Площадь\nclick noSuchButton\n"   // 14 to 17
+            "print edtName\nprint chkActive\nprint cbKind\nprint tabs\nprint grid\nprint list\nend\n"
+            "print FakeForm.edtName\nprint FakeForm.grpSide\n"                                  // 25, 26
+            "window FakeForm\nclick btnClose\nprint edtName\nend\n"                          // 27
+            "print FakeForm.edtName\n");                                                        // 31
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(run.transcript(),
+                ElementsAre("window FakeForm shown", "value edtName \"Внуково 2\"", "value chkActive \"1\"",
+                            "value cbKind \"Линия\"", "value tabs \"Дополнительно\"", "value grid \"rows 3 row 2\"",
+                            "value list \"второй\"", "value edtName \"Внуково 2\"", "window FakeForm hidden"));
+    EXPECT_THAT(calls.lines(), testing::IsSupersetOf({"name Внуково 2", "insert"}));
+    EXPECT_THAT(err, HasSubstr("script line 1: window FakeForm: not shown"));
+    EXPECT_THAT(err, HasSubstr("script line 14: window FakeForm: control nav_delete is disabled"));
+    EXPECT_THAT(err, HasSubstr("script line 15: window FakeForm: no item ZZZZ in grid"));
+    EXPECT_THAT(err, HasSubstr("script line 16: window FakeForm: no item Площадь in cbKind"));
+    EXPECT_THAT(err, HasSubstr("script line 17: window FakeForm: no control noSuchButton on FakeForm"));
+    EXPECT_THAT(err, HasSubstr("script line 26: print FakeForm: control grpSide cannot show a value"));
+    EXPECT_THAT(err, HasSubstr("script line 31: print FakeForm: not shown"));
+    EXPECT_THAT(err, Not(HasSubstr("line 29")));   // the block stopped with the form closed
+}
+
+// File and folder lines answer the seam's dialogs in turn; a dialog no line answers is cancelled.
+TEST(HostScript, FolderLinesAnswerTheFolderChooser) {
+    FakeCalls calls;
+    HostRun run(FAKE_TASK_DIR);
+    hosttest::startFakeTask(run);
+    run.run("folder /нет/такой папки\nfolder CANCEL\nmapcommand 0x6A0B\nmapcommand 0x6A0B\nmapcommand 0x6A0B\n"
+            "form QDialog\nclick btnOk\nend\nmapcommand 0x6A0B\n");
+    EXPECT_THAT(run.transcript(), ElementsAre("file-dialog \"Выбор каталога\" \"\"", "file-dialog \"Выбор каталога\" \"\"",
+                                              "file-dialog \"Выбор каталога\" \"\"", "unanswered folder",
+                                              "file-dialog \"Выбор каталога\" \"\"", "form QDialog shown",
+                                              "form QDialog closed 1"));
+    std::vector<std::string> folders;
+    for (const std::string& line : calls.lines())
+        if (line.rfind("chosen folder ", 0) == 0) folders.push_back(line);
+    EXPECT_THAT(folders, ElementsAre("chosen folder /нет/такой папки", "chosen folder none", "chosen folder none",
+                                     "chosen folder /из/формы"));
 }
 
 TEST(HostScript, QuitStopsTheScript) {

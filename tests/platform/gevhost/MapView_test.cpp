@@ -335,6 +335,54 @@ TEST(MapPicking, PickWithoutActionOrObjectIsReported) {
     EXPECT_FALSE(pick.noted("CanSelectThisObject key 3 local 2"));
 }
 
+// The script's answer to a form's picking wait (the fake task's 0x6A09 waits as PickMapObject does):
+// given before the press, taken by the action when it starts; an answer the action cannot take is
+// reported and leaves the pick with Esc, so the wait always ends.
+TEST(MapPicking, NextPickAnswersTheWaitOfAForm) {
+    struct Case {
+        const char* answer;
+        const char* noted;        // what the fake action received
+        const char* transcript;   // a line the transcript holds
+        const char* error;        // on stderr, or ""
+    };
+    const Case cases[] = {
+        {"nextpick 0 3", "SelectObject key 3 local 2", "picked 0 3", ""},
+        {"nextpick ESC", "KeyDown 27", "action 0x6A04 ended", ""},
+        {"nextpick 0 4", "KeyDown 27", "refused 0 4", ""},
+        {"nextpick 0 99", "KeyDown 27", "action 0x6A04 ended", "script line 1: nextpick 0 99: the map holds no such object"},
+        {"nextpoint POINT", "SelectObject key 3 local 2", "picked 0 3", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ShownMap map;
+        FakeCalls calls;
+        hosttest::startFakeTask(map.run);
+        double x = maptest::kPointNorth, y = maptest::kPointEast;
+        ASSERT_EQ(mapPlaneToPicture(map.view().mapHandle(), &x, &y), 1);
+        std::string answer = c.answer;
+        if (answer == "nextpoint POINT")
+            answer = "nextpoint " + std::to_string(std::lround(x)) + " " + std::to_string(std::lround(y));
+        testing::internal::CaptureStderr();
+        map.run.run(answer + "\nmapcommand 0x6A09\n");
+        const std::string err = testing::internal::GetCapturedStderr();
+        const auto noted = calls.lines();
+        EXPECT_THAT(noted, Contains(c.noted));
+        EXPECT_EQ(noted.back(), "pick wait done");
+        EXPECT_THAT(map.run.transcript(), Contains(c.transcript));
+        if (*c.error) EXPECT_THAT(err, HasSubstr(c.error));
+        else EXPECT_EQ(err, "");
+        EXPECT_EQ(map.run.host().runningAction(), nullptr);
+    }
+    // An answer is taken by one action only: the next wait finds none, and Esc ends it.
+    ShownMap map;
+    FakeCalls calls;
+    hosttest::startFakeTask(map.run);
+    map.run.run("nextpick 0 3\nmapcommand 0x6A04\nkey 27\nnextpick ESC\nmapcommand 0x6A09\n");
+    const auto noted = calls.lines();
+    EXPECT_EQ(std::count(noted.begin(), noted.end(), "SelectObject key 3 local 2"), 1);
+    EXPECT_EQ(noted.back(), "pick wait done");
+}
+
 TEST(MapPicking, ClickWithoutActionSelectsTheObjectUnderThePointer) {
     ShownMap map;
     const QPoint point = clientOf(map.view(), maptest::kPointNorth, maptest::kPointEast);

@@ -7,7 +7,7 @@ namespace dmtest {
 const std::string& demoTemplate() {
     static const std::string name = [] {
         std::vector<std::string> files = schematest::schemaFiles();
-        files.push_back(std::string(QORVELL_TEST_DATA) + "demo_settings.sql");
+        files.push_back(QORVELL_DEMO_SETTINGS_SQL);
         files.push_back(std::string(QORVELL_SQL_DIR) + "demo.sql");
         const std::string tpl = "qorvell_demo_tpl";
         testsupport::ensureTemplate(tpl, files);

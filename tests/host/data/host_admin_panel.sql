@@ -1,0 +1,1 @@
+SELECT trim(nickname) || '|' || trim(username) FROM "$register_user" WHERE nickname <> 'qveuser' ORDER BY id;
