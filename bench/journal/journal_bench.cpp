@@ -91,7 +91,7 @@ double secondsOf(PGconn* conn, const std::string& sql) {
 void report(benchmark::State& state, double ratio, double limit, bool holds, const std::string& what) {
     state.counters["ratio"] = ratio;
     state.counters["limit"] = limit;
-    if (!holds) state.SkipWithError((what + ": ratio " + std::to_string(ratio) + ", limit " + std::to_string(limit)).c_str());
+    if (!holds) benchsupport::failWithCounters(state, what);
 }
 
 bool clusterOrSkip(benchmark::State& state) {

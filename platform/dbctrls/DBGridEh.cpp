@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -129,6 +131,7 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const TColumnEh& c = mGrid.mColumns[std::size_t(index.column())];
+        if (c.PickList.empty() && !c.EditButtons.empty()) return buttonEditor(parent, c, index);
         if (c.PickList.empty()) return QStyledItemDelegate::createEditor(parent, option, index);
         auto* box = new QComboBox(parent);
         for (const auto& item : c.PickList) box->addItem(QString::fromStdString(item));
@@ -154,6 +157,23 @@ public:
     }
 
 private:
+    QWidget* buttonEditor(QWidget* parent, const TColumnEh& c, const QModelIndex& index) const {
+        auto* editor = new QLineEdit(parent);
+        editor->setObjectName(mGrid.objectName() + "_" + QString::fromStdString(c.FieldName));
+        auto* buttons = new EditButtons(*editor);
+        const QPersistentModelIndex cell(index);
+        for (const TColumnEditButton& b : c.EditButtons) {
+            std::function<void()> click;
+            if (b.OnClick)
+                click = [fn = b.OnClick, shown = QPointer<QLineEdit>(editor), cell] {
+                    fn();   // may close the editor (a dialog takes the focus)
+                    if (shown && cell.isValid()) shown->setText(cell.data(Qt::EditRole).toString());
+                };
+            buttons->add(b.Style, std::move(click), b.Menu);
+        }
+        return editor;
+    }
+
     TDBGridEh& mGrid;
 };
 
@@ -186,6 +206,7 @@ TDBGridEh::TDBGridEh(QWidget* parent) : QTableView(parent), mLink(std::make_uniq
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     verticalHeader()->hide();
     horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setStretchLastSection(true);   // no empty strip right of the last column
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { rowChosen(current.row()); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TDBGridEh::titleClicked);
@@ -223,7 +244,9 @@ std::string TDBGridEh::footerText(int column) const {
 
 void TDBGridEh::placeFooter() {
     const int h = mFooterVisible ? fontMetrics().height() + 6 : 0;
-    setViewportMargins(0, 0, 0, h);
+    // The table's own margins hold its column titles at the top; the footer takes the bottom.
+    const QMargins margins = viewportMargins();
+    if (margins.bottom() != h) setViewportMargins(margins.left(), margins.top(), margins.right(), h);
     if (mFooter && mFooterVisible) {
         const QRect v = viewport()->geometry();
         mFooter->setGeometry(v.left(), v.bottom() + 1, v.width(), h);
@@ -233,6 +256,11 @@ void TDBGridEh::placeFooter() {
 
 void TDBGridEh::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
+    placeFooter();
+}
+
+void TDBGridEh::updateGeometries() {
+    QTableView::updateGeometries();   // sets the margins of the headers, the bottom one to 0
     placeFooter();
 }
 
