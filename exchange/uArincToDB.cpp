@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "DbHelpers.h"
 #include "DomainLoader.h"
+#include "SqlCleared.h"
 #include "Windows.h"
 
 #include <algorithm>
@@ -157,6 +158,21 @@ const char* kGateInsert =
 const char* kGateUpdate =
     "UPDATE gate_stand SET geo_lat = :lat, geo_long = :lng, txt_rmk = :rmk, valid = 'Y' WHERE id = :id";
 
+// An array literal of texts for "= ANY(CAST(:list AS text[]))", each element quoted.
+std::string textArray(const std::set<std::string>& texts) {
+    std::string out = "{";
+    for (const std::string& t : texts) {
+        if (out.size() > 1) out += ',';
+        out += '"';
+        for (char c : t) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    return out + "}";
+}
+
 } // namespace
 
 TArincImportDB::TArincImportDB() : mQuery(nullptr, "FQuery"), mLookup(nullptr, "FLookup"), mWork(nullptr, "FWork") {}
@@ -258,12 +274,13 @@ void TArincImportDB::AbandonBlock() {
 
 // Once per table of the block: with the journal triggers off nothing else tells the polling lists.
 void TArincImportDB::AdvanceChangeCounters(std::span<const TArincTriggerSet> tables) {
-    for (const TArincTriggerSet& t : tables) {
-        mQuery.setSql("UPDATE public.\"$table_info\" SET \"lastID\" = \"lastID\" + 1 WHERE name = :name");
-        mQuery.ParamByName("name").setAsString(t.table);
-        mQuery.ExecSQL();
-    }
-    mQuery.clearSql();
+    std::set<std::string> names;
+    for (const TArincTriggerSet& t : tables) names.insert(t.table);
+    const SqlCleared cleared(mQuery);
+    mQuery.setSql("SELECT _count_changes(CAST(:names AS text[]))");
+    mQuery.ParamByName("names").setAsString(textArray(names));
+    mQuery.Open();
+    mQuery.Close();
 }
 
 // A kind's raw batch: without a database only the log line; otherwise the kind's block begins and
@@ -401,21 +418,6 @@ std::optional<TArincRawPoint> rawPointOf(const char* r) {
     if (p.airport == "ENRT") p.airport.clear();
     p.cycle = columns(r, 129, 132);
     return p;
-}
-
-// An array literal of texts for "= ANY(CAST(:list AS text[]))", each element quoted.
-std::string textArray(const std::set<std::string>& texts) {
-    std::string out = "{";
-    for (const std::string& t : texts) {
-        if (out.size() > 1) out += ',';
-        out += '"';
-        for (char c : t) {
-            if (c == '"' || c == '\\') out += '\\';
-            out += c;
-        }
-        out += '"';
-    }
-    return out + "}";
 }
 
 } // namespace

@@ -52,7 +52,8 @@ protected:
     }
     int disabledTriggers() { return sqlInt("SELECT count(*) FROM pg_trigger WHERE tgenabled = 'D'"); }
     int counter(const std::string& table) {
-        return sqlInt("SELECT \"lastID\" FROM \"$table_info\" WHERE name = '" + table + "'");
+        return sqlInt("SELECT coalesce(sum(C.changes), 0) FROM \"$table_counter\" C JOIN \"$table_info\" T "
+                      "ON T.id = C.table_id WHERE T.name = '" + table + "'");
     }
 
     std::filesystem::path logFile;
