@@ -205,11 +205,6 @@ void TArincImportDB::OpenDatabase(db::TPSQLDatabase& database, int keepTriggers,
 
 bool TArincImportDB::HasDatabase() const { return mDatabase && mDatabase->Connected(); }
 
-void TArincImportDB::Run(db::TPSQLQuery& query, const std::string& sql) {
-    if (query.SQL() != sql) query.setSql(sql);
-    query.ExecSQL();
-}
-
 // ---- Blocks, record groups, counters -------------------------------------------------------------
 
 void TArincImportDB::BeginBlock(Kind kind, std::span<const TArincTriggerSet> tables) {
@@ -246,18 +241,18 @@ void TArincImportDB::CloseOpenBlock() {
         AbandonBlock();
         throw;
     }
-    mBlock = Kind::None;
-    mBlockTables.clear();
-    mRegionIds.clear();
-    mAiracIds.clear();
+    ResetBlock();
 }
 
-// Rolls the block back: its rows go, and its triggers are as they were before it.
+// Rolls the block back: its rows go, and its triggers are as they were before it. Inside a
+// transaction of the caller's the triggers are switched back by hand, as far as the server lets.
 void TArincImportDB::AbandonBlock() {
     try {
         if (mOwnTransaction && mDatabase->InTransaction()) mDatabase->Rollback();
+        for (auto t = mSwitchedOff.rbegin(); !mOwnTransaction && t != mSwitchedOff.rend(); ++t)
+            SetTableTriggers(mQuery, t->table, t->prefix, 1, t->mask);
     } catch (const std::exception&) {
-        // A lost connection ended the transaction with it.
+        // A lost connection ended the transaction with it; an aborted one of the caller's is his.
     }
     switch (mBlock) {
     case Kind::Points: mPoints.clear(); break;
@@ -265,6 +260,10 @@ void TArincImportDB::AbandonBlock() {
     case Kind::Gates: mGates.clear(); break;
     case Kind::None: break;
     }
+    ResetBlock();
+}
+
+void TArincImportDB::ResetBlock() {
     mBlock = Kind::None;
     mBlockTables.clear();
     mSwitchedOff.clear();

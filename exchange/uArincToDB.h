@@ -116,6 +116,7 @@ private:
     void EndBlock(Kind kind);
     void CloseOpenBlock();
     void AbandonBlock();
+    void ResetBlock();
     void AdvanceChangeCounters(std::span<const TArincTriggerSet> tables);
     template <class Work>
     void PrepareBlock(Kind kind, std::span<const TArincTriggerSet> tables, Work work);
@@ -139,7 +140,6 @@ private:
     std::int32_t DesignatedPointType(const std::string& code);
     void FindOrAddGate(const std::string& icao, const std::string& desig, std::size_t& adhpIndex,
                        std::size_t& gateIndex);
-    void Run(db::TPSQLQuery& query, const std::string& sql);
 
     db::TPSQLDatabase* mDatabase = nullptr;
     std::uint8_t mCheckDates = 1;
