@@ -121,6 +121,36 @@ void WithTableTriggersOff(db::TPSQLQuery& query, const std::string& table, const
     SetTableTriggers(query, table, prefix, 1, mask);
 }
 
+void RunInTransaction(db::TPSQLDatabase& database, const std::function<void()>& work,
+                      std::initializer_list<db::TDataSet*> touched) {
+    if (database.InTransaction()) {
+        work();
+        return;
+    }
+    database.StartTransaction();
+    try {
+        work();
+        database.Commit();
+    } catch (...) {
+        try {
+            if (database.InTransaction()) database.Rollback();
+        } catch (const std::exception&) {
+            // A lost connection ends the transaction with it; the work's error is reported.
+        }
+        for (db::TDataSet* ds : touched) {
+            if (!ds || !ds->Active()) continue;
+            try {
+                if (ds->State() != db::dsBrowse) ds->Cancel();
+                ds->Refresh();
+            } catch (const std::exception&) {
+                // The work's error is the one the caller needs; a list that cannot refresh now
+                // refreshes with the next action.
+            }
+        }
+        throw;
+    }
+}
+
 std::int64_t NextSequenceValue(db::TPSQLQuery& query, const std::string& sequence) {
     const SqlCleared cleared(query);
     query.setSql("SELECT nextval(CAST(:seq AS regclass))");

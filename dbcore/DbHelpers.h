@@ -15,7 +15,9 @@
 
 class QPainter;
 class QRect;
-namespace db { class TDataSet; class TPSQLQuery; }
+#include <initializer_list>
+
+namespace db { class TDataSet; class TPSQLDatabase; class TPSQLQuery; }
 namespace dbctrls { class TDBGridEh; struct CellParams; }
 namespace ui { class ImageList; }
 
@@ -40,6 +42,13 @@ void SetTableTriggers(db::TPSQLQuery& query, const std::string& table, const std
 // error of the work is the one that reaches the caller.
 void WithTableTriggersOff(db::TPSQLQuery& query, const std::string& table, const std::string& prefix, int mask,
                           const std::function<void()>& work);
+
+// Runs the work as one transaction and commits it. On any error it rolls back, refreshes the open
+// datasets among `touched` (so that no list shows a row the database lost) and rethrows the work's
+// error. Inside a transaction already begun, the work joins it and the outer caller decides.
+// Triggers switched with SetTableTriggers inside the work come back with the rollback.
+void RunInTransaction(db::TPSQLDatabase& database, const std::function<void()>& work,
+                      std::initializer_list<db::TDataSet*> touched = {});
 
 // The next value of the sequence (its name bound, never spliced); 0 when no row comes back.
 std::int64_t NextSequenceValue(db::TPSQLQuery& query, const std::string& sequence);

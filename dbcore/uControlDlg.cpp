@@ -4,6 +4,7 @@
 
 #include "ComparisonGrid.h"
 #include "DBGridEh.h"
+#include "DbHelpers.h"
 #include "Seam.h"
 #include "Table.h"
 #include "uDataModule.h"
@@ -145,15 +146,10 @@ void TdlgOControl::fillComparison() {
 }
 
 void TdlgOControl::runInTransaction(db::TPSQLQuery& query) {
-    DM->DB.StartTransaction();
-    try {
+    RunInTransaction(DM->DB, [&] {
         query.Open();
         query.Close();
-        DM->DB.Commit();
-    } catch (...) {
-        DM->DB.Rollback();
-        throw;
-    }
+    });
 }
 
 void TdlgOControl::btnSetValueClick() {
@@ -186,16 +182,11 @@ void TdlgOControl::btnRestoreClick() {
     mRowFunction.setSql("SELECT _redo_row(:tid,:rid)");
     mRowFunction.ParamByName("tid").setAsInteger(mTableId);
     mRowFunction.ParamByName("rid").setAsInteger(mRowId);
-    DM->DB.StartTransaction();
-    try {
+    RunInTransaction(DM->DB, [&] {
         mRowFunction.Open();
         mUi->btnRestore->setEnabled(!mRowFunction.IsEmpty() && mRowFunction.Fields(0).AsLargeInt() > 0);
         mRowFunction.Close();
-        DM->DB.Commit();
-    } catch (...) {
-        DM->DB.Rollback();
-        throw;
-    }
+    });
     ops_lournal.Close();
     ops_lournal.Open();
 }

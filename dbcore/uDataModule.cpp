@@ -53,6 +53,7 @@ TDM::TDM(QObject* parent) : QObject(parent), WorkDate(today()) {
     registerComponents();
     defineCatalogue();
     createHemisphereMenus();
+    for (int i = 0; i < kPointImageCount; ++i) PointList.Add(DrawPointImage(i, PointList.Width(), PointList.Height()));
 }
 
 TDM::~TDM() = default;

@@ -4,6 +4,8 @@
 // display and edit handlers of the fields the forms bind.
 
 #include "Database.h"
+#include "ImageList.h"
+#include "PointImages.h"
 #include "TaskSettings.h"
 #include "Query.h"
 #include "RegionCache.h"
@@ -513,6 +515,9 @@ public:
     QMenu* _WordSideLng() const { return mWordSideLng.get(); }
     // Sets the sign of the field the item names: south and west for "Ю.Ш." and "З.Д.".
     void OnChangeWordlSiteClick(QAction* item);
+
+    // The pictures of the point types, by the indexes of PointImages.h.
+    ui::ImageList PointList{kPointImageSize, kPointImageSize};
 
     // ---- Working state -----------------------------------------------------------------------
     TUnionRegList UnionRegions;

@@ -4,7 +4,12 @@
 // empty forms of their class: they are created and freed in the fixed orders, take the map document
 // handed to them, and do nothing else.
 
+#include "dlgAddService.h"
+#include "dlgAddTimeSheet.h"
+#include "dlgAddress.h"
 #include "dlgRegion.h"
+#include "dlgSelectAirport.h"
+#include "dlgSelectPoint.h"
 #include "gevhost.h"
 #include "uAdminPanel.h"
 #include "uChmView.h"
@@ -35,38 +40,7 @@ private:
     GevMapHandle mMap = nullptr;
 };
 
-class TfrmSelectPoint : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-};
-
-
-class TfrmAddress : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-};
-
 class TfrmUnit : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-};
-
-class TfrmSelectAdhp : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-};
-
-class TfrmService : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-};
-
-class TfrmTimetable : public QDialog {
     Q_OBJECT
 public:
     using QDialog::QDialog;

@@ -779,15 +779,37 @@ void TDataSet::dropInsertedRow() {
     mModified = false;
 }
 
+namespace {
+
+class PostingScope {
+public:
+    explicit PostingScope(bool& flag) : mFlag(flag), mSaved(flag) { mFlag = true; }
+    ~PostingScope() { mFlag = mSaved; }
+    PostingScope(const PostingScope&) = delete;
+    PostingScope& operator=(const PostingScope&) = delete;
+
+private:
+    bool& mFlag;
+    bool mSaved;
+};
+
+} // namespace
+
 void TDataSet::Post() {
     checkActive();
     if (mState != dsEdit && mState != dsInsert) return;
     notify(Notice::UpdateData);
-    fire(BeforePost);
-    for (const auto& f : mFields)
-        if (f->Required && f->FieldKind() == fkData && f->IsNull()) fail("Field '" + f->FieldName() + "' must have a value");
-    if (mState == dsInsert) writeInsert();
-    else writeUpdate();
+    {
+        // A BeforePost handler may post this row's master first; the master's new key then goes
+        // into this row's link fields (masterChanged), and the row is written with it.
+        const PostingScope posting(mPosting);
+        fire(BeforePost);
+        if (mState != dsEdit && mState != dsInsert) return;   // a handler ended the edit
+        for (const auto& f : mFields)
+            if (f->Required && f->FieldKind() == fkData && f->IsNull()) fail("Field '" + f->FieldName() + "' must have a value");
+        if (mState == dsInsert) writeInsert();
+        else writeUpdate();
+    }
     mState = dsBrowse;
     mEditValues.clear();
     mAssigned.clear();
@@ -1027,6 +1049,11 @@ void TDataSet::masterChanged() {
     if (!Active()) return;
     const std::vector<Variant> values = masterValues();
     if (values == mMasterValues) return;
+    if (mPosting && mState == dsInsert) {   // the new master of the row being written got its key
+        fillLinkFields();
+        mMasterValues = values;
+        return;
+    }
     CheckBrowseMode();
     replaceRows(fetch());
     makeFirstRowCurrent();

@@ -278,6 +278,7 @@ private:
     std::vector<TDataSource*> mSources;
     std::unique_ptr<TDataLink> mMasterLink;
     std::vector<Variant> mMasterValues;
+    bool mPosting = false;             // inside Post, from BeforePost until the row is written
 
     std::unique_ptr<WriteTarget> mTarget;
     bool mTargetResolved = false;

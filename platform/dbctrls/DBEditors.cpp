@@ -1,5 +1,6 @@
 #include "DBEditors.h"
 
+#include "EditMask.h"
 #include "SqlParams.h"
 
 #include <QKeyEvent>
@@ -38,7 +39,27 @@ void TDBEditEh::showField() {
         setText({});
         return;
     }
-    setText(QString::fromStdString(hasFocus() && mLink.Editing() ? f->Text() : f->DisplayText()));
+    const bool editing = hasFocus() && mLink.Editing();
+    applyEditRules(hasFocus() && mLink.CanModify() ? f : nullptr);
+    setText(QString::fromStdString(editing ? f->Text() : f->DisplayText()));
+}
+
+// While the operator is in an editor that can change its field, the field's edit mask shapes the
+// text, and a number field without text handlers of its own takes only a number; out of it the
+// display text is shown without either.
+void TDBEditEh::applyEditRules(const db::TField* field) {
+    const std::string mask = field ? qtInputMask(field->EditMask) : std::string();
+    if (inputMask().toStdString() != mask) setInputMask(QString::fromStdString(mask));
+    const bool number = field && mask.empty() && !field->OnGetText && !field->OnSetText &&
+                        (field->DataType() == db::ftInteger || field->DataType() == db::ftLargeint ||
+                         field->DataType() == db::ftFloat);
+    if (!number) {
+        if (validator()) setValidator(nullptr);
+        return;
+    }
+    if (!mNumber) mNumber = numberValidator(true, this);
+    if (!mWholeNumber) mWholeNumber = numberValidator(false, this);
+    setValidator(field->DataType() == db::ftFloat ? mNumber : mWholeNumber);
 }
 
 void TDBEditEh::typed(const QString& text) {

@@ -46,7 +46,10 @@ protected:
 private:
     void showField();
     void typed(const QString& text);
+    void applyEditRules(const db::TField* field);
     EditButtons mButtons{*this};
+    QValidator* mNumber = nullptr;
+    QValidator* mWholeNumber = nullptr;
 };
 
 // A list of texts; the field holds the key of the chosen text (KeyItems), or the text itself

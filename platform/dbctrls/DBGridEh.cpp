@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -129,6 +131,7 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const TColumnEh& c = mGrid.mColumns[std::size_t(index.column())];
+        if (c.PickList.empty() && !c.EditButtons.empty()) return buttonEditor(parent, c, index);
         if (c.PickList.empty()) return QStyledItemDelegate::createEditor(parent, option, index);
         auto* box = new QComboBox(parent);
         for (const auto& item : c.PickList) box->addItem(QString::fromStdString(item));
@@ -154,6 +157,23 @@ public:
     }
 
 private:
+    QWidget* buttonEditor(QWidget* parent, const TColumnEh& c, const QModelIndex& index) const {
+        auto* editor = new QLineEdit(parent);
+        editor->setObjectName(mGrid.objectName() + "_" + QString::fromStdString(c.FieldName));
+        auto* buttons = new EditButtons(*editor);
+        const QPersistentModelIndex cell(index);
+        for (const TColumnEditButton& b : c.EditButtons) {
+            std::function<void()> click;
+            if (b.OnClick)
+                click = [fn = b.OnClick, shown = QPointer<QLineEdit>(editor), cell] {
+                    fn();   // may close the editor (a dialog takes the focus)
+                    if (shown && cell.isValid()) shown->setText(cell.data(Qt::EditRole).toString());
+                };
+            buttons->add(b.Style, std::move(click), b.Menu);
+        }
+        return editor;
+    }
+
     TDBGridEh& mGrid;
 };
 

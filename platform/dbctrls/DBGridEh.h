@@ -6,6 +6,7 @@
 // it; hooks let a form colour cells and draw over them.
 
 #include "DataSet.h"
+#include "EditButtons.h"
 
 #include <QColor>
 #include <QFont>
@@ -16,9 +17,19 @@
 #include <string>
 #include <vector>
 
+class QMenu;
 class QPainter;
 
 namespace dbctrls {
+
+// A button inside the cell editor of a column: an ellipsis that runs OnClick, or a drop-down that
+// opens Menu. The editor is named <grid>_<field>, its buttons <grid>_<field>_button0 ...; after
+// OnClick the editor shows the cell's value again, so a value the handler set is what it holds.
+struct TColumnEditButton {
+    EditButtonStyle Style = EditButtonStyle::Ellipsis;
+    std::function<void()> OnClick;
+    QMenu* Menu = nullptr;
+};
 
 struct TColumnEh {
     std::string FieldName;
@@ -32,6 +43,7 @@ struct TColumnEh {
     std::vector<std::string> KeyList;    // the values stored for them, in the same order
     std::string FooterText;              // shown in the footer row
     bool FooterCount = false;            // the footer shows how many shown rows have a value here
+    std::vector<TColumnEditButton> EditButtons;   // in the cell editor, left to right
 };
 
 // What OnGetCellParams may change for one cell; the row is readable through the dataset's fields.

@@ -54,23 +54,44 @@ private:
     TDBNavigator& mOwner;
 };
 
+namespace {
+
+struct NavigatorButton {
+    const char* caption;
+    const char* hint;
+    const char* name;
+};
+
+constexpr NavigatorButton kNavigatorButtons[TDBNavigator::kButtonCount] = {
+    {"|◀", "Первая запись", "first"},       {"◀", "Предыдущая запись", "prior"},
+    {"▶", "Следующая запись", "next"},       {"▶|", "Последняя запись", "last"},
+    {"+", "Вставить запись", "insert"},      {"-", "Удалить запись", "delete"},
+    {"✎", "Изменить запись", "edit"},        {"✓", "Сохранить изменения", "post"},
+    {"✗", "Отменить изменения", "cancel"},   {"⟳", "Обновить данные", "refresh"},
+};
+
+} // namespace
+
 TDBNavigator::TDBNavigator(QWidget* parent) : QToolBar(parent), mLink(std::make_unique<Link>(*this)) {
-    const char* captions[] = {"+", "-", "✎", "✓", "✗", "⟳"};
-    const char* hints[] = {"Вставить запись", "Удалить запись", "Изменить запись", "Сохранить изменения",
-                           "Отменить изменения", "Обновить данные"};
-    for (int i = 0; i < 6; ++i) {
-        mButtons[i] = addAction(QString::fromUtf8(captions[i]));
-        mButtons[i]->setToolTip(QString::fromUtf8(hints[i]));
+    for (int i = 0; i < kButtonCount; ++i) {
+        mButtons[i] = addAction(QString::fromUtf8(kNavigatorButtons[i].caption));
+        mButtons[i]->setToolTip(QString::fromUtf8(kNavigatorButtons[i].hint));
         connect(mButtons[i], &QAction::triggered, this, [this, i] { press(static_cast<Button>(i)); });
     }
+    setVisibleButtons({nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh});
     connect(this, &QObject::objectNameChanged, this, &TDBNavigator::nameButtons);
     updateButtons();
 }
 
-// "<navigator>_insert", "<navigator>_delete" ...: how a script clicks them.
+void TDBNavigator::setVisibleButtons(std::initializer_list<Button> buttons) {
+    for (QAction* action : mButtons) action->setVisible(false);
+    for (Button b : buttons) mButtons[b]->setVisible(true);
+}
+
+// "<navigator>_first", "<navigator>_insert" ...: how a script clicks them.
 void TDBNavigator::nameButtons() {
-    const char* names[] = {"_insert", "_delete", "_edit", "_post", "_cancel", "_refresh"};
-    for (int i = 0; i < 6; ++i) mButtons[i]->setObjectName(objectName() + names[i]);
+    for (int i = 0; i < kButtonCount; ++i)
+        mButtons[i]->setObjectName(objectName() + "_" + kNavigatorButtons[i].name);
 }
 
 TDBNavigator::~TDBNavigator() = default;
@@ -86,6 +107,12 @@ void TDBNavigator::updateButtons() {
     db::TDataSet* ds = mLink->Active() ? mLink->DataSet() : nullptr;
     const bool browsing = ds && ds->State() == db::dsBrowse;
     const bool editing = ds && mLink->Editing();
+    const bool back = ds && ds->RecNo() > 1;
+    const bool forward = ds && ds->RecNo() < ds->RecordCount();
+    mButtons[nbFirst]->setEnabled(back);
+    mButtons[nbPrior]->setEnabled(back);
+    mButtons[nbNext]->setEnabled(forward);
+    mButtons[nbLast]->setEnabled(forward);
     mButtons[nbInsert]->setEnabled(browsing);
     mButtons[nbDelete]->setEnabled(browsing && !ds->IsEmpty());
     mButtons[nbEdit]->setEnabled(browsing && !ds->IsEmpty());
@@ -99,6 +126,10 @@ void TDBNavigator::press(Button which) {
     if (!ds) return;
     runReported(this, [&] {
         switch (which) {
+        case nbFirst: ds->First(); break;
+        case nbPrior: ds->Prior(); break;
+        case nbNext: ds->Next(); break;
+        case nbLast: ds->Last(); break;
         case nbInsert: ds->Insert(); break;
         case nbDelete:
             if (!ConfirmDelete || ui::messageBox(this, "Удалить запись?", "", ui::Icon::Question, ui::Buttons::OkCancel) ==
@@ -110,6 +141,7 @@ void TDBNavigator::press(Button which) {
         case nbCancel: ds->Cancel(); break;
         case nbRefresh: ds->Refresh(); break;
         }
+        if (OnClick) OnClick(*this, which);
     });
     updateButtons();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Edit buttons at the right edge inside an editor: an ellipsis button that runs a handler, or a
-// drop-down button that opens a menu (the hemisphere menus of the coordinate editors).
+// drop-down button that opens a menu (the hemisphere menus of the coordinate editors). The buttons
+// are named after their control: <control>_button0, <control>_button1 ...
 
 #include <QObject>
 

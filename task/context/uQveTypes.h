@@ -66,7 +66,9 @@ struct TNavPoint {
     T3dPoint position;                   // kind 9, radians; height: navaid elevation in metres
     std::uint8_t reserved200[64] = {};
     std::int32_t chartValues[2] = {};    // kept by the AIP chart generator in points of its own
-    std::uint8_t reserved272[88] = {};
+    std::uint8_t reserved272[56] = {};
+    char ndbClass[2] = {};               // ARINC 424 NDB class, its first two characters (import)
+    std::uint8_t reserved330[30] = {};
     char channel[8] = {};                // DME or TACAN channel
     double frequency = 0;                // Hz
     std::uint8_t reserved376[8] = {};
@@ -557,7 +559,7 @@ QVE_AT(TNavPoint, pointType, 4); QVE_AT(TNavPoint, adhp, 8); QVE_AT(TNavPoint, g
 QVE_AT(TNavPoint, validFrom, 32); QVE_AT(TNavPoint, validUntil, 48); QVE_AT(TNavPoint, ident, 96);
 QVE_AT(TNavPoint, locationIndicator, 112); QVE_AT(TNavPoint, region, 124); QVE_AT(TNavPoint, magVar, 128);
 QVE_AT(TNavPoint, magVarPresent, 160); QVE_AT(TNavPoint, position, 168); QVE_AT(TNavPoint, chartValues, 264);
-QVE_AT(TNavPoint, channel, 360); QVE_AT(TNavPoint, frequency, 368); QVE_AT(TNavPoint, name, 384);
+QVE_AT(TNavPoint, ndbClass, 328); QVE_AT(TNavPoint, channel, 360); QVE_AT(TNavPoint, frequency, 368); QVE_AT(TNavPoint, name, 384);
 QVE_AT(TNavPoint, nameAlt, 448);
 
 QVE_LAYOUT(TServiceRec, 680);

@@ -3,6 +3,7 @@
 
 #include "DBGridEh.h"
 #include "DbHelpers.h"
+#include "Table.h"
 
 using namespace dmtest;
 
@@ -53,6 +54,58 @@ TEST_F(DbHelpersTest, TriggersBackOnWhenTheWorkFails) {
         EXPECT_TRUE(ran);
         EXPECT_EQ(disabledTriggers("significant_point"), "");
     }
+}
+
+TEST_F(DbHelpersTest, FailedTransactionLeavesTriggersRowsAndListAsTheyWere) {
+    db::TPSQLTable points(&dm().DB, "points");
+    points.setTableName("significant_point");
+    points.setIndexFieldNames("id");
+    points.Open();
+    ASSERT_FALSE(points.IsEmpty());
+    const std::string id = points.FieldByName("id").AsString();
+    const std::string name = points.FieldByName("txt_name").AsString();
+    const std::string rows = sql("SELECT count(*) FROM significant_point");
+
+    EXPECT_THROW(RunInTransaction(
+                     dm().DB,
+                     [&] {
+                         SetTableTriggers(dm().FQuery, "significant_point", "spnt", 0, kAllTriggers);
+                         points.Edit();
+                         points.FieldByName("txt_name").setAsString("ПЕРЕИМЕНОВАНА");
+                         points.Post();
+                         points.Insert();
+                         points.FieldByName("txt_name").setAsString("НОВАЯ");
+                         points.Post();
+                         dm().FQuery.setSql("UPDATE no_such_table SET x = 1");   // fails half-way
+                         dm().FQuery.ExecSQL();
+                     },
+                     {&points}),
+                 db::ServerError);
+
+    EXPECT_FALSE(dm().DB.InTransaction());
+    EXPECT_EQ(disabledTriggers("significant_point"), "");
+    EXPECT_EQ(sql("SELECT txt_name FROM significant_point WHERE id = " + id), name);
+    EXPECT_EQ(sql("SELECT count(*) FROM significant_point"), rows);
+    EXPECT_EQ(std::to_string(points.RecordCount()), rows);   // the list lost the row with the database
+    ASSERT_TRUE(points.Locate("id", db::Variant(std::stoll(id))));
+    EXPECT_EQ(points.FieldByName("txt_name").AsString(), name);
+}
+
+TEST_F(DbHelpersTest, TransactionCommitsTheWorkAndJoinsOneBegunBefore) {
+    RunInTransaction(dm().DB, [&] {
+        dm().FQuery.setSql("UPDATE significant_point SET txt_name = 'ОДНА' WHERE txt_name = 'ALMOS'");
+        dm().FQuery.ExecSQL();
+    });
+    EXPECT_EQ(sql("SELECT count(*) FROM significant_point WHERE txt_name = 'ОДНА'"), "1");
+
+    dm().DB.StartTransaction();
+    RunInTransaction(dm().DB, [&] {
+        dm().FQuery.setSql("UPDATE significant_point SET txt_name = 'ДРУГАЯ' WHERE txt_name = 'ОДНА'");
+        dm().FQuery.ExecSQL();
+    });
+    EXPECT_TRUE(dm().DB.InTransaction());   // the outer caller decides
+    dm().DB.Rollback();
+    EXPECT_EQ(sql("SELECT count(*) FROM significant_point WHERE txt_name = 'ОДНА'"), "1");
 }
 
 TEST_F(DbHelpersTest, UnknownTableOrTriggerIsAnError) {

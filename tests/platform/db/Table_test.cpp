@@ -170,6 +170,25 @@ TEST_F(TableTest, DetailPostsItsPendingRowWhenTheMasterMoves) {
     EXPECT_EQ(seg.State(), dsBrowse);
 }
 
+TEST_F(TableTest, NewDetailRowPostingItsNewMasterFirstTakesTheMastersKey) {
+    TPSQLTable route, seg;
+    openTable(route, "route", "id");
+    TDataSource routes(&route);
+    openSegmentsOf(seg, routes, "route;seqnr");
+    route.Append();
+    route.FieldByName("txt_desig").setAsString("N5");
+    seg.Append();
+    seg.FieldByName("seqnr").setAsInteger(1);
+    seg.FieldByName("txt_name").setAsString("NOVY");
+    seg.BeforePost = [&](TDataSet&) { route.Post(); };   // as a detail whose master posts first
+    seg.Post();
+    const std::string id = scalar("SELECT id FROM route WHERE txt_desig = 'N5'");
+    EXPECT_EQ(scalar("SELECT route FROM rte_seg WHERE txt_name = 'NOVY'"), id);
+    EXPECT_EQ(seg.State(), dsBrowse);
+    EXPECT_EQ(seg.RecordCount(), 1);
+    EXPECT_EQ(seg.FieldByName("route").AsString(), id);
+}
+
 TEST_F(TableTest, QueryDetailTakesItsParameterFromTheMaster) {
     TPSQLQuery routes(&db());
     routes.setSql("SELECT id, txt_desig FROM route ORDER BY id");

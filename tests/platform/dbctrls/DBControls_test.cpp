@@ -3,15 +3,20 @@
 #include "DBEditors.h"
 #include "DBMemo.h"
 #include "DBGridEh.h"
+#include "DBRadioGroup.h"
 #include "DbFixture.h"
+#include "EditMask.h"
 #include "FormDriver.h"
 #include "ScriptedSeam.h"
 #include "Table.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QMenu>
 #include <QToolButton>
+#include <QValidator>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -291,6 +296,139 @@ TEST_F(ControlsTest, MemoWritesItsFieldAndTheNavigatorFollowsTheState) {
     EXPECT_EQ(scalar("SELECT count(*) FROM route"), rows);
     navigator.button(TDBNavigator::nbDelete)->trigger();   // unanswered: the default, OK
     EXPECT_EQ(scalar("SELECT count(*) FROM route WHERE id = " + id), "0");
+}
+
+TEST_F(ControlsTest, RadioGroupShowsAndWritesTheStoredValue) {
+    TDBRadioGroup group;
+    group.setObjectName("grpValid");
+    group.setItems({"Действует", "Отменён"});
+    group.setValues({"Y", "N"});
+    group.setColumns(2);
+    group.setDataSource(&routes);
+    group.setDataField("valid");
+    int changes = 0;
+    group.OnChange = [&] { ++changes; };
+    EXPECT_EQ(group.ItemIndex(), 0);                      // route A1, valid 'Y'
+    route.setRecNo(3);
+    EXPECT_EQ(group.ItemIndex(), 1);                      // Р31, 'N'
+
+    group.findChild<QRadioButton*>("grpValid_item0")->click();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(route.State(), dsEdit);
+    route.Post();
+    EXPECT_EQ(scalar("SELECT valid FROM route WHERE id = 3"), "Y");
+
+    route.Edit();
+    route.FieldByName("valid").setAsString("X");         // a value no button stands for
+    EXPECT_EQ(group.ItemIndex(), -1);
+    route.Cancel();
+
+    TPSQLTable notes;
+    notes.setDatabase(&db());
+    notes.setTableName("note");
+    notes.Open();
+    TDataSource noteSource(&notes);
+    TDBRadioGroup byText;
+    byText.setItems({"первая", "вторая"});                 // without values the text is stored
+    byText.setDataSource(&noteSource);
+    byText.setDataField("text");
+    notes.Insert();
+    EXPECT_EQ(byText.ItemIndex(), -1);                    // null checks nothing
+    byText.item(1)->click();
+    notes.Post();
+    EXPECT_EQ(notes.FieldByName("text").AsString(), "вторая");
+}
+
+TEST_F(ControlsTest, NavigatorMovesByItsChosenButtonsAndTellsItsHook) {
+    QWidget form;
+    auto* navigator = new TDBNavigator(&form);
+    navigator->setObjectName("navRoutes");
+    navigator->setDataSource(&routes);
+    navigator->setVisibleButtons({TDBNavigator::nbFirst, TDBNavigator::nbPrior, TDBNavigator::nbNext,
+                                  TDBNavigator::nbLast, TDBNavigator::nbInsert});
+    navigator->Tag = 7;
+    std::vector<std::pair<int, TDBNavigator::Button>> clicks;
+    navigator->OnClick = [&](TDBNavigator& sender, TDBNavigator::Button b) { clicks.push_back({sender.Tag, b}); };
+    EXPECT_FALSE(navigator->button(TDBNavigator::nbPost)->isVisible());
+    EXPECT_FALSE(navigator->button(TDBNavigator::nbPrior)->isEnabled());   // on the first row
+
+    const auto press = [&](const char* name) { ui::clickControl(form, name); };
+    press("navRoutes_last");
+    EXPECT_EQ(route.RecNo(), 4);
+    EXPECT_FALSE(navigator->button(TDBNavigator::nbNext)->isEnabled());
+    press("navRoutes_prior");
+    EXPECT_EQ(route.RecNo(), 3);
+    press("navRoutes_first");
+    press("navRoutes_next");
+    EXPECT_EQ(route.RecNo(), 2);
+    ASSERT_EQ(clicks.size(), 4u);
+    EXPECT_EQ(clicks[0], std::make_pair(7, TDBNavigator::nbLast));
+    EXPECT_EQ(clicks[3], std::make_pair(7, TDBNavigator::nbNext));
+}
+
+TEST_F(ControlsTest, CellEditButtonsRunTheirHandlerAndShowTheValueItSet) {
+    QWidget form;
+    auto* grid = new TDBGridEh(&form);
+    grid->setObjectName("_dgRoutes");
+    TColumnEh designator;
+    designator.FieldName = "txt_desig";
+    int picks = 0;
+    designator.EditButtons.push_back({EditButtonStyle::Ellipsis, [&] {
+        ++picks;
+        route.Edit();
+        route.FieldByName("txt_desig").setAsString("W5");
+    }});
+    QMenu menu;
+    designator.EditButtons.push_back({EditButtonStyle::DropDown, {}, &menu});
+    grid->setColumns({designator});
+    grid->setDataSource(&routes);
+    form.show();
+
+    grid->edit(grid->model()->index(0, 0));
+    auto* editor = form.findChild<QLineEdit*>("_dgRoutes_txt_desig");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "A1");
+    ui::clickControl(form, "_dgRoutes_txt_desig_button0");
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(editor->text(), "W5");
+    auto* dropDown = form.findChild<QToolButton*>("_dgRoutes_txt_desig_button1");
+    ASSERT_NE(dropDown, nullptr);
+    EXPECT_EQ(dropDown->menu(), &menu);
+}
+
+TEST_F(ControlsTest, EditorTakesTheFieldsMaskAndNumbersWhileTheOperatorEdits) {
+    route.FieldByName("txt_desig").EditMask = ">LL00;1;_";
+    QWidget form;
+    auto* designator = new TDBEditEh(&form);
+    designator->setDataSource(&routes);
+    designator->setDataField("txt_desig");
+    TPSQLTable notes;
+    notes.setDatabase(&db());
+    notes.setTableName("note");
+    notes.Open();
+    TDataSource noteSource(&notes);
+    auto* amount = new TDBEditEh(&form);
+    amount->setDataSource(&noteSource);
+    amount->setDataField("amount");
+    form.show();
+    QApplication::setActiveWindow(&form);
+
+    amount->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(designator->inputMask().isEmpty());   // the display text is shown as it is
+    designator->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(designator->hasFocus());
+    EXPECT_EQ(designator->inputMask().toStdString(), ">AA99;_");
+    amount->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(designator->inputMask().isEmpty());
+    ASSERT_NE(amount->validator(), nullptr);
+    QString typed = "12.5";
+    int pos = 0;
+    EXPECT_EQ(amount->validator()->validate(typed, pos), QValidator::Acceptable);
+    typed = "12 руб";
+    EXPECT_EQ(amount->validator()->validate(typed, pos), QValidator::Invalid);
 }
 
 // A script reaches the navigator's and an editor's buttons by their names, and a grid's row by the

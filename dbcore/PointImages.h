@@ -1,0 +1,11 @@
+#pragma once
+// The pictures of the point types in lists (the data module's PointList), drawn at run time in the
+// chart symbols' manner: 0 VOR, 1 NDB, 2 RSBN/TACAN, 3 designated point, 4 DME, 5 VOR/DME,
+// 6 marker, 7 locator.
+
+#include <QImage>
+
+inline constexpr int kPointImageCount = 8;
+inline constexpr int kPointImageSize = 16;
+
+QImage DrawPointImage(int index, int width, int height);
