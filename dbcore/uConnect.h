@@ -21,6 +21,11 @@ class QWidget;
 void WriteIniPassword(win::IniFile* ini, const std::string& section, const std::string& key, const std::string& password);
 std::string ReadIniPassword(const win::IniFile* ini, const std::string& section, const std::string& key);
 
+// When the server has dropped the data module's connection: the session is closed without a word to
+// the server, the panel's commands follow, and one box tells the operator, with the server's text
+// below. False, doing nothing, while the connection stands.
+bool CloseLostSession(const std::string& serverText);
+
 class TfrmConnect : public QDialog {
     Q_OBJECT
 public:
@@ -43,6 +48,9 @@ public slots:
     void _btnConnectStatus(QObject* sender);
 
 private:
+    void focusMoved(QWidget* from, QWidget* to);
+    // Asks the server whether the open connection still stands; a lost one ends the session.
+    void confirmConnection();
     void readSettings(const win::IniFile& ini);
     void writeSettings(win::IniFile& ini);
     int completeSession(win::IniFile& ini);

@@ -102,11 +102,17 @@ void TBaseObject::SetDbId(HOBJ object, int id) {
     const std::string text = std::to_string(id);
     for (long n = 1, count = mapSemanticAmount(object); n <= count; ++n)
         if (mapSemanticCode(object, n) == DbIdSemantic && roundHalfEven(mapSemanticDoubleValue(object, n)) == id) {
-            mapSetSemanticValue(object, n, text.c_str(), 16);
+            char current[32];
+            mapSemanticValue(object, n, current, sizeof current);
+            if (text != current) {
+                mapSetSemanticValue(object, n, text.c_str(), 16);
+                mObjectChanged = true;
+            }
             SemanticsChanged = true;
             return;
         }
     mapAppendSemanticDouble(object, DbIdSemantic, id);
+    mObjectChanged = true;
     SemanticsChanged = true;
 }
 
@@ -127,8 +133,17 @@ void TBaseObject::SetSemText(HOBJ object, int code, const std::string& text) {
     const std::string value = win::utf8ToCp1251(trimmed(text));
     if (value.empty()) return;
     const long size = long(value.size()) + 1;
-    if (const long n = mapSemanticNumber(object, code); n > 0) mapSetSemanticValue(object, n, value.c_str(), size);
-    else mapAppendSemantic(object, code, value.c_str(), size);
+    if (const long n = mapSemanticNumber(object, code); n > 0) {
+        char current[256];
+        mapSemanticValue(object, n, current, sizeof current);
+        if (value != current) {
+            mapSetSemanticValue(object, n, value.c_str(), size);
+            mObjectChanged = true;
+        }
+    } else {
+        mapAppendSemantic(object, code, value.c_str(), size);
+        mObjectChanged = true;
+    }
     SemanticsChanged = true;
 }
 
@@ -325,14 +340,20 @@ void TBaseObject::WriteNewStatus(HOBJ object) {
     else if (NewStatus == 1) SetSemInt(object, StatusSemantic, stAccepted);
 }
 
+void TBaseObject::CommitIfChanged(HOBJ object) {
+    if (mObjectChanged) mapCommitObject(object);
+}
+
 bool TBaseObject::SeekKey(int key) const { return key > 0 && mapSeekSiteObject(mMap, mSite, mWork, key) != 0; }
 
 int TBaseObject::KeepLast(const TIntArray& keys) {
     for (std::size_t i = 0; i + 1 < keys.size(); ++i) DeleteByKey(keys[i]);
+    mObjectChanged = false;
     return SeekKey(keys.back()) ? keys.back() : 0;
 }
 
 int TBaseObject::KeepFirst(const TIntArray& keys) {
     for (std::size_t i = 1; i < keys.size(); ++i) DeleteByKey(keys[i]);
+    mObjectChanged = false;
     return SeekKey(keys.front()) ? keys.front() : 0;
 }

@@ -117,6 +117,9 @@ protected:
     // object; its key.
     int KeepLast(const TIntArray& keys);
     int KeepFirst(const TIntArray& keys);
+    // Commits the object kept by KeepLast or KeepFirst only when a write since changed a value, so
+    // that an unchanged run leaves the site as it was.
+    void CommitIfChanged(HOBJ object);
     // WGS 84 latitude, longitude and height into the plane (x, y), kind 9.
     T3dPoint ToPlane(const T3dPoint& geo) const;
     // The first and the last metric point in WGS 84.
@@ -135,6 +138,7 @@ private:
     HOBJ mWork = nullptr;
     HRSC mRscIdent = nullptr;
     HSELECT mSelect = nullptr;
+    bool mObjectChanged = false;   // a value written differs from the one the object held
 };
 
 // Points and navaids: a point object (2000100) and a label vector (2000200) per database point.

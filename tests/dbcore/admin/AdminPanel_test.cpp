@@ -3,12 +3,17 @@
 
 #include "DataModuleDb.h"
 
+#include "DBGridEh.h"
 #include "ScriptedSeam.h"
 #include "uAdminPanel.h"
 #include "uDataModule.h"
 #include "uTransJournal.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,6 +49,39 @@ protected:
     ui::ScriptedSeam mSeam;
     ui::SeamOverride mUse{mSeam};
 };
+
+TEST_F(AdminPanelTest, FitsA1024x768ScreenWithTitledGridsAndTabs) {
+    withPanel([&](TfrmAdminPanel& panel) {
+        const QSize hint = panel.sizeHint();
+        EXPECT_LE(hint.width(), 1024);
+        EXPECT_LE(hint.height(), 768 - 60);
+        panel.resize(hint.expandedTo(QSize(980, 520)));
+        panel.show();
+        auto* pages = child<QTabWidget>(panel, "_PC");
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            QApplication::processEvents();
+            for (auto* view : pages->currentWidget()->findChildren<QTableView*>()) {
+                auto* grid = dynamic_cast<dbctrls::TDBGridEh*>(view);
+                if (!grid) continue;   // the comparison grid has its headings in its first row
+                SCOPED_TRACE(grid->objectName().toStdString());
+                grid->resize(grid->size() + QSize(1, 0));   // as the operator widens the panel
+                const QHeaderView* titles = grid->horizontalHeader();
+                EXPECT_TRUE(titles->isVisible());
+                EXPECT_GE(titles->height(), titles->sizeHint().height());
+                EXPECT_GE(titles->geometry().top(), 0);   // inside the grid, not above it
+                EXPECT_GE(grid->viewport()->geometry().top(), titles->geometry().bottom());   // rows below the titles
+            }
+        }
+        // The comparison's value columns share what its grid's width leaves.
+        pages->setCurrentIndex(1);
+        QApplication::processEvents();
+        auto* compare = child<QTableWidget>(panel, "_compare");
+        EXPECT_GT(compare->columnWidth(1), 80);
+        EXPECT_EQ(compare->columnWidth(1), compare->columnWidth(3));
+        panel.hide();
+    });
+}
 
 TEST_F(AdminPanelTest, AddedUsersAreNumberedByTheRowCount) {
     for (int i = 0; i < 6; ++i)
