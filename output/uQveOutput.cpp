@@ -5,6 +5,7 @@
 #include "Codec.h"
 #include "DbHelpers.h"
 #include "FieldText.h"
+#include "MapPlane.h"
 #include "Number.h"
 #include "PlaneGeometry.h"
 #include "TaskExports.h"
@@ -295,7 +296,7 @@ void TBaseObject::SendProgress(int percent) const {
 
 T3dPoint TBaseObject::ToPlane(const T3dPoint& geo) const {
     double x = geo.x, y = geo.y, h = geo.h;
-    mapGeoWGS84ToPlane3D(mMap, &x, &y, &h);
+    MapPlane(mMap).geoToPlane(x, y, h);
     T3dPoint plane;
     Point3d(plane, x, y, h);
     return plane;
