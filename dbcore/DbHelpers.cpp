@@ -227,3 +227,7 @@ long FindObjectByDbId(HMAP map, HSITE site, HSELECT select, int id, int code, in
     });
     return key;
 }
+
+void FreeRunways(TRunways& runways) { runways.clear(); }
+
+void FreeInfraStruct(TAirportInfraStruct& infra) { infra = TAirportInfraStruct{}; }

@@ -3,6 +3,7 @@
 // refreshed and closed, switching a table's row triggers around bulk changes, the next value of
 // a sequence, and the cell painting of aerodrome lists and of planned rows.
 
+#include "AerodromeRecords.h"
 #include "gevcore.h"
 #include "uQveUtils.h"
 
@@ -74,3 +75,8 @@ std::optional<int> OpsImageIndex(const std::string& useCode, const std::string& 
 // For OnDrawColumnCell: draws the use image of the row at the cell's left edge + 2.
 void DrawOpsImage(const dbctrls::TDBGridEh& grid, QPainter& painter, const ui::ImageList& images, const QRect& cell,
                   const TZevuDomain& useList, const TZevuDomain& typeList, int firstIndex);
+
+// Empty the runway list and every runway's sections, centre line and directions; the
+// infrastructure record's arrays and the arrays inside their elements, and its aerodrome id.
+void FreeRunways(TRunways& runways);
+void FreeInfraStruct(TAirportInfraStruct& infra);

@@ -327,3 +327,28 @@ private:
     bool DiffersFromMap(const TDrawnObstacle& obstacle) const;
     void WriteDrawn(HOBJ object, const TDrawnObstacle& obstacle);
 };
+
+// Aerodromes and heliports: a point object (5000100) at the reference point and a label vector
+// (5000200) of 5000 m, both carrying the aerodrome's attributes and linked by the output form.
+class TADHPObject : public TBaseObject {
+public:
+    // The key of the point object, 0 when not ready. A point that still shows what the record
+    // holds gets its coordinate texts rewritten alone; any other is rebuilt with status 3.
+    int OutputAerodrome(const TAdHpRec& aerodrome);
+    // The key of the label vector, 0 when not ready; an existing label keeps its geometry and
+    // status and gets its attributes written again. OutputState stays as the point output set it.
+    int OutputAerodromeLabel(const TAdHpRec& aerodrome);
+    void WriteSemantics(HOBJ object, const TAdHpRec& aerodrome, bool label);
+    // The record as the object shows it; the names as the name order wrote them.
+    void ReadFromMap(HOBJ object, TAdHpRec& aerodrome) const;
+    // Whether the map still shows the database's aerodrome: working hours, tower frequency and
+    // call sign, names (where the name order writes them), ICAO indicator, runway list, TACAN
+    // ident and channel, and the reference point within 10 m.
+    bool IsSameAs(const TAdHpRec& dbRecord, const TAdHpRec& mapRecord) const;
+
+    // The label's semantic 10: 0 the ICAO indicator, 1 the IATA code, 2 the aerodrome's own code.
+    std::uint8_t LabelCode = 0;
+
+protected:
+    std::span<const std::int32_t> OwnCodes() const override;
+};

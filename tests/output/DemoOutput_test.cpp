@@ -1,5 +1,5 @@
-// The demo points of region UX and route R11 drawn twice onto a fresh chart: the second run finds
-// every object again and changes nothing.
+// The demo points of region UX with route R11, and the demo aerodromes, drawn twice onto a fresh
+// chart: the second run finds every object again and changes nothing.
 #include "MapFixture.h"
 #include "ReaderFixture.h"
 
@@ -76,6 +76,34 @@ TEST_F(DemoOutputTest, PointsOfRegionUxAndRouteR11DrawnTwice) {
 
     EXPECT_EQ(run(pointIds, segments), (TOutputCounts{n + routeSegments, 0, 0, 0, 0}));
     EXPECT_EQ(snapshot(), first);
+}
+
+TEST_F(DemoOutputTest, AerodromesDrawnTwice) {
+    TADHPObject aerodromes;
+    aerodromes.AttachMap(map, map, nullptr);
+    const std::vector<int> aerodromeIds = ids("SELECT id FROM ad_hp WHERE code_id IN ('UXAA', 'UXAB')");
+    ASSERT_EQ(aerodromeIds.size(), 2u);
+    // One run as the aerodrome page makes it.
+    const auto run = [&] {
+        TOutputCounts counts{};
+        for (const int id : aerodromeIds) {
+            TAdHpRec aerodrome;
+            EXPECT_TRUE(reader.ReadAerodrome(id, aerodrome));
+            const int point = aerodromes.OutputAerodrome(aerodrome);
+            aerodromes.LinkObjects(point, aerodromes.OutputAerodromeLabel(aerodrome));
+            ++counts[aerodromes.OutputState];
+        }
+        return counts;
+    };
+    EXPECT_EQ(run(), (TOutputCounts{0, 0, 2, 0, 0}));
+    EXPECT_EQ(keysOf(ocAerodrome).size(), 2u);
+    EXPECT_EQ(keysOf(ocAerodromeLabel).size(), 2u);
+    EXPECT_EQ(sem(keysOf(ocAerodrome)[0], smRunwayMagBearing), "09/27;");
+    const Snapshot first = snapshot();
+
+    EXPECT_EQ(run(), (TOutputCounts{2, 0, 0, 0, 0}));
+    EXPECT_EQ(snapshot(), first);
+    aerodromes.Release();
 }
 
 } // namespace
