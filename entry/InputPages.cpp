@@ -43,8 +43,8 @@ TInputPageSets InputPageSets(TDM& dm, int page) {
                 {&dm.FQueryCDR, &dm.rte_pnt}};
     case ipSpaces:
         return {&dm.I_AIRSPACE,
-                {&dm.TIMETABLE, &dm.spc_serv, &dm.O_ADHP},
-                {&dm.I_SPC_VERTEX, &dm.I_SPC_CIRCLE, &dm.I_SPC_CORRIDOR, &dm.I_SPC_CLINE},
+                {&dm.O_ADHP},
+                {&dm.TIMETABLE, &dm.spc_serv, &dm.I_SPC_VERTEX, &dm.I_SPC_CIRCLE, &dm.I_SPC_CORRIDOR, &dm.I_SPC_CLINE},
                 &dm._I_AIRSPACE,
                 {&dm.I_SrcInfo, &dm.I_TIMESHEET, &dm.I_TIMETABLE, &dm.I_SPC_CIRCLE, &dm.I_SPC_CLINE, &dm.I_SPC_VERTEX,
                  &dm.I_SPC_CORRIDOR, &dm.i_service, &dm.i_frequency, &dm.i_callsign, &dm.I_AIRSPACE},
@@ -52,8 +52,8 @@ TInputPageSets InputPageSets(TDM& dm, int page) {
                 {&dm.r_adhp, &dm.spc_serv}};
     case ipAerodromes:
         return {&dm.I_ADHP,
-                {&dm.ATS_ORG_AUTH, &dm.TIMETABLE, &dm.adhp_serv},
-                {&dm.population},
+                {&dm.ATS_ORG_AUTH},
+                {&dm.TIMETABLE, &dm.adhp_serv, &dm.population},
                 &dm._I_ADHP,
                 {&dm.I_SrcInfo, &dm.I_POP, &dm.I_TIMESHEET, &dm.I_TIMETABLE, &dm.i_service, &dm.i_frequency,
                  &dm.i_callsign, &dm.I_ADHP, &dm.res_ORG_AUTH},

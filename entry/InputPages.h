@@ -28,7 +28,8 @@ struct TInputPageNames {
 };
 const TInputPageNames& InputPageNames(int page);
 
-// The datasets a page opens and closes, in their orders.
+// The datasets a page opens and closes, in their orders. The lists that take their parameters from
+// the current row of the main table (working hours, services) open after it, once it has a row.
 struct TInputPageSets {
     db::TPSQLTable* Main = nullptr;
     std::vector<db::TDataSet*> OpenedBefore;     // before the main table

@@ -26,6 +26,8 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -318,6 +320,12 @@ void TfrmInput::bindPointsPage() {
                                     {mUi->_tacan_lat, true}, {mUi->_tacan_long, false}, {mUi->_dme_lat, true},
                                     {mUi->_dme_long, false}, {mUi->_mkr_lat, true}, {mUi->_mkr_long, false}})
         AttachHemisphereMenu(*editor, latitude);
+    // The numbers typed on the page get the data module's check and message.
+    for (dbctrls::TDBEditEh* number : {mUi->_pnt_magvar, mUi->_vor_freq, mUi->_vor_elev, mUi->_ndb_freq, mUi->_ndb_elev,
+                                       mUi->_tacan_elev, mUi->_dme_elev, mUi->_mkr_elev}) {
+        db::TField* field = number->DataSource()->DataSet()->FindField(number->DataField());
+        if (field && !field->OnSetText) field->OnSetText = {DM, &TDM::NumberSetText};
+    }
     mPointTypeLink = std::make_unique<PointTypeLink>(*this);
     mPointTypeLink->setDataSource(&DM->_I_SIGN_PT);
 }
@@ -413,7 +421,7 @@ void TfrmInput::OpenInputPage(TTaskContext* task, int page) {
     bindFrame();
     setEnabled(true);
     if (DM->Connected() && mTask) mTask->LockCommands(1);
-    mUi->_AltNameView->setVisible(page == ipPoints || page == ipSpaces || page == ipAerodromes);
+    showAltNameView(page);
     DM->NoticeWindow = handle();
     mUi->_PC->setCurrentIndex(page);
     LoadInputCodeLists();
@@ -424,8 +432,19 @@ void TfrmInput::OpenInputPage(TTaskContext* task, int page) {
     DM->SrcInfo.setDataSource(nullptr);
     preparePage(page);
     UpdatePageButtons();
-    SetDatasetMode(DM->SrcInfo, dmOpen);
-    FJournal->AfterPoll = [this] { OnJournalPoll(); };
+    if (DM->SrcInfo.DataSource()) SetDatasetMode(DM->SrcInfo, dmOpen);
+    if (FJournal) FJournal->AfterPoll = [this] { OnJournalPoll(); };
+}
+
+// The one check box of alternative names stands in the filter box of the page that shows it.
+void TfrmInput::showAltNameView(int page) {
+    QCheckBox* box = mUi->_AltNameView;
+    QGroupBox* filter = page == ipSpaces ? mUi->grpSpcFilter : page == ipAerodromes ? mUi->grpAdhpFilter : mUi->grpPntFilter;
+    if (box->parentWidget() != filter) {
+        auto* rows = static_cast<QFormLayout*>(filter->layout());
+        rows->addRow(box);
+    }
+    box->setVisible(page == ipPoints || page == ipSpaces || page == ipAerodromes);
 }
 
 void TfrmInput::showCaption(int page) {
@@ -444,6 +463,8 @@ void TfrmInput::preparePage(int page) {
 
     if (page == ipSpaces) DM->TIMETABLE.setDataSource(&DM->_I_AIRSPACE);
     if (page == ipAerodromes) DM->TIMETABLE.setDataSource(&DM->_I_ADHP);
+    // The segment usage look-up opens empty; the segment tools give it its segment.
+    if (page == ipRoutes) DM->FQueryCDR.ParamByName("id").setValue(db::Variant());
     for (db::TDataSet* ds : sets.OpenedBefore) SetDatasetMode(*ds, dmOpen);
     OpenFiltered(*sets.Main);
     if (page == ipPoints) {
@@ -457,13 +478,17 @@ void TfrmInput::preparePage(int page) {
     _FilterChange();
     button(names.Delete)->setEnabled(!sets.Main->IsEmpty());
     if (sets.SourceOfInformation) DM->SrcInfo.setDataSource(sets.SourceOfInformation);
-    FJournal->RegisterTables(this, sets.Journalled);
+    if (FJournal) FJournal->RegisterTables(this, sets.Journalled);
     attachPageButtons();
 }
 
 void TfrmInput::attachPageButtons() {
     const TInputPageNames& names = InputPageNames(Page());
-    FJournal->AttachUndoButtons(button(names.Undo), button(names.Redo));
+    attachJournalButtons(button(names.Undo), button(names.Redo));
+}
+
+void TfrmInput::attachJournalButtons(QAbstractButton* undo, QAbstractButton* redo) {
+    if (FJournal) FJournal->AttachUndoButtons(undo, redo);
 }
 
 void TfrmInput::OpenFiltered(db::TPSQLTable& table) {
@@ -531,13 +556,33 @@ void TfrmInput::FormClose() {
 
 void TfrmInput::SetPageDatasetsMode(int mode) {
     const TInputPageSets sets = InputPageSets(*DM, Page());
-    // Every pending edit is written before any of the page's datasets closes; a row only begun is
-    // dropped.
-    for (db::TDataSet* ds : sets.PostedAndClosed)
-        if (ds->Active()) ds->CheckBrowseMode();
-    for (db::TDataSet* ds : sets.PostedAndClosed) SetDatasetMode(*ds, mode);
+    // Every pending edit is written before any of the page's datasets closes, the rows of details
+    // before their master's; a row only begun is dropped. A master's post may begin its details'
+    // rows again (the navaid rows of a point's type): those are dropped as the details close, first.
+    const auto isDetail = [](db::TDataSet* ds) {
+        auto* table = dynamic_cast<db::TPSQLTable*>(ds);
+        return table && table->MasterSource();
+    };
+    const auto each = [&](bool details, const std::function<void(db::TDataSet&)>& action) {
+        for (db::TDataSet* ds : sets.PostedAndClosed)
+            if (isDetail(ds) == details) action(*ds);
+    };
+    const auto settle = [](db::TDataSet& ds) {
+        if (ds.Active()) ds.CheckBrowseMode();
+    };
+    each(true, settle);
+    each(false, settle);
+    for (bool details : {true, false})
+        each(details, [&](db::TDataSet& ds) {
+            settle(ds);
+            SetDatasetMode(ds, mode);
+        });
     if (Page() == ipSpaces) DM->I_AIRSPACE.setFiltered(false);
-    if (Page() == ipSpaces || Page() == ipAerodromes) DM->TIMETABLE.setDataSource(nullptr);
+    if (Page() == ipSpaces || Page() == ipAerodromes) {
+        // Without its owner the working-hours list has nothing to show: it closes with it.
+        DM->TIMETABLE.Close();
+        DM->TIMETABLE.setDataSource(nullptr);
+    }
     if (Page() == ipAerodromes) SetDatasetMode(DM->adhp_serv, mode);
     for (db::TDataSet* ds : sets.ClosedAfter) ds->Close();
 }
@@ -729,7 +774,7 @@ void TfrmInput::_editsrcClick() {
     const int page = Page();
     const TInputPageSets sets = InputPageSets(*DM, page);
     if (!sets.SourceOfInformation || !mSourceInfo) return;
-    FJournal->AttachUndoButtons(mSourceInfo->UndoButton(), mSourceInfo->RedoButton());
+    attachJournalButtons(mSourceInfo->UndoButton(), mSourceInfo->RedoButton());
     db::TPSQLTable& main = *sets.Main;
     if (main.Active() && !main.IsEmpty()) {
         static constexpr std::array<std::pair<const char*, const char*>, 4> kTitles{
@@ -744,7 +789,7 @@ void TfrmInput::EditServiceClick() {
     if (!FService || (Page() != ipSpaces && Page() != ipAerodromes)) return;
     const bool airspace = Page() == ipSpaces;
     db::TPSQLTable& owner = airspace ? DM->I_AIRSPACE : DM->I_ADHP;
-    FJournal->AttachUndoButtons(FService->UndoButton(), FService->RedoButton());
+    attachJournalButtons(FService->UndoButton(), FService->RedoButton());
     FService->setWindowTitle(QString::fromStdString((airspace ? "Управление ВД " : "Служба аэродрома ") +
                                                     owner.FieldByName("txt_name").AsTrimmed()));
     FService->ShowServices(airspace ? DM->_I_AIRSPACE : DM->_I_ADHP,
@@ -761,7 +806,7 @@ void TfrmInput::_timshClick() {
     const bool airspace = Page() == ipSpaces;
     db::TPSQLTable& owner = airspace ? DM->I_AIRSPACE : DM->I_ADHP;
     DM->TIMETABLE.Close();
-    FJournal->AttachUndoButtons(FTimeTable->UndoButton(), FTimeTable->RedoButton());
+    attachJournalButtons(FTimeTable->UndoButton(), FTimeTable->RedoButton());
     FTimeTable->setWindowTitle(QString::fromStdString("Порядок работы : " + owner.FieldByName("txt_name").AsTrimmed()));
     FTimeTable->ShowTimetable(airspace ? DM->_I_AIRSPACE : DM->_I_ADHP);
     attachPageButtons();

@@ -91,7 +91,9 @@ private:
     void SetPageDatasetsMode(int mode);
     void preparePage(int page);
     void showCaption(int page);
+    void showAltNameView(int page);
     void attachPageButtons();
+    void attachJournalButtons(QAbstractButton* undo, QAbstractButton* redo);
     void runCleanUp(int page);
     void OnTitleClick(int page, dbctrls::TDBGridEh& grid, const std::string& field);
     void vPointDrawColumnCell(QPainter& painter, const QRect& cell, int column);
