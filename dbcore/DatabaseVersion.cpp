@@ -104,23 +104,24 @@ bool subVersionPending(db::TPSQLQuery& query) {
 std::string versionText(int version) { return win::formatFixed(version / 10.0, 1); }
 
 bool askYes(const std::string& text, const std::string& caption, ui::Icon icon) {
-    return ui::messageBox(nullptr, text, caption, icon, ui::Buttons::YesNo) == ui::Answer::Yes;
+    return ui::messageBox(HostMainWindow(), text, caption, icon, ui::Buttons::YesNo) == ui::Answer::Yes;
 }
 
-// Reports an upgrade's outcome; true when the database was upgraded.
+// Reports an upgrade's outcome; true when the database was upgraded. The boxes belong to the host's
+// main window, as every box of the version check.
 bool reportUpgrade(const UpgradeOutcome& outcome, const std::string& caption) {
     switch (outcome.result) {
     case urUpgraded:
-        ui::messageBox(nullptr, "База данных обновлена !\r\nПовторите попытку подключения.", caption, ui::Icon::Information);
+        ui::messageBox(HostMainWindow(), "База данных обновлена !\r\nПовторите попытку подключения.", caption, ui::Icon::Information);
         return true;
     case urNoPsql:
-        ui::messageBox(nullptr, "База данных не обновлена !\r\nНе найден путь к PostgreSQL.", caption, ui::Icon::Error);
+        ui::messageBox(HostMainWindow(), "База данных не обновлена !\r\nНе найден путь к PostgreSQL.", caption, ui::Icon::Error);
         return false;
     case urNoScript:
-        ui::messageBox(nullptr, "База данных не обновлена !\r\nНе найдена папка Setup.Qve", caption, ui::Icon::Error);
+        ui::messageBox(HostMainWindow(), "База данных не обновлена !\r\nНе найдена папка Setup.Qve", caption, ui::Icon::Error);
         return false;
     case urScriptFailed:
-        ui::messageBox(nullptr,
+        ui::messageBox(HostMainWindow(),
                        "База данных не обновлена !\r\nОшибка в сценарии обновления " + outcome.failedScript + "\r\n" +
                            outcome.psqlOutput,
                        caption, ui::Icon::Error);
@@ -278,7 +279,7 @@ int CheckDatabaseVersion(db::TPSQLQuery& query, const std::string& databaseName,
                 reportUpgrade(UpgradeDatabase(connection, hostFolder, dbVersion, kSubVersion, ProgramVersion), caption))
                 result = 1;
         } else {
-            ui::messageBox(nullptr,
+            ui::messageBox(HostMainWindow(),
                            "Несовместимые версии базы данных и комплекса\r\nВерсия базы данных - " +
                                versionText(state.databaseVersion) + "\r\nВерсия комплекса - " + versionText(ProgramVersion),
                            caption, ui::Icon::Error);

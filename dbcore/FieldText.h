@@ -11,6 +11,9 @@ namespace dbcore {
 
 using db::Variant;
 
+// The message that refuses a typed text that is not a number, followed by that text.
+inline constexpr const char* kBadNumberMessage = "Некорректное число: ";
+
 std::string valueText(const Variant& value);                   // "" for null
 std::optional<double> valueNumber(const Variant& value);       // blanks around allowed
 std::optional<long long> valueInteger(const Variant& value);   // decimal or "$1F" hexadecimal

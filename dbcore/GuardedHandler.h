@@ -1,8 +1,10 @@
 #pragma once
 // Handlers that the event loop runs must not let an exception pass: a failing operation (a database
-// error above all) ends there and is shown to the operator, as the framework's default handler does.
+// error above all) ends there and is shown to the operator, as the framework's default handler does;
+// a connection the server dropped ends the session.
 
 #include "Seam.h"
+#include "uConnect.h"
 #include "uTaskContext.h"
 
 #include <exception>
@@ -12,6 +14,6 @@ void runGuarded(F&& action) {
     try {
         action();
     } catch (const std::exception& e) {
-        ui::messageBox(nullptr, e.what(), ProductTitle.Ru, ui::Icon::Error);
+        if (!CloseLostSession(e.what())) ui::messageBox(nullptr, e.what(), ProductTitle.Ru, ui::Icon::Error);
     }
 }

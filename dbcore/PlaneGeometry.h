@@ -9,9 +9,10 @@
 #include <cstdint>
 #include <optional>
 
-// The map document's plane as the geometry needs it. The data module binds it to the map
-// access library (mapGeoWGS84ToPlane3D, mapPlaneToGeoWGS84 on its document); tests use a
-// simple projection of their own. Each call returns false when the map cannot convert.
+// The map document's plane as the geometry needs it. MapPlane binds it to the map access library
+// (mapGeoWGS84ToPlane3D, mapPlaneToGeoWGS84 on a document), the data module holds the one of the
+// task's document; tests use a simple projection of their own. Each call returns false when the map
+// cannot convert.
 class MapProjection {
 public:
     virtual ~MapProjection() = default;

@@ -6,6 +6,7 @@
 #include "DBEditors.h"
 #include "DBGridEh.h"
 #include "DbHelpers.h"
+#include "PasswordEdit.h"
 #include "Seam.h"
 #include "TaskSettings.h"
 #include "uChmView.h"
@@ -14,6 +15,7 @@
 #include "uTransJournal.h"
 
 #include <QDate>
+#include <QEvent>
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -44,10 +46,11 @@ constexpr const char* kHistorySql =
     "LEFT OUTER JOIN public.\"$table_info\" T ON J.tableid = T.id "
     "WHERE J.moment < :D1 AND J.status IS NOT NULL ORDER BY J.moment, T.comment DESC";
 
-dbctrls::TColumnEh column(const char* field, const char* title) {
+dbctrls::TColumnEh column(const char* field, const char* title, int width) {
     dbctrls::TColumnEh c;
     c.FieldName = field;
     c.Title = title;
+    c.Width = width;
     return c;
 }
 
@@ -67,6 +70,7 @@ TfrmAdminPanel::TfrmAdminPanel(QWidget* parent)
       _user_session(&user_session, "_user_session"), _act_user(&act_user, "_act_user"), _journal(&journal, "_journal"),
       _hystory(&hystory, "_hystory") {
     mUi->setupUi(this);
+    ui::replaceMaskOnTyping(*mUi->_passw, kMaskedPassword);
 
     USERS.setTableName("$register_user");
     USERS.setIndexFieldNames("id");
@@ -82,8 +86,8 @@ TfrmAdminPanel::TfrmAdminPanel(QWidget* parent)
 
     mUi->_gridUsers->setDataSource(&_USERS);
     mUi->_gridUsers->ReadOnly = true;
-    mUi->_gridUsers->setColumns({column("level", "Статус"), column("nickname", "Идентификатор"),
-                                 column("username", "Пользователь")});
+    mUi->_gridUsers->setColumns({column("level", "Статус", 110), column("nickname", "Идентификатор", 110),
+                                 column("username", "Пользователь", 200)});
     mUi->_gridUsers->OnGetCellParams = [this](dbctrls::CellParams& p) {
         if (p.column.FieldName != "level" || USERS.FieldByName("session").IsNull()) return;
         const bool own = DM && USERS.FieldByName("session").AsInteger() == DM->DB.BackendPID();
@@ -91,18 +95,19 @@ TfrmAdminPanel::TfrmAdminPanel(QWidget* parent)
     };
     mUi->_gridActUsers->setDataSource(&_act_user);
     mUi->_gridActUsers->ReadOnly = true;
-    mUi->_gridActUsers->setColumns({column("nickname", "Идентификатор"), column("username", "Пользователь"),
-                                    column("transid", "Сеанс")});
+    mUi->_gridActUsers->setColumns({column("nickname", "Идентификатор", 100), column("username", "Пользователь", 100),
+                                    column("transid", "Сеанс", 50)});
     mUi->_gridActions->setDataSource(&_journal);
     mUi->_gridActions->ReadOnly = true;
-    mUi->_gridActions->setColumns({column("moment", "Дата/время"), column("operation", "Действие"),
-                                   column("comment", "Таблица")});
+    mUi->_gridActions->setColumns({column("moment", "Дата/время", 120), column("operation", "Действие", 80),
+                                   column("comment", "Таблица", 100)});
     mUi->_gridHistory->setDataSource(&_hystory);
     mUi->_gridHistory->ReadOnly = true;
-    mUi->_gridHistory->setColumns({column("moment", "Дата/время"), column("username", "Пользователь"),
-                                   column("operation", "Действие"), column("status", "Статус"),
-                                   column("comment", "Выполнена модификация таблицы"),
-                                   column("refid", "Ссылка на запись|данных"), column("bckid", "Ссылка на запись|отката")});
+    mUi->_gridHistory->setColumns({column("moment", "Дата/время", 130), column("username", "Пользователь", 150),
+                                   column("operation", "Действие", 90), column("status", "Статус", 80),
+                                   column("comment", "Выполнена модификация таблицы", 220),
+                                   column("refid", "Ссылка на запись|данных", 110),
+                                   column("bckid", "Ссылка на запись|отката", 110)});
 
     for (auto [edit, field] : {std::pair{mUi->_nickname, "nickname"}, std::pair{mUi->_username, "username"}}) {
         edit->setDataSource(&_USERS);
@@ -124,6 +129,7 @@ TfrmAdminPanel::TfrmAdminPanel(QWidget* parent)
         edit->setDataField(field);
     }
 
+    mUi->_compare->viewport()->installEventFilter(this);
     mUi->_compare->setColumnCount(4);
     mUi->_compare->horizontalHeader()->hide();
     mUi->_compare->verticalHeader()->hide();
@@ -405,6 +411,12 @@ void TfrmAdminPanel::Button2Click() {
 void TfrmAdminPanel::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     FormResize();
+}
+
+// The comparison grid gets its width only once its page is laid out: its columns follow it then.
+bool TfrmAdminPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mUi->_compare->viewport() && event->type() == QEvent::Resize) FormResize();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmAdminPanel::FormResize() {

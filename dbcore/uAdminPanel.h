@@ -39,6 +39,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void USERSAfterScroll(db::TDataSet& dataSet);

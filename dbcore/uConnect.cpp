@@ -5,6 +5,7 @@
 #include "GuardedHandler.h"
 #include "IniFile.h"
 #include "Number.h"
+#include "PasswordEdit.h"
 #include "TaskSettings.h"
 #include "uDataModule.h"
 #include "uTaskContext.h"
@@ -12,6 +13,7 @@
 
 #include "ui_uConnect.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPalette>
@@ -106,10 +108,11 @@ std::string ReadIniPassword(const win::IniFile* ini, const std::string& section,
 
 TfrmConnect::TfrmConnect(QWidget* parent) : QDialog(parent), mUi(std::make_unique<Ui::TfrmConnect>()) {
     mUi->setupUi(this);
+    for (QLineEdit* password : {mUi->edtRolePassword, mUi->edtUserPassword}) ui::replaceMaskOnTyping(*password, kNoValue);
     connect(mUi->btnConnect, &QPushButton::clicked, this, [this] { runGuarded([this] { _CheckConnectClick(); }); });
     connect(mUi->btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    for (QLineEdit* edit : {mUi->edtHost, mUi->edtPort, mUi->edtDatabase, mUi->edtRole, mUi->edtRolePassword})
-        connect(edit, &QLineEdit::editingFinished, this, &TfrmConnect::_hostExit);
+    connect(mUi->edtRolePassword, &QLineEdit::editingFinished, this, [this] { runGuarded([this] { _hostExit(); }); });
+    connect(qApp, &QApplication::focusChanged, this, &TfrmConnect::focusMoved);
     connect(mUi->edtRolePassword, &QLineEdit::textChanged, this, [this] { _btnConnectStatus(mUi->edtRolePassword); });
     connect(mUi->cbUser, &QComboBox::currentIndexChanged, this, [this] { _btnConnectStatus(mUi->cbUser); });
     connect(mUi->edtUserPassword, &QLineEdit::textChanged, this, [this] { _btnConnectStatus(mUi->edtUserPassword); });
@@ -128,6 +131,7 @@ int TfrmConnect::ExecuteConnect(const std::string& iniPath) {
     int result = 2;
     win::IniFile ini(iniPath);
     mTestPassword = ini.ReadString(kSection, kKeyTestPassword, kDefaultTestPassword);
+    confirmConnection();
     const bool connected = DM->DB.Connected();
     SetEditState(connected ? 0 : 1);
     if (!connected) {
@@ -150,7 +154,7 @@ int TfrmConnect::ExecuteConnect(const std::string& iniPath) {
         try {
             result = completeSession(ini);
         } catch (const std::exception& e) {
-            ui::messageBox(this, e.what(), ProductTitle.Ru, ui::Icon::Error);
+            if (!CloseLostSession(e.what())) ui::messageBox(this, e.what(), ProductTitle.Ru, ui::Icon::Error);
             if (FJournal) FJournal->SetDatabase(nullptr);
             result = 2;
         }
@@ -159,6 +163,27 @@ int TfrmConnect::ExecuteConnect(const std::string& iniPath) {
     mUserListOpen = false;
     mTestDB.Close();
     return result;
+}
+
+void TfrmConnect::confirmConnection() {
+    if (!DM->DB.Connected()) return;
+    try {
+        DM->DB.exec("SELECT 1");
+    } catch (const db::DatabaseError& e) {
+        if (!CloseLostSession(e.what())) throw;
+    }
+}
+
+bool CloseLostSession(const std::string& serverText) {
+    if (!DM || !DM->DB.ConnectionLost()) return false;
+    DM->CloseConnection();
+    if (FJournal) {
+        FJournal->Logout();   // nothing reaches the server: only the journal's user is forgotten
+        FJournal->SetDatabase(nullptr);
+    }
+    if (CurrentTask) CurrentTask->UpdateCommandStates(0);
+    ui::messageBox(HostMainWindow(), "Соединение с базой данных потеряно\r\n" + trimmed(serverText), ProductTitle.Ru, ui::Icon::Error);
+    return true;
 }
 
 void TfrmConnect::readSettings(const win::IniFile& ini) {
@@ -181,15 +206,16 @@ void TfrmConnect::writeSettings(win::IniFile& ini) {
     ini.WriteInteger(kSection, kKeyPort, DM->DB.Port());
     ini.WriteString(kSection, kKeyDatabase, DM->DB.DatabaseName());
     ini.WriteString(kSection, kKeyUserName, DM->DB.UserName());
-    const bool remember = mUi->chkRemember->isChecked();
-    ini.WriteBool(kSection, kKeyAutoEntry, remember);
-    if (remember && userPanelShown()) {
-        ini.WriteString(kSection, kKeyNickname, chosenNickname());
-        WriteIniPassword(&ini, kSection, kKeyPassword, mUi->edtUserPassword->text().toStdString());
-    } else {
-        ini.WriteString(kSection, kKeyNickname, "");
-        WriteIniPassword(&ini, kSection, kKeyPassword, "");
-    }
+    ini.WriteBool(kSection, kKeyAutoEntry, mUi->chkRemember->isChecked());
+    if (!rememberLogin()) writeRememberedLogin(ini, "", "");
+}
+
+bool TfrmConnect::rememberLogin() const { return mUi->chkRemember->isChecked() && userPanelShown(); }
+
+// The settings file keeps the token the server gave the login, never the password.
+void TfrmConnect::writeRememberedLogin(win::IniFile& ini, const std::string& nickname, const std::string& token) {
+    ini.WriteString(kSection, kKeyNickname, token.empty() ? std::string() : nickname);
+    WriteIniPassword(&ini, kSection, kKeyPassword, token);
 }
 
 // After the dialog, with the connection open: triggers on, settings saved, version checked, login.
@@ -203,7 +229,8 @@ int TfrmConnect::completeSession(win::IniFile& ini) {
     if (!FJournal) return 1;
     if (userPanelShown()) {
         FJournal->SetDatabase(&DM->DB);
-        FJournal->Login(chosenNickname(), mUi->edtUserPassword->text().toStdString());
+        FJournal->Login(chosenNickname(), mUi->edtUserPassword->text().toStdString(), rememberLogin());
+        if (rememberLogin()) writeRememberedLogin(ini, chosenNickname(), FJournal->RememberToken());
     } else {
         FJournal->SetDatabase(nullptr);
     }
@@ -285,9 +312,15 @@ void TfrmConnect::_CheckConnectClick() {
     setResult(ui::mrNone);
     if (DM && DM->DB.Connected()) {
         if (CurrentTask) CurrentTask->SaveSettings();
-        if (FJournal) FJournal->Logout();
+        // Logging out here forgets the remembered login of this session; leaving the program keeps it.
+        try {
+            if (FJournal) FJournal->Logout(true);
+        } catch (const db::DatabaseError& e) {
+            if (!CloseLostSession(e.what())) throw;
+        }
         SetEditState(1);
         mUi->btnConnect->setText("Авторизация");
+        setWindowTitle("Авторизация");
         DM->DB.Close();
         return;
     }
@@ -359,6 +392,16 @@ bool TfrmConnect::openMainConnection() {
 }
 
 void TfrmConnect::_hostExit() { TestConnection(); }
+
+// The connection values are tried when the operator leaves the role password (its editingFinished)
+// or the whole group, not on every move between its fields: with a server that does not answer each
+// try waits.
+void TfrmConnect::focusMoved(QWidget* from, QWidget* to) {
+    if (!from || !to || !isAncestorOf(to)) return;   // a box or another window took the focus
+    if (from == mUi->edtRolePassword) return;       // tried as its editing finished
+    const QWidget* group = mUi->grpConnect;
+    if (group->isAncestorOf(from) && !group->isAncestorOf(to)) runGuarded([this] { _hostExit(); });
+}
 
 void TfrmConnect::EnsureBorderRows() {
     EnsureBorderRow(0, "Россия", "@");

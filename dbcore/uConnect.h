@@ -18,8 +18,14 @@ class QWidget;
 
 // Writes the password scrambled into the 64-byte value of the key; an empty password writes an
 // empty value. Only 30 characters have a place: a longer password does not read back as written.
+// The dialog keeps the server's remembered-login token here (24 characters), not the password.
 void WriteIniPassword(win::IniFile* ini, const std::string& section, const std::string& key, const std::string& password);
 std::string ReadIniPassword(const win::IniFile* ini, const std::string& section, const std::string& key);
+
+// When the server has dropped the data module's connection: the session is closed without a word to
+// the server, the panel's commands follow, and one box tells the operator, with the server's text
+// below. False, doing nothing, while the connection stands.
+bool CloseLostSession(const std::string& serverText);
 
 class TfrmConnect : public QDialog {
     Q_OBJECT
@@ -43,8 +49,13 @@ public slots:
     void _btnConnectStatus(QObject* sender);
 
 private:
+    void focusMoved(QWidget* from, QWidget* to);
+    // Asks the server whether the open connection still stands; a lost one ends the session.
+    void confirmConnection();
     void readSettings(const win::IniFile& ini);
     void writeSettings(win::IniFile& ini);
+    bool rememberLogin() const;
+    void writeRememberedLogin(win::IniFile& ini, const std::string& nickname, const std::string& token);
     int completeSession(win::IniFile& ini);
     bool roleAccepted();
     bool openMainConnection();

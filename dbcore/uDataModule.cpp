@@ -91,6 +91,7 @@ void TDM::defineRegionLists() {
 void TDM::defineLookupQueries() {
     FBorder.setSql(R"(SELECT world_region, txt_name, txt_code FROM "GEO_BORDER" WHERE id=:id)");
     FRtePnt.setSql("SELECT id, point_type, txt_name FROM significant_point WHERE id=:id");
+    for (const char* column : {"id", "point_type", "txt_name"}) FRtePnt.addField(column);   // point_type gets its text
     FAdHp.setSql("SELECT id, txt_name FROM ad_hp WHERE id=:id");
     FAcftReg.setSql("SELECT id, register_nr FROM aircraft_register WHERE id=:id");
     r_catalog.setSql(R"(SELECT txt_name, txt_code FROM "CATALOG" WHERE id=:id)");

@@ -5,6 +5,7 @@
 
 #include "Database.h"
 #include "ImageList.h"
+#include "MapPlane.h"
 #include "PointImages.h"
 #include "TaskSettings.h"
 #include "Query.h"
@@ -543,6 +544,9 @@ public:
     std::int32_t CatalogNextId = 0;
     std::array<TZevuDomain, dlCount> DomainLists;
     std::array<std::int32_t, kOutputSiteCount> OutputSites{};   // site number + 1, 0 none
+    // The plane of the task's map document, which the plane geometry converts through; the task
+    // binds it to the document it shows (TQveGevTask::ChangeData).
+    MapPlane DocumentPlane;
     std::array<std::uint8_t, kCoordKindCount> CoordAccuracy{};
     std::int32_t LightModeNone = -1;
     std::int32_t YesId = -1;

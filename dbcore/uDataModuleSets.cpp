@@ -786,6 +786,7 @@ void TDM::bindCatalogueHandlers() {
         {&O_AIRSPACE, "_lower", &TDM::MemoTextGetText, 0},
         {&O_SIGN_PT, "point_type", &TDM::PointTypeGetText, 0},
         {&rte_pnt, "point_type", &TDM::PointTypeGetText, 0},
+        {&FRtePnt, "point_type", &TDM::PointTypeGetText, 0},
         {&O_RTE_SEG, "id", &TDM::I_RTESEGidGetText, 0},
         {&O_RTE_SEG, "val_dist_ver_upper", &TDM::HeightGetText, 0},
         {&O_RTE_SEG, "val_dist_ver_lower", &TDM::HeightGetText, 0},

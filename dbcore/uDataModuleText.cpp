@@ -22,7 +22,6 @@ constexpr const char* kPointTypeNames =
 constexpr std::array<const char*, 7> kAvailabilityLetters = {"1", "2", "3", "О", "В", "М", "К"};
 
 constexpr const char* kBadCoordinate = "Некорректный формат координаты";
-constexpr const char* kBadNumber = "Некорректное число: ";
 
 // The digit before ":" + code + " ", 0 when the code is not listed.
 int displayUnitNumber(const char* units, const std::string& code) {
@@ -93,15 +92,8 @@ bool southOrWest(const std::string& typed) {
 // ---- Coordinates ---------------------------------------------------------------------------------
 
 std::string TDM::CoordText(const db::TField& field, int tag) const {
-    const double value = FieldAsFloat(field.Value(), 0);
     const int places = CoordDecimals.empty() ? 0 : int(CoordDecimals.size()) - 1;
-    std::string text = win::formatFixed(std::fabs(value), places);
-    const std::size_t width = (tag == 1 ? 7 : 6) + (places ? std::size_t(places) + 1 : 0);
-    if (text.size() < width) text.insert(0, width - text.size(), '0');
-    text.insert(std::size_t(tag + 4), "'");
-    text.insert(std::size_t(tag + 2), "°");
-    const char* letters = tag == 1 ? "W E" : "S N";
-    return text + "\"" + letters[value < 0 ? 0 : value == 0 ? 1 : 2];
+    return win::packedCoordinateText(FieldAsFloat(field.Value(), 0), tag == 1, places);
 }
 
 void TDM::CoordGetText(db::TField& sender, std::string& text, bool) { text = CoordText(sender, sender.Tag); }
@@ -201,7 +193,7 @@ std::optional<double> TDM::typedNumber(const std::string& text, const std::strin
     for (char& c : number)
         if (c == ',') c = '.';
     const auto value = win::parseDouble(number);
-    if (!value || !std::isfinite(*value)) inputError(kBadNumber + dbcore::trimmed(typed));
+    if (!value || !std::isfinite(*value)) inputError(dbcore::kBadNumberMessage + dbcore::trimmed(typed));
     return value && std::isfinite(*value) ? value : std::nullopt;
 }
 
@@ -347,7 +339,8 @@ std::string TDM::LookupText(db::TPSQLQuery& query, const db::Variant& id, const 
     query.ParamByName("id").setValue(id);
     query.Open();
     const db::TField* field = query.FindField(column);
-    const std::string text = query.IsEmpty() || !field ? std::string() : field->AsTrimmed();
+    // The column's own text where it has one (the point type's name), else its value.
+    const std::string text = query.IsEmpty() || !field ? std::string() : dbcore::trimmed(field->DisplayText());
     query.Close();
     return text;
 }

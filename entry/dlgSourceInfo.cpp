@@ -12,6 +12,7 @@
 
 TSourceInfo::TSourceInfo(QWidget* parent) : QDialog(parent), mUi(std::make_unique<Ui::TSourceInfo>()) {
     mUi->setupUi(this);
+    setFixedSize(size().expandedTo(sizeHint()));   // a fixed dialog, as large as its layout needs
     connect(mUi->Button3, &QPushButton::clicked, this, &TSourceInfo::Button3Click);
     connect(mUi->btnExit, &QPushButton::clicked, this, [this] { done(ui::mrCancel); });
 }

@@ -5,11 +5,13 @@
 // prepared once per connection. Missing data never fails a read (a record not found comes back
 // cleared with false, nulls give the defaults named per field); database errors reach the caller.
 
+#include "AerodromeRecords.h"
 #include "Query.h"
 #include "uQveTypes.h"
 #include "uQveUtils.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ namespace db { class TPSQLDatabase; }
 // The reader's queries, in the order of the reader's design.
 enum TReaderQuery : std::size_t {
     rqScratch,          // set per use, cleared after use: code lists, aerodrome helpers
-    rqScratch2,         // second scratch query of the aerodrome readers
+    rqDeclaredDistances, // declared distances of a runway direction
     rqPoint,            // a significant point with its navaid rows
     rqRouteSegments,    // segment ids of a route
     rqSegment,          // one route segment
@@ -97,9 +99,33 @@ public:
     bool ReadAirspace(int id, TAirspaceRec& space, TBaseMetric& outline);
     bool ReadAirspaceBorder(int id, const db::Variant& stateId, const db::Variant& borderType, TBaseMetric& outline);
 
+    // A code list loaded at binding (the AIP pages name their units, colours and intensities by it).
+    const TZevuDomain& List(TReaderList which) const { return mLists[which]; }
+
+    // Aerodromes. ReadAerodrome: true when the aerodrome exists and its reference point has a
+    // latitude other than 0; an existing aerodrome is read in full either way, a missing one
+    // leaves the record all zero.
+    bool ReadAerodrome(int id, TAdHpRec& aerodrome);
+    // A runway direction by its id, an integer or null: null leaves the record cleared and runs no
+    // query; an id without a valid direction row leaves it cleared but for the declared distances
+    // stored for that id.
+    void ReadRwyDirection(const db::Variant& id, TRwyDirectionRec& direction);
+    // The aerodrome's valid runways; with `namesOnly` each holds its id and designator alone.
+    void ReadRunways(int adhpId, TRunways& runways, bool namesOnly);
+
+    // The movement area. ReadInfrastructure: true when the aerodrome exists, with every part read
+    // and the outlines bound to their owners; the others: true when they read any row. Each
+    // empties its output first.
+    bool ReadInfrastructure(int adhpId, TAirportInfraStruct& infra);
+    bool ReadTaxiways(int adhpId, TTaxyways& taxiways);
+    bool ReadAprons(int adhpId, TAprons& aprons);
+    // Gates and stands sorted by designator, each bound to the first of `aprons` with its apron id.
+    bool ReadGates(int adhpId, const TAprons& aprons, TGates& gates);
+    bool ReadSurfaces(int adhpId, TAdhpSurface& surfaces);
+    bool ReadTaxiRoutes(int adhpId, TRudderRoutes& routes);
+
 protected:
     db::TPSQLQuery& Query(TReaderQuery which) { return mQueries[which]; }
-    const TZevuDomain& List(TReaderList which) const { return mLists[which]; }
 
 private:
     // Opens a query whose only parameter is :id.
@@ -107,6 +133,17 @@ private:
     // The same, for a read of one row: nothing (and the query closed) when there is no row.
     db::TPSQLQuery* openRow(TReaderQuery which, int id);
     void readUsage(TEnrouteSegment& segment);
+    void readDeclaredDistances(int directionId, TRwyDirectionRec& direction);
+    void readRunwayDirections(TRunway& runway);
+    void readRunwayCentreLine(TRunway& runway);
+    void readRunwaySections(TRunway& runway);
+    static void bindOwner(TAirportInfraStruct& infra, TSurfBorder& surface);
+    void readTaxiwayCentreLine(TTaxyway& taxiway);
+    void readVertices(TSurfBorder& surface);
+    void readRouteVertices(TRudderRoute& route);
+    // Runs a statement of the first scratch query with :id bound, prepared once per connection,
+    // hands each row to `row` and clears the SQL again.
+    void forEachScratchRow(const char* sql, int id, const std::function<void(const db::TPSQLQuery&)>& row);
 
     std::array<db::TPSQLQuery, rqCount> mQueries;
     std::array<TZevuDomain, rlCount> mLists;

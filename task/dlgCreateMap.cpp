@@ -132,6 +132,13 @@ void warn(QWidget* owner, const std::string& text) {
     ui::messageBox(owner, text, ProductTitle.Ru, ui::Icon::Warning);
 }
 
+// Why the map access library refused last, after a line break; nothing when it gave no reason.
+std::string mapLibraryReason() {
+    std::array<char, 512> text{};
+    if (mapLastErrorText(text.data(), static_cast<long>(text.size())) <= 0 || !text[0]) return {};
+    return "\r\n" + win::fromCp1251(text.data());
+}
+
 } // namespace
 
 std::string ShortPath(const std::string& path) {
@@ -294,6 +301,10 @@ int TfrmCreateMap::CreateCharts(const TTaskParams* params) {
     mClass = mUi->_class->currentIndex();
     if (CurrentTask) CurrentTask->ChartClass = static_cast<std::uint8_t>(mClass);
 
+    if (method() == kOnOpenMap && !taskDocument()) {
+        warn(this, "Нет открытой карты: карты по открытой карте не созданы.\r\nРабота возможна в режиме ввода данных!");
+        return ui::mrOk;
+    }
     if (method() == kUserSheet) {
         OpenedMap sheet{makeMapSheet()};
         if (!sheet.map) {
@@ -319,7 +330,7 @@ HMAP TfrmCreateMap::makeMapSheet() {
     mUi->_mapFileName->clear();
     mUi->_rscFile->clear();
     std::array<char, kPathBufferBytes> sheetFile{}, rscFile{}, areaName{};
-    win::copyToCp1251(sheetFile.data(), sheetFile.size(), folderOf(mBaseMapPath) + kNewSheetFile);
+    win::copyToCp1251(sheetFile.data(), sheetFile.size(), chartFolder() + kNewSheetFile);
     win::copyToCp1251(rscFile.data(), rscFile.size(), mDefaultRsc);
     win::copyToCp1251(areaName.data(), areaName.size(), kNewAreaName);
     const bool made = create && create(sheetFile.data(), rscFile.data(), areaName.data(), &mParams) != 0;
@@ -346,7 +357,14 @@ TfrmCreateMap::NamePattern TfrmCreateMap::askNamePattern() {
 }
 
 TfrmCreateMap::Chart TfrmCreateMap::chartNamed(const std::string& name) const {
-    return {name, folderOf(mBaseMapPath) + name + mExtension};
+    return {name, chartFolder() + name + mExtension};
+}
+
+std::string TfrmCreateMap::chartFolder() const {
+    const std::string folder = folderOf(mBaseMapPath);
+    if (!folder.empty() || !CurrentTask) return folder;
+    const std::string host = CurrentTask->HostFolder();
+    return host.empty() || host.back() == '/' ? host : host + "/";
 }
 
 std::vector<TfrmCreateMap::Chart> TfrmCreateMap::chartsToMake(const NamePattern& pattern) const {
@@ -381,9 +399,9 @@ void TfrmCreateMap::createProject(const std::vector<Chart>& charts) {
     std::string projectPath;
     if (method() == kUserSheet) {
         working.map = mapOpenMap(cp1251(mBaseMapPath).c_str(), 0);
-        projectPath = folderOf(mBaseMapPath) + withExtension(fileNameOf(mBaseMapPath), kProjectExtension);
+        projectPath = chartFolder() + withExtension(fileNameOf(mBaseMapPath), kProjectExtension);
     } else {
-        projectPath = folderOf(mBaseMapPath) + ChartName(0) + kProjectExtension;
+        projectPath = chartFolder() + ChartName(0) + kProjectExtension;
     }
     win::IniFile project(projectPath);
     // Keys of an earlier project of that name would name charts that are not part of this one.
@@ -443,9 +461,16 @@ bool TfrmCreateMap::makeChart(HMAP workingMap, const Chart& chart, bool withProj
     const std::u16string rscFile = ToWide(mRscPath, kPathBufferBytes);
     const std::u16string chartName = ToWide(chart.name, kNameBufferBytes);
     HMAP made = mapCreateMapPro(mapFile.c_str(), rscFile.c_str(), &reg, &create, &sheets, chartName.c_str(), 0, 0);
-    if (!made) return false;
+    if (!made) {
+        warn(this, "Карта \"" + chart.name + "\" не создана:\r\n" + chart.fileName + mapLibraryReason());
+        return false;
+    }
     if (withProjection) mapSetDocProjection(made, &reg, &datum, &ellipsoid);
     mapCloseData(made);
-    if (workingMap) mapOpenSiteForMap(workingMap, cp1251(chart.fileName).c_str(), 0);
+    if (workingMap && !mapOpenSiteForMap(workingMap, cp1251(chart.fileName).c_str(), 0)) {
+        warn(this, "Карта \"" + chart.name + "\" создана, но не открыта на рабочей карте:\r\n" + chart.fileName +
+                       mapLibraryReason());
+        return false;
+    }
     return true;
 }

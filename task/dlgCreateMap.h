@@ -71,6 +71,8 @@ private:
     bool mayWrite(const std::string& fileName);
     std::int32_t scaleOf(HMAP workingMap, std::int32_t registered) const;
     Chart chartNamed(const std::string& name) const;
+    // Where new charts go: beside the base map, else in the host's folder, never the current one.
+    std::string chartFolder() const;
 
     std::unique_ptr<Ui::TfrmCreateMap> mUi;
     QButtonGroup* mKinds = nullptr;

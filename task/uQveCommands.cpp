@@ -170,14 +170,23 @@ void TQveGevTask::UpdateCommandStates(int state) {
     if (state == 0) {
         if (DM) DM->CloseConnection();
         if (FJournal) FJournal->SetDatabase(nullptr);
+        if (Window()) Window()->ShowSession("");
         return;
     }
+    if (Window()) Window()->ShowSession(SessionText());
     if (frmOutput) {
         if (DM) DM->OpenLookups(DefaultRegionCode);
         frmOutput->SetMap(MapHandle(), mainWindowOf(*this));
         LockCommands(0);
     }
     if (frmSetup) frmSetup->ReloadSettings(CurrentTask);
+}
+
+std::string SessionText() {
+    if (!DM || !DM->Connected()) return {};
+    const std::string database = DM->DB.DatabaseName() + (DM->DB.Host().empty() ? "" : "@" + DM->DB.Host());
+    const bool user = FJournal && FJournal->UserId() > 0;
+    return (user ? "Пользователь " + FJournal->Nickname() : std::string("Монопольный доступ")) + ", база данных " + database;
 }
 
 void TQveGevTask::ExitTask() {

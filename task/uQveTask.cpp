@@ -165,6 +165,7 @@ void TQveGevTask::SetFocus(std::intptr_t focus) {
 
 void TQveGevTask::ChangeData() {
     TGevTask::ChangeData();
+    if (DM) DM->DocumentPlane.setMap(static_cast<HMAP>(MapHandle()));
     if (frmSetup) frmSetup->SetMap(MapHandle());
     if (frmOutput) frmOutput->SetMap(MapHandle(), Window() ? Window()->MainWindow() : nullptr);
     if (frmOutputAdRoute) frmOutputAdRoute->SetMap(MapHandle());
@@ -240,6 +241,8 @@ void SetupTaskForms(HWND owner, int mode) {
         return;
     }
     freeShared(frmOutputAdRoute);
+    // Settings changed in the form since the last save are not lost with it.
+    if (CurrentTask) CurrentTask->SaveSettings();
     freeShared(frmSetup);
     freeShared(frmAdminPanel);
     freeShared(frmConnect);

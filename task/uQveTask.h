@@ -35,8 +35,7 @@ public:
     // What the task context asks of the program's task.
     void LockCommands(int flag) override;
     void SaveSettings() override;
-    // Enables the commands by the connection state (1 connected) and the user's level.
-    void UpdateCommandStates(int state);
+    void UpdateCommandStates(int state) override;
     void ExitTask();
     void PrepareSettings(int reload);
     // Creates the object or settlement picking action; its host action handle, 0 when refused.
@@ -59,6 +58,10 @@ private:
 
     bool mCounted = false;
 };
+
+// What the status line shows of the open session: the user (or exclusive mode) and the database;
+// empty while not connected.
+std::string SessionText();
 
 // Answers true and makes the task current when it is not null.
 bool SetCurrentTask(TQveGevTask* task);

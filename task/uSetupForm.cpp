@@ -3,6 +3,7 @@
 #include "ui_uSetupForm.h"
 
 #include "Codec.h"
+#include "FieldText.h"
 #include "GeoidMagVar.h"
 #include "IniFile.h"
 #include "Number.h"
@@ -39,6 +40,8 @@ constexpr int kMaxMarkerKm = 100;
 constexpr int kShortPathLength = 60;
 constexpr int kMaxMapFileName = 256;
 constexpr int kDbIdSemantic = 32900;
+// The property of a number edit that keeps its last accepted text, which a refused text gives way to.
+constexpr const char* kAcceptedText = "acceptedText";
 constexpr int kStatusSemantic = 99;
 
 // Keys of the host settings file.
@@ -219,6 +222,9 @@ TfrmSetup::TfrmSetup(QWidget* parent) : QDialog(parent), mUi(std::make_unique<Ui
     mUi->setupUi(this);
     fillFixedLists();
     mUi->dtWorkDate->setDateTime(QDateTime::currentDateTime());
+    setNumber(*mUi->edLevelG1, kDefaultLevelG1);
+    setNumber(*mUi->edLevelUp, kDefaultLevelUp);
+    setNumber(*mUi->edLevelG2, kDefaultLevelG2);
     connectHandlers();
     _MarkerPosChange();
 }
@@ -253,7 +259,11 @@ void TfrmSetup::connectHandlers() {
     connect(mUi->btnRegion, &QToolButton::clicked, this, &TfrmSetup::_geolistEditButtons0Click);
     connect(mUi->btnExtOps, &QPushButton::clicked, this, &TfrmSetup::_ExtOpsClick);
     connect(mUi->btnHelp, &QPushButton::clicked, this, &TfrmSetup::OnHelpClick);
-    connect(mUi->btnSave, &QPushButton::clicked, this, [this] { done(ui::mrYes); });
+    for (QLineEdit* level : levelEdits())
+        connect(level, &QLineEdit::editingFinished, this, [this, level] { acceptNumber(*level); });
+    connect(mUi->btnSave, &QPushButton::clicked, this, [this] {
+        if (acceptLevelEdits()) done(ui::mrYes);
+    });
     connect(mUi->btnExit, &QPushButton::clicked, this, [this] { done(ui::mrCancel); });
 }
 
@@ -304,9 +314,9 @@ void TfrmSetup::LoadSettingsFile(const std::string& iniPath) {
         const int index = ini.ReadInteger(section, key::accuracy[i], 0);
         accuracy[i]->setCurrentIndex(index >= 0 && index < accuracy[i]->count() ? index : 0);
     }
-    mUi->edLevelG1->setText(QString::number(ini.ReadInteger(section, key::levelG1, kDefaultLevelG1)));
-    mUi->edLevelUp->setText(QString::number(ini.ReadInteger(section, key::levelUp, kDefaultLevelUp)));
-    mUi->edLevelG2->setText(QString::number(ini.ReadInteger(section, key::levelG2, kDefaultLevelG2)));
+    setNumber(*mUi->edLevelG1, ini.ReadInteger(section, key::levelG1, kDefaultLevelG1));
+    setNumber(*mUi->edLevelUp, ini.ReadInteger(section, key::levelUp, kDefaultLevelUp));
+    setNumber(*mUi->edLevelG2, ini.ReadInteger(section, key::levelG2, kDefaultLevelG2));
     DefaultRegionCode = trimmed(q(ini.ReadString(section, key::defaultRegion, "UU")));
     if (DefaultRegionCode.empty()) DefaultRegionCode = "UU";
     mUi->cbViewCalc->setChecked(ini.ReadBool(section, key::viewCalc, false));
@@ -369,6 +379,29 @@ void TfrmSetup::ApplySettings() {
     _bsDefaultChange(kPoleTag);
     DM->DefaultUnits[ukDatum - 1] = DomainId("WGS", DM->DomainLists[dlDatum]);
     showRegion();
+}
+
+std::array<QLineEdit*, 3> TfrmSetup::levelEdits() const { return {mUi->edLevelG1, mUi->edLevelUp, mUi->edLevelG2}; }
+
+void TfrmSetup::setNumber(QLineEdit& edit, int value) {
+    edit.setText(QString::number(value));
+    edit.setProperty(kAcceptedText, edit.text());
+}
+
+bool TfrmSetup::acceptNumber(QLineEdit& edit) {
+    if (integerOf(edit.text())) {
+        edit.setProperty(kAcceptedText, edit.text());
+        return true;
+    }
+    ui::messageBox(this, dbcore::kBadNumberMessage + trimmed(edit.text()), ProductTitle.Ru, ui::Icon::Error);
+    edit.setText(edit.property(kAcceptedText).toString());
+    return false;
+}
+
+bool TfrmSetup::acceptLevelEdits() {
+    bool all = true;
+    for (QLineEdit* level : levelEdits()) all = acceptNumber(*level) && all;
+    return all;
 }
 
 void TfrmSetup::applyPollInterval() {
@@ -450,7 +483,7 @@ int TfrmSetup::ShowSettings(TTaskContext* task) {
 
 void TfrmSetup::showRegion() {
     const bool rows = connected() && DM->geo_border_select.Active() && !DM->geo_border_select.IsEmpty();
-    mUi->edRegion->setText(rows ? q(DM->geo_border_select.FieldByName("world_region").AsTrimmed()) : QString());
+    mUi->edRegion->setText(rows ? q(DM->geo_border_select.FieldByName("txt_name").AsTrimmed()) : QString());
 }
 
 // ---- Map sites -----------------------------------------------------------------------------------

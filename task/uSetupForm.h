@@ -19,6 +19,7 @@ namespace Ui { class TfrmSetup; }
 namespace win { class IniFile; }
 namespace db { class TDataSet; }
 class QComboBox;
+class QLineEdit;
 class TTaskContext;
 struct TLevelLimits;
 
@@ -85,6 +86,13 @@ private:
     void fillFixedLists();
     void connectHandlers();
     void fillUnitCombos();
+    std::array<QLineEdit*, 3> levelEdits() const;
+    // A number shown in the edit and kept as its accepted text.
+    void setNumber(QLineEdit& edit, int value);
+    // A text that is not a whole number is refused with a message and gives way to the last
+    // accepted one; false then.
+    bool acceptNumber(QLineEdit& edit);
+    bool acceptLevelEdits();
     void showRegion();
     // By the coordinate kinds of TDM::CoordAccuracy.
     std::array<QComboBox*, 5> accuracyCombos() const;

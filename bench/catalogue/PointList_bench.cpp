@@ -50,15 +50,19 @@ std::size_t readList(bool filtered) {
     return bytes;
 }
 
+// The session table and the data module are made before any timing starts.
 void BM_Unfiltered(benchmark::State& state) {
+    dataModule();
     for (auto _ : state) benchmark::DoNotOptimize(readList(false));
 }
 
 void BM_ByRegionAndDate(benchmark::State& state) {
+    dataModule();
     for (auto _ : state) benchmark::DoNotOptimize(readList(true));
 }
 
 void BM_FilteredAgainstUnfiltered(benchmark::State& state) {
+    dataModule();
     benchsupport::compareInOneRun(
         state, [] { return readList(false); }, [] { return readList(true); }, "unfiltered_ms", "filtered_ms", 2.0,
         "filtering took more than 2 times reading the list unfiltered");

@@ -1,8 +1,11 @@
 // The map access library's hot paths: a seek by database id (semantic 32900) must not grow with
-// the site (1,000 against 100,000 objects, at most 1.5 times); committing point objects and
-// saving and reloading a site grow linearly with the number of objects.
+// the site (1,000 against 100,000 objects, at most 1.5 times, and at most 1 µs a seek on the
+// large one); committing point objects and saving and reloading a site grow linearly with the
+// number of objects (per object, at most 1.5 times on 100,000 what it is on 1,000).
 #include "Codec.h"
 #include "gevcore.h"
+
+#include "RatioBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +13,7 @@
 #include <map>
 #include <numbers>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -60,68 +64,141 @@ HMAP filledMap(long count) {
     return map;
 }
 
-// Ids at random (the worst case for the caches) or in the order the objects were written (as an
-// output run over rows sorted by id meets them).
-void seekByDbId(benchmark::State& state, bool inOrder) {
-    const long count = long(state.range(0));
-    HMAP map = filledMap(count);
-    HSELECT select = mapCreateSiteSelectContext(map, map);
-    HOBJ cursor = mapCreateSiteObject(map, map, kMetricDouble2D, 0);
-    std::mt19937 random(7);
-    std::uniform_int_distribution<long> ids(1, count);
-    long found = 0;
-    for (auto _ : state) {
-        const std::string id = std::to_string(inOrder ? 1 + long(state.iterations()) % count : ids(random));
-        mapClearSelectContext(select);
-        mapSelectLocal(select, -1, 0);
-        mapSelectLocal(select, kLocalPoint, 1);
-        mapSelectSemanticAppend(select, kCondEqual, 32900, id.c_str());
-        for (long flag = kSeekFirst; mapSeekSiteSelectObject(map, map, cursor, select, flag) > 0; flag = kSeekNext) ++found;
+constexpr long kSmallSite = 1000, kLargeSite = 100000, kSeeksPerBatch = 20000;
+
+// Seeks by database id on a site of kCount objects, as the point output asks for each row: ids at
+// random (the worst case for the caches) or in the order the objects were written (as an output
+// run over rows sorted by id meets them). The walk keeps its own place across batches. The count
+// is a template argument so that a profiler tells the two sites' batches apart:
+//   valgrind --tool=callgrind --cache-sim=yes build/bench/gevcore_bench --benchmark_filter=SeekByDbId/
+//   callgrind_annotate --inclusive=yes callgrind.out.* | grep 'DbIdSeeks<'
+template <long kCount>
+class DbIdSeeks {
+public:
+    explicit DbIdSeeks(bool inOrder)
+        : mInOrder(inOrder), mMap(filledMap(kCount)), mSelect(mapCreateSiteSelectContext(mMap, mMap)),
+          mCursor(mapCreateSiteObject(mMap, mMap, kMetricDouble2D, 0)), mIds(1, kCount) {}
+    ~DbIdSeeks() {
+        mapFreeObject(mCursor);
+        mapDeleteSelectContext(mSelect);
     }
-    if (found != long(state.iterations())) state.SkipWithError("a seek did not find exactly one object");
-    mapFreeObject(cursor);
-    mapDeleteSelectContext(select);
+    DbIdSeeks(const DbIdSeeks&) = delete;
+    DbIdSeeks& operator=(const DbIdSeeks&) = delete;
+
+    // `seeks` seeks; the number of objects found, which is `seeks` when each id is there once.
+    // Out of line, so that the profiler sees each batch.
+    [[gnu::noinline]] std::size_t run(long seeks) {
+        std::size_t found = 0;
+        for (long i = 0; i < seeks; ++i) {
+            const std::string id = std::to_string(nextId());
+            mapClearSelectContext(mSelect);
+            mapSelectLocal(mSelect, -1, 0);
+            mapSelectLocal(mSelect, kLocalPoint, 1);
+            mapSelectSemanticAppend(mSelect, kCondEqual, 32900, id.c_str());
+            for (long flag = kSeekFirst; mapSeekSiteSelectObject(mMap, mMap, mCursor, mSelect, flag) > 0; flag = kSeekNext) ++found;
+        }
+        return found;
+    }
+
+private:
+    long nextId() {
+        if (!mInOrder) return mIds(mRandom);
+        mLast = mLast % kCount + 1;
+        return mLast;
+    }
+
+    bool mInOrder;
+    HMAP mMap;
+    HSELECT mSelect;
+    HOBJ mCursor;
+    long mLast = 0;
+    std::mt19937 mRandom{7};
+    std::uniform_int_distribution<long> mIds;
+};
+
+
+// The same number of seeks on 1,000 and on 100,000 objects in one run: at most 1.5 times the
+// time on the large site, and at most 1 µs a seek there.
+void seekByDbId(benchmark::State& state, bool inOrder) {
+    DbIdSeeks<kSmallSite> small(inOrder);
+    DbIdSeeks<kLargeSite> large(inOrder);
+    std::size_t found = 0;
+    const auto batch = [&](auto& seeks) {
+        const std::size_t n = seeks.run(kSeeksPerBatch);
+        found += n;
+        return n;
+    };
+    benchsupport::compareInOneRun(
+        state, [&] { return batch(small); }, [&] { return batch(large); }, "ms_1000", "ms_100000", 1.5,
+        "a seek on 100,000 objects took more than 1.5 times one on 1,000");
+    if (state.error_occurred()) return;
+    state.counters["us_seek_100000"] = state.counters["ms_100000"] * 1000 / double(kSeeksPerBatch);
+    state.counters["us_limit"] = 1.0;
+    if (state.counters["us_seek_100000"] > 1.0) benchsupport::failWithCounters(state, "a seek on 100,000 objects took more than 1 µs");
+    if (found != std::size_t(2 * kSeeksPerBatch * (state.iterations() + 1))) state.SkipWithError("a seek did not find exactly one object");
 }
 void SeekByDbId(benchmark::State& state) { seekByDbId(state, false); }
 void SeekByDbIdInOrder(benchmark::State& state) { seekByDbId(state, true); }
-BENCHMARK(SeekByDbId)->Arg(1000)->Arg(100000);
-BENCHMARK(SeekByDbIdInOrder)->Arg(1000)->Arg(100000);
+BENCHMARK(SeekByDbId)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(SeekByDbIdInOrder)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void CommitPoints(benchmark::State& state) {
-    const long count = long(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        HMAP map = newMap("commit.sit");
-        HOBJ obj = mapCreateSiteObject(map, map, kMetricDouble2D, 0);
-        state.ResumeTiming();
-        for (long id = 1; id <= count; ++id) commitPoint(map, obj, id);
-        state.PauseTiming();
-        mapFreeObject(obj);
-        HSELECT select = mapCreateSiteSelectContext(map, map);
-        if (mapSeekSiteSelectCount(map, map, select) != count) state.SkipWithError("objects missing");
-        mapDeleteSelectContext(select);
-        mapSaveSite(map, map, 1);   // a closed map writes its changes; untimed
-        mapCloseMap(map);
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(count);
+// Milliseconds per 1,000 objects of committing `count` point objects to a new site; making the
+// map, and saving and closing it afterwards, are not timed.
+double commitMsPerThousand(long count) {
+    HMAP map = newMap("commit-" + std::to_string(count) + ".sit");
+    HOBJ obj = mapCreateSiteObject(map, map, kMetricDouble2D, 0);
+    std::size_t sink = 0;
+    const double ms = benchsupport::millisecondsOf(
+        [&] {
+            for (long id = 1; id <= count; ++id) commitPoint(map, obj, id);
+            return std::size_t(count);
+        },
+        sink);
+    mapFreeObject(obj);
+    HSELECT select = mapCreateSiteSelectContext(map, map);
+    const bool complete = mapSeekSiteSelectCount(map, map, select) == count;
+    mapDeleteSelectContext(select);
+    mapSaveSite(map, map, 1);   // a closed map writes its changes
+    mapCloseMap(map);
+    if (!complete) throw std::runtime_error("committed objects are missing");
+    return ms * 1000 / double(count);
 }
-BENCHMARK(CommitPoints)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
-void SaveAndReload(benchmark::State& state) {
-    const long count = long(state.range(0));
+// Milliseconds per 1,000 objects of saving a site of `count` objects and opening the file again.
+double saveAndReloadMsPerThousand(long count) {
     HMAP map = filledMap(count);
     char file[1024];
     mapGetMapPath(map, file, sizeof file);
-    for (auto _ : state) {
-        if (mapSaveSite(map, map, 1) != 1) state.SkipWithError("not saved");
-        HMAP reloaded = mapOpenMap(file, long(kOpenReadOnly));
-        if (!reloaded) state.SkipWithError("not reloaded");
-        mapCloseMap(reloaded);
-    }
-    state.SetComplexityN(count);
+    std::size_t sink = 0;
+    const double ms = benchsupport::millisecondsOf(
+        [&] {
+            if (mapSaveSite(map, map, 1) != 1) throw std::runtime_error("not saved");
+            HMAP reloaded = mapOpenMap(file, long(kOpenReadOnly));
+            if (!reloaded) throw std::runtime_error("not reloaded");
+            mapCloseMap(reloaded);
+            return std::size_t(count);
+        },
+        sink);
+    return ms * 1000 / double(count);
 }
-BENCHMARK(SaveAndReload)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+// Both grow linearly with the number of objects: per object, 100,000 at most 1.5 times 1,000.
+void CommitPoints(benchmark::State& state) {
+    benchsupport::compareOwnTimings(
+        state, [] { return commitMsPerThousand(kSmallSite); }, [] { return commitMsPerThousand(kLargeSite); },
+        "ms_per_1000_of_1000", "ms_per_1000_of_100000", 1.5, "committing 100,000 objects took more than 1.5 times as long per object as 1,000");
+}
+BENCHMARK(CommitPoints)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void SaveAndReload(benchmark::State& state) {
+    filledMap(kSmallSite);
+    filledMap(kLargeSite);
+    benchsupport::compareOwnTimings(
+        state, [] { return saveAndReloadMsPerThousand(kSmallSite); }, [] { return saveAndReloadMsPerThousand(kLargeSite); },
+        "ms_per_1000_of_1000", "ms_per_1000_of_100000", 1.5,
+        "saving and reloading 100,000 objects took more than 1.5 times as long per object as 1,000");
+}
+BENCHMARK(SaveAndReload)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

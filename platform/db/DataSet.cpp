@@ -6,6 +6,7 @@
 #include "SqlParams.h"
 
 #include <QString>
+#include <absl/container/flat_hash_map.h>
 
 #include <algorithm>
 #include <charconv>
@@ -134,12 +135,20 @@ TField& TDataSet::addField(std::string name, TFieldKind kind, TFieldType type) {
     auto field = std::make_unique<TField>(*this, std::move(name), kind, type);
     field->mPersistent = true;
     mFields.push_back(std::move(field));
+    indexFields();
     return *mFields.back();
 }
 
 void TDataSet::clearFields() {
     if (Active()) fail("fields cannot be removed while the dataset is open");
     mFields.clear();
+    indexFields();
+}
+
+// The first field of each name wins, as a walk in order would find it.
+void TDataSet::indexFields() {
+    mFieldsByName.clear();
+    for (const auto& f : mFields) mFieldsByName.emplace(foldedName(f->FieldName()), f.get());
 }
 
 TField& TDataSet::Fields(int index) const {
@@ -148,9 +157,8 @@ TField& TDataSet::Fields(int index) const {
 }
 
 TField* TDataSet::FindField(std::string_view name) const {
-    for (const auto& f : mFields)
-        if (sameName(f->FieldName(), name)) return f.get();
-    return nullptr;
+    const auto it = mFieldsByName.find(foldedName(name));
+    return it == mFieldsByName.end() ? nullptr : it->second;
 }
 
 TField& TDataSet::FieldByName(std::string_view name) const {
@@ -189,6 +197,7 @@ void TDataSet::bindFields(const PGresult* res) {
             bind(*f, int(it - names.begin()));
         }
     }
+    indexFields();
     mDataFieldCount = mCalcFieldCount = 0;
     mDataFields.clear();
     for (auto& f : mFields) {
@@ -208,6 +217,7 @@ void TDataSet::Open() {
         bindFields(res.get());
     } catch (...) {
         std::erase_if(mFields, [](const auto& f) { return !f->mPersistent; });
+        indexFields();
         throw;
     }
     mResult = std::move(res);
@@ -222,6 +232,7 @@ void TDataSet::Open() {
 }
 
 void TDataSet::loadRecords() {
+    rowsChanged();
     mRecords.clear();
     const int rows = PQntuples(mResult.get());
     mRecords.resize(std::size_t(rows));
@@ -245,6 +256,7 @@ void TDataSet::replaceRows(PgResult res) {
 }
 
 void TDataSet::resetRows() {
+    rowsChanged();
     mRecords.clear();
     mView.clear();
     mResult.reset();
@@ -264,6 +276,7 @@ void TDataSet::Close() {
     mState = dsInactive;
     resetRows();
     std::erase_if(mFields, [](const auto& f) { return !f->mPersistent; });
+    indexFields();
     for (auto& f : mFields) f->mColumn = -1;
     notify(Notice::Active);
     fire(AfterClose);
@@ -415,6 +428,7 @@ bool TDataSet::rowAccepted(int record) {
 }
 
 void TDataSet::rebuildView() {
+    rowsChanged();
     std::vector<int> view;
     view.reserve(mRecords.size());
     for (int i = 0; i < int(mRecords.size()); ++i)
@@ -527,6 +541,7 @@ void TDataSet::GotoBookmark(TBookmark b) {
 }
 
 std::vector<TField*> TDataSet::fieldsOf(std::string_view names) const {
+    if (names.find_first_of(";, ") == std::string_view::npos) return {&FieldByName(names)};   // the usual single name
     std::vector<TField*> out;
     for (const auto& n : splitFieldNames(names)) out.push_back(&FieldByName(n));
     return out;
@@ -573,22 +588,102 @@ bool TDataSet::Locate(std::string_view keyFields, const std::vector<Variant>& va
     return false;
 }
 
+// The key fields of one list of names and, when all of them are data fields of text or integer
+// type (whose values compare equal exactly when their key texts do), the first shown row of
+// each key.
+struct TDataSet::LookupIndex {
+    std::string keyFields;
+    std::vector<TField*> fields;
+    bool indexed = false;
+    absl::flat_hash_map<std::string, int> firstRecord;
+};
+
+namespace {
+
+bool indexableKey(const TField& f) {
+    return f.FieldKind() == fkData && (isTextType(f.DataType()) || f.DataType() == ftInteger || f.DataType() == ftLargeint);
+}
+
+// One key value as the index holds it: null apart from every text, a text by its length and bytes.
+void appendKeyPart(std::string& key, const Variant& value) {
+    if (value.isNull()) {
+        key += 'N';
+        return;
+    }
+    const std::string text = value.toString();
+    char length[16];
+    key.append(length, std::to_chars(length, length + sizeof length, text.size()).ptr);
+    key += ':';
+    key += text;
+}
+
+// The key that the wanted values match, as Locate compares them; nothing when a value cannot be
+// what its field holds.
+std::optional<std::string> wantedKey(const std::vector<TField*>& fields, const std::vector<Variant>& values) {
+    std::string key;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const Variant& v = values[i];
+        if (v.isNull() || isTextType(fields[i]->DataType())) {
+            appendKeyPart(key, v);
+            continue;
+        }
+        try {
+            appendKeyPart(key, v.convertedTo(fields[i]->DataType()));
+        } catch (const ConversionError&) {
+            return std::nullopt;
+        }
+    }
+    return key;
+}
+
+} // namespace
+
+void TDataSet::rowsChanged() { mLookupIndex.reset(); }
+
+const TDataSet::LookupIndex& TDataSet::lookupIndex(std::string_view keyFields) {
+    if (mLookupIndex && mLookupIndex->keyFields == keyFields) return *mLookupIndex;
+    auto index = std::make_unique<LookupIndex>();
+    index->keyFields = std::string(keyFields);
+    index->fields = fieldsOf(keyFields);
+    index->indexed = std::all_of(index->fields.begin(), index->fields.end(), [](TField* f) { return indexableKey(*f); });
+    mLookupIndex = std::move(index);
+    if (!mLookupIndex->indexed) return *mLookupIndex;
+    const int saved = mActive;
+    for (int record : mView) {
+        mActive = record;
+        std::string key;
+        for (TField* f : mLookupIndex->fields) appendKeyPart(key, f->IsNull() ? Variant() : Variant(f->AsString()));
+        mLookupIndex->firstRecord.emplace(std::move(key), record);
+    }
+    mActive = saved;
+    return *mLookupIndex;
+}
+
 Variant TDataSet::Lookup(std::string_view keyFields, const std::vector<Variant>& values, std::string_view resultField) {
     checkActive();
-    const auto fields = fieldsOf(keyFields);
+    // While a row is edited it reads its pending values: the rows are scanned then.
+    const LookupIndex* index = mState == dsBrowse ? &lookupIndex(keyFields) : nullptr;
+    std::vector<TField*> scanned;
+    const std::vector<TField*>& fields = index ? index->fields : (scanned = fieldsOf(keyFields));
     TField& result = FieldByName(resultField);
     if (fields.size() != values.size()) fail("Lookup: key fields and values differ in number");
-    for (int record : mView) {
-        if (!rowMatches(record, fields, values, 0)) continue;
-        const int saved = mActive;
-        mActive = record;
-        mCalcFor = -2;
-        Variant v = result.Value();
-        mActive = saved;
-        mCalcFor = -2;
-        return v;
+    std::optional<int> found;
+    if (index && index->indexed) {
+        const auto key = wantedKey(fields, values);
+        const auto it = key ? index->firstRecord.find(*key) : index->firstRecord.end();
+        if (it != index->firstRecord.end()) found = it->second;
+    } else {
+        const auto match = std::find_if(mView.begin(), mView.end(), [&](int record) { return rowMatches(record, fields, values, 0); });
+        if (match != mView.end()) found = *match;
     }
-    return {};
+    if (!found) return {};
+    const int saved = mActive;
+    mActive = *found;
+    mCalcFor = -2;
+    Variant v = result.Value();
+    mActive = saved;
+    mCalcFor = -2;
+    return v;
 }
 
 int TDataSet::ActiveRecNo() const {
@@ -744,6 +839,7 @@ void TDataSet::beginInsert(bool append) {
     fire(BeforeInsert);
     fire(BeforeScroll);
     const int position = append || mCur < 0 ? int(mView.size()) : mCur;
+    rowsChanged();
     mRecords.push_back(Record{-1, std::vector<Variant>(std::size_t(mDataFieldCount)), false});
     mView.insert(mView.begin() + position, int(mRecords.size()) - 1);
     mInsertPosition = position;
@@ -768,6 +864,7 @@ void TDataSet::beginInsert(bool append) {
 }
 
 void TDataSet::dropInsertedRow() {
+    rowsChanged();
     const int record = mView[std::size_t(mCur)];
     mRecords[std::size_t(record)].deleted = true;
     mView.erase(mView.begin() + mCur);
@@ -861,6 +958,7 @@ void TDataSet::Delete() {
         mModified = false;
         notify(Notice::State);
     }
+    rowsChanged();
     const int record = mView[std::size_t(mCur)];
     mRecords[std::size_t(record)].deleted = true;
     mView.erase(mView.begin() + mCur);
@@ -925,6 +1023,7 @@ void TDataSet::storeReturned(const PGresult* res) {
         if (f->FieldKind() != fkData || t.columnOf[std::size_t(f->mSlot)].empty()) continue;
         values[std::size_t(f->mSlot)] = parseCell(res, 0, col++, f->mType);
     }
+    rowsChanged();
     mRecords[std::size_t(mView[std::size_t(mCur)])].values = std::move(values);
 }
 
@@ -974,7 +1073,10 @@ void TDataSet::writeInsert() {
     if (!returning.empty()) sql += " RETURNING " + returning;
     PgResult res = db.exec(sql, p);
     if (!returning.empty() && PQntuples(res.get()) == 1) storeReturned(res.get());
-    else mRecords[std::size_t(mView[std::size_t(mCur)])].values = mEditValues;
+    else {
+        rowsChanged();
+        mRecords[std::size_t(mView[std::size_t(mCur)])].values = mEditValues;
+    }
 }
 
 void TDataSet::writeUpdate() {
@@ -991,6 +1093,7 @@ void TDataSet::writeUpdate() {
     }
     Record& record = mRecords[std::size_t(mView[std::size_t(mCur)])];
     if (sets.empty()) {          // nothing of the base table changed: only local columns
+        rowsChanged();
         record.values = std::move(mEditValues);
         mEditValues.clear();
         return;

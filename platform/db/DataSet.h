@@ -39,6 +39,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -115,7 +116,8 @@ public:
     bool Locate(std::string_view keyField, const Variant& value, TLocateOptions options = 0) {
         return Locate(keyField, std::vector<Variant>{value}, options);
     }
-    // The result field of the first matching row, without moving; null when none matches.
+    // The result field of the first matching row, without moving; null when none matches. In
+    // browse state, keys of text and integer fields are found through an index of the shown rows.
     Variant Lookup(std::string_view keyFields, const std::vector<Variant>& values, std::string_view resultField);
 
     // Editing.
@@ -199,6 +201,11 @@ private:
     struct WriteTarget;
     enum class Notice { Active, DataSet, Scroll, Record, State, UpdateData };
 
+    struct LookupIndex;
+    void indexFields();
+    void rowsChanged();
+    const LookupIndex& lookupIndex(std::string_view keyFields);
+
     // Reading and writing field values of the active row.
     Variant fieldValue(const TField& f) const;
     Variant storedValue(const TField& f) const;   // the row as last read or posted, edits aside
@@ -249,6 +256,7 @@ private:
     TPSQLDatabase* mDatabase = nullptr;
     TDataSetState mState = dsInactive;
     std::vector<std::unique_ptr<TField>> mFields;
+    std::unordered_map<std::string, TField*> mFieldsByName;   // by foldedName, kept with mFields
     std::vector<TField*> mDataFields;  // by slot
     int mDataFieldCount = 0;
     int mCalcFieldCount = 0;
@@ -277,6 +285,7 @@ private:
     int mDisableCount = 0;
     std::vector<TDataSource*> mSources;
     std::unique_ptr<TDataLink> mMasterLink;
+    std::unique_ptr<LookupIndex> mLookupIndex;   // built by Lookup, dropped when the rows change
     std::vector<Variant> mMasterValues;
     bool mPosting = false;             // inside Post, from BeforePost until the row is written
 

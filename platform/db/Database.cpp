@@ -96,6 +96,8 @@ void TPSQLDatabase::Close() {
 
 bool TPSQLDatabase::Connected() const { return mConn && PQstatus(mConn.get()) == CONNECTION_OK; }
 
+bool TPSQLDatabase::ConnectionLost() const { return mConn && PQstatus(mConn.get()) != CONNECTION_OK; }
+
 PGconn* TPSQLDatabase::handle() const {
     if (!mConn) throw ServerError("The database connection is not open", "08003");
     return mConn.get();

@@ -54,6 +54,8 @@ public:
     // Closes every dataset on this connection, then the connection.
     void Close();
     bool Connected() const;
+    // The connection was open and the server has dropped it (the server gone, the session ended).
+    bool ConnectionLost() const;
     void setConnected(bool on) { on ? Open() : Close(); }
 
     void StartTransaction();

@@ -50,11 +50,22 @@ std::size_t indexOfName(const std::vector<std::string>& names, std::string_view 
 
 } // namespace
 
+namespace {
+// ASCII only, whatever the process's locale: names are compared as the server's identifiers are.
+char foldedChar(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+} // namespace
+
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (foldedChar(a[i]) != foldedChar(b[i])) return false;
     return true;
+}
+
+std::string foldedName(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = foldedChar(c);
+    return folded;
 }
 
 std::vector<std::string> splitFieldNames(std::string_view names) {

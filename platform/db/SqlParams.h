@@ -18,6 +18,8 @@ ParsedSql parseNamedParams(std::string_view sql);
 
 // Names compare without regard to ASCII case, as parameter and field names do.
 bool sameName(std::string_view a, std::string_view b);
+// The name in ASCII lower case: equal for names that sameName finds the same.
+std::string foldedName(std::string_view name);
 
 // "a;b" (or "a,b") as names, blanks around each removed.
 std::vector<std::string> splitFieldNames(std::string_view names);

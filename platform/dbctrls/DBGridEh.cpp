@@ -206,6 +206,7 @@ TDBGridEh::TDBGridEh(QWidget* parent) : QTableView(parent), mLink(std::make_uniq
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     verticalHeader()->hide();
     horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setStretchLastSection(true);   // no empty strip right of the last column
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { rowChosen(current.row()); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TDBGridEh::titleClicked);
@@ -243,7 +244,9 @@ std::string TDBGridEh::footerText(int column) const {
 
 void TDBGridEh::placeFooter() {
     const int h = mFooterVisible ? fontMetrics().height() + 6 : 0;
-    setViewportMargins(0, 0, 0, h);
+    // The table's own margins hold its column titles at the top; the footer takes the bottom.
+    const QMargins margins = viewportMargins();
+    if (margins.bottom() != h) setViewportMargins(margins.left(), margins.top(), margins.right(), h);
     if (mFooter && mFooterVisible) {
         const QRect v = viewport()->geometry();
         mFooter->setGeometry(v.left(), v.bottom() + 1, v.width(), h);
@@ -253,6 +256,11 @@ void TDBGridEh::placeFooter() {
 
 void TDBGridEh::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
+    placeFooter();
+}
+
+void TDBGridEh::updateGeometries() {
+    QTableView::updateGeometries();   // sets the margins of the headers, the bottom one to 0
     placeFooter();
 }
 

@@ -5,8 +5,10 @@
 #include "Model.h"
 #include "Number.h"
 
-#include <fstream>
+#include <absl/container/flat_hash_set.h>
+
 #include <sstream>
+#include <tuple>
 
 namespace gev {
 namespace {
@@ -70,11 +72,16 @@ const RscSemantic* Classifier::semantic(int code) const {
     return nullptr;
 }
 
-Classifier readClassifier(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw MapError("cannot open the classifier \"" + fileName + "\"");
+Classifier readClassifier(const std::string& fileName) { return parseClassifier(readWholeFile(fileName), fileName); }
+
+Classifier parseClassifier(const std::string& text, const std::string& fileName) {
+    std::istringstream in(text);
     Classifier rsc;
     rsc.fileName = fileName;
+    // What was defined so far, so that each line is checked at once (a scan would make a large
+    // classifier quadratic to read).
+    absl::flat_hash_set<std::tuple<int, int, int>> objectKinds;
+    absl::flat_hash_set<int> semanticCodes;
     std::string line;
     int lineNo = 0;
     bool ended = false;
@@ -97,11 +104,11 @@ Classifier readClassifier(const std::string& fileName) {
             RscObject o{integerField(f[1], lineNo), integerField(f[2], lineNo), integerField(f[3], lineNo),
                         integerField(f[4], lineNo), integerField(f[5], lineNo), f[6]};
             if (o.local < 0 || o.local >= kLocalCount) throw wrong("local out of range");
-            if (rsc.incode(o.excode, o.local, o.number) != 0) throw wrong("object defined twice");
+            if (!objectKinds.emplace(o.excode, o.local, o.number).second) throw wrong("object defined twice");
             rsc.objects.push_back(std::move(o));
         } else if (f[0] == "SEMANTIC" && f.size() == 4) {
             RscSemantic s{integerField(f[1], lineNo), parseForm(f[2], lineNo), f[3]};
-            if (rsc.semantic(s.code)) throw wrong("semantic defined twice");
+            if (!semanticCodes.insert(s.code).second) throw wrong("semantic defined twice");
             rsc.semantics.push_back(std::move(s));
         } else if (f[0] == "END" && f.size() == 3) {
             if (integerField(f[1], lineNo) != int(rsc.objects.size()) || integerField(f[2], lineNo) != int(rsc.semantics.size()))

@@ -53,6 +53,8 @@ struct Classifier {
 
 // Throws MapError with the line that is wrong.
 Classifier readClassifier(const std::string& fileName);
+// The text of a classifier file; `fileName` is kept as where it came from.
+Classifier parseClassifier(const std::string& text, const std::string& fileName);
 // Writes through a temporary file, so that a failed write leaves an old file whole.
 void writeClassifier(const Classifier& rsc, const std::string& fileName);
 

@@ -316,7 +316,7 @@ long mapGetSiteInfoEx(HMAP map, HSITE site, SITEINFO* info, void*, long) {
         i.Length = sizeof i;
         win::copyToCp1251(i.Name, sizeof i.Name, s->name);
         i.Scale = s->scale;
-        i.ObjectCount = std::int32_t(s->objects().size());
+        i.ObjectCount = std::int32_t(s->objectCount());
         i.NextKey = s->nextKey();
         i.PointKind = kPointKindWgs84Radians;
         i.MapType = kMapTypeTransverseMercator;

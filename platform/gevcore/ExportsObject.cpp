@@ -18,20 +18,22 @@ void* newCursor(const std::shared_ptr<Document>& doc, const std::shared_ptr<Site
     auto cursor = std::make_shared<ObjectCursor>();
     cursor->doc = doc;
     cursor->site = site;
-    cursor->data.metricKind = std::int32_t(kind);
-    if (text) cursor->data.local = Local::Text;
+    ObjectData& data = cursor->edit();
+    data.metricKind = std::int32_t(kind);
+    if (text) data.local = Local::Text;
     return Registry::instance().add(cursor);
 }
 
-Contour& contourOf(ObjectData& data, long subject) {
+// Data is ObjectData or const ObjectData: the contour, point or semantic comes back alike.
+template <class Data> auto& contourOf(Data& data, long subject) {
     if (subject < 0 || subject >= long(data.contours.size())) throw MapError("no contour " + std::to_string(subject));
-    return data.contours[subject];
+    return data.contours[std::size_t(subject)];
 }
 
-PlanePoint& pointOf(ObjectData& data, long number, long subject) {
-    Contour& c = contourOf(data, subject);
+template <class Data> auto& pointOf(Data& data, long number, long subject) {
+    auto& c = contourOf(data, subject);
     if (number < 1 || number > long(c.size())) throw MapError("no point " + std::to_string(number));
-    return c[number - 1];
+    return c[std::size_t(number - 1)];
 }
 
 // Appending to the contour after the last one opens it.
@@ -42,9 +44,9 @@ long appendPoint(ObjectData& data, long subject, PlanePoint p) {
     return long(c.size());
 }
 
-Semantic& semanticOf(ObjectData& data, long number) {
+template <class Data> auto& semanticOf(Data& data, long number) {
     if (number < 1 || number > long(data.semantics.size())) throw MapError("no semantic " + std::to_string(number));
-    return data.semantics[number - 1];
+    return data.semantics[std::size_t(number - 1)];
 }
 
 // The number-th semantic of that code (from 1), null when there are fewer.
@@ -56,7 +58,7 @@ const Semantic* semanticWithCode(const ObjectData& data, long code, long number)
 }
 
 long appendSemantic(void* obj, Semantic s) {
-    auto& data = cursorOf(obj).data;
+    auto& data = cursorOf(obj).edit();
     data.semantics.push_back(std::move(s));
     return long(data.semantics.size());
 }
@@ -131,8 +133,9 @@ long mapClearObject(HOBJ obj, long sheet, long kind) {
         auto& cursor = cursorOf(obj);
         if (sheet != 1) throw MapError("a map has the one sheet 1");
         if (!validKind(kind)) throw MapError("unknown metric kind " + std::to_string(kind));
-        cursor.data = ObjectData{};
-        cursor.data.metricKind = std::int32_t(kind);
+        auto cleared = makeObjectData();
+        cleared->metricKind = std::int32_t(kind);
+        cursor.take(std::move(cleared));
         cursor.key = 0;
         return 1L;
     });
@@ -143,8 +146,9 @@ long mapRegisterObject(HOBJ obj, long excode, long local) {
         auto& cursor = cursorOf(obj);
         const auto l = localFromInt(local);
         if (!l) throw MapError("unknown local " + std::to_string(local));
-        cursor.data.excode = int(excode);
-        cursor.data.local = l;
+        ObjectData& data = cursor.edit();
+        data.excode = int(excode);
+        data.local = l;
         return 1L;
     });
 }
@@ -153,9 +157,9 @@ long mapCommitObject(HOBJ obj) {
     return guarded(0L, [&] {
         auto& cursor = cursorOf(obj);
         const WriteTarget target = writeTarget(cursor);
-        if (!cursor.data.local) throw MapError("the object is not registered (no code and local)");
-        if (cursor.key == 0) cursor.key = target.site->insert(cursor.data);
-        else target.site->replace(cursor.key, cursor.data);
+        if (!cursor.data().local) throw MapError("the object is not registered (no code and local)");
+        if (cursor.key == 0) cursor.key = target.site->insert(cursor.shared());
+        else target.site->replace(cursor.key, cursor.shared());
         ++target.doc->version;
         return long(cursor.key);
     });
@@ -166,12 +170,12 @@ long mapObjectKey(HOBJ obj) {
 }
 
 long mapObjectExcode(HOBJ obj) {
-    return guarded(0L, [&] { return long(cursorOf(obj).data.excode); });
+    return guarded(0L, [&] { return long(cursorOf(obj).data().excode); });
 }
 
 long mapObjectLocal(HOBJ obj) {
     return guarded(-1L, [&] {
-        const auto& local = cursorOf(obj).data.local;
+        const auto& local = cursorOf(obj).data().local;
         return local ? long(*local) : -1L;
     });
 }
@@ -181,7 +185,7 @@ long mapSeekSiteObject(HMAP map, HSITE site, HOBJ obj, long key) {
         std::shared_ptr<Document> doc;
         auto s = siteOf(map, site, &doc);
         auto& cursor = cursorOf(obj);
-        const ObjectData* data = s->find(int(key));
+        auto data = s->shared(int(key));
         if (!data) {
             setLastError("no object of key " + std::to_string(key));
             return 0L;
@@ -189,7 +193,7 @@ long mapSeekSiteObject(HMAP map, HSITE site, HOBJ obj, long key) {
         cursor.doc = doc;
         cursor.site = s;
         cursor.key = int(key);
-        cursor.data = *data;
+        cursor.take(std::move(data));
         return 1L;
     });
 }
@@ -216,10 +220,10 @@ long mapReadCopyObject(HOBJ target, HOBJ source) {
 long mapCopyObjectAsNew(HOBJ target, HOBJ source) {
     return guarded(0L, [&] {
         const ObjectCursor& from = cursorOf(source);
-        ObjectData data = from.data;
+        auto data = makeObjectData(from.data());
         auto& to = cursorOf(target);
-        carryOver(data, *documentOf(from), *documentOf(to));
-        to.data = std::move(data);
+        carryOver(*data, *documentOf(from), *documentOf(to));
+        to.take(std::move(data));
         to.key = 0;
         return 1L;
     });
@@ -230,8 +234,12 @@ HOBJ mapCreateCopyObjectAsNew(HSITE site, HOBJ source) {
         const ObjectCursor& from = cursorOf(source);
         std::shared_ptr<Document> doc;
         auto s = siteOfAny(site, &doc);
-        auto copy = std::make_shared<ObjectCursor>(ObjectCursor{doc, s, 0, from.data});
-        carryOver(copy->data, *documentOf(from), *doc);
+        auto copy = std::make_shared<ObjectCursor>();
+        copy->doc = doc;
+        copy->site = s;
+        auto data = makeObjectData(from.data());
+        carryOver(*data, *documentOf(from), *doc);
+        copy->take(std::move(data));
         return Registry::instance().add(copy);
     });
 }
@@ -242,7 +250,7 @@ long mapChangeObjectMap(HOBJ obj, HMAP map, HSITE site) {
         auto from = documentOf(cursor);
         std::shared_ptr<Document> doc;
         auto s = siteOf(map, site, &doc);
-        carryOver(cursor.data, *from, *doc);
+        carryOver(cursor.edit(), *from, *doc);
         cursor.doc = doc;
         cursor.site = s;
         cursor.key = 0;
@@ -256,7 +264,7 @@ long mapRelocateObject(HMAP map, HOBJ obj, const DOUBLEPOINT* shift, long place)
         if (documentOfAny(map) != documentOf(cursor)) throw MapError("the object belongs to another map");
         if (place != 3) throw MapError("only a shift in plane metres (place 3) is supported");
         const DOUBLEPOINT& d = required(shift, "shift");
-        moveAll(cursor.data, d.X, d.Y);
+        moveAll(cursor.edit(), d.X, d.Y);
         return 1L;
     });
 }
@@ -264,14 +272,14 @@ long mapRelocateObject(HMAP map, HOBJ obj, const DOUBLEPOINT* shift, long place)
 long mapRelocateObjectPlane(HOBJ obj, const DOUBLEPOINT* shift) {
     return guarded(0L, [&] {
         const DOUBLEPOINT& d = required(shift, "shift");
-        moveAll(cursorOf(obj).data, d.X, d.Y);
+        moveAll(cursorOf(obj).edit(), d.X, d.Y);
         return 1L;
     });
 }
 
 long mapRotateObject(HOBJ obj, const DOUBLEPOINT* centre, const double* angle) {
     return guarded(0L, [&] {
-        auto& data = cursorOf(obj).data;
+        auto& data = cursorOf(obj).edit();
         const DOUBLEPOINT& c = required(centre, "centre");
         const double a = required(angle, "angle"), cosA = std::cos(a), sinA = std::sin(a);
         for (auto& contour : data.contours)
@@ -286,7 +294,7 @@ long mapRotateObject(HOBJ obj, const DOUBLEPOINT* centre, const double* angle) {
 
 long mapObjectDirect(HOBJ obj, long subject) {
     return guarded(0L, [&] {
-        const Contour& c = contourOf(cursorOf(obj).data, subject);
+        const Contour& c = contourOf(cursorOf(obj).data(), subject);
         // Twice the signed area with east as the first and north as the second axis.
         double twiceArea = 0;
         for (std::size_t i = 0; i < c.size(); ++i) {
@@ -301,7 +309,7 @@ long mapObjectDirect(HOBJ obj, long subject) {
 
 long mapChangeObjectDirect(HOBJ obj, long subject) {
     return guarded(0L, [&] {
-        Contour& c = contourOf(cursorOf(obj).data, subject);
+        Contour& c = contourOf(cursorOf(obj).edit(), subject);
         std::reverse(c.begin(), c.end());
         return 1L;
     });
@@ -309,14 +317,14 @@ long mapChangeObjectDirect(HOBJ obj, long subject) {
 
 long mapGetExclusiveSubject(HOBJ obj, long subject) {
     return guarded(0L, [&] {
-        const Contour& c = contourOf(cursorOf(obj).data, subject);
+        const Contour& c = contourOf(cursorOf(obj).data(), subject);
         return long(c.size() >= 2 && c.front().x == c.back().x && c.front().y == c.back().y);
     });
 }
 
 long mapObjectFrame(HOBJ obj, DFRAME* frame) {
     return guarded(0L, [&] {
-        const auto f = frameOf(cursorOf(obj).data);
+        const auto f = frameOf(cursorOf(obj).data());
         if (!f) throw MapError("the object has no points");
         required(frame, "frame") = DFRAME{f->x1, f->y1, f->x2, f->y2};
         return 1L;
@@ -327,17 +335,17 @@ long mapAppendPointGeoWGS84(HOBJ obj, double b, double l, long subject) {
     return guarded(0L, [&] {
         auto& cursor = cursorOf(obj);
         const PlaneXY xy = geoToPlane(documentOf(cursor)->projection, {b, l});
-        return appendPoint(cursor.data, subject, {xy.x, xy.y, 0});
+        return appendPoint(cursor.edit(), subject, {xy.x, xy.y, 0});
     });
 }
 
 long mapAppendPointPlane(HOBJ obj, double x, double y, long subject) {
-    return guarded(0L, [&] { return appendPoint(cursorOf(obj).data, subject, {x, y, 0}); });
+    return guarded(0L, [&] { return appendPoint(cursorOf(obj).edit(), subject, {x, y, 0}); });
 }
 
 long mapUpdatePointPlane(HOBJ obj, double x, double y, long number, long subject) {
     return guarded(0L, [&] {
-        PlanePoint& p = pointOf(cursorOf(obj).data, number, subject);
+        PlanePoint& p = pointOf(cursorOf(obj).edit(), number, subject);
         p.x = x;
         p.y = y;
         return 1L;
@@ -346,7 +354,7 @@ long mapUpdatePointPlane(HOBJ obj, double x, double y, long number, long subject
 
 long mapDeletePointPlane(HOBJ obj, long number, long subject) {
     return guarded(0L, [&] {
-        auto& data = cursorOf(obj).data;
+        auto& data = cursorOf(obj).edit();
         pointOf(data, number, subject);
         Contour& c = contourOf(data, subject);
         c.erase(c.begin() + (number - 1));
@@ -356,7 +364,7 @@ long mapDeletePointPlane(HOBJ obj, long number, long subject) {
 
 long mapDeletePartObject(HOBJ obj, long first, long last, long subject) {
     return guarded(0L, [&] {
-        Contour& c = contourOf(cursorOf(obj).data, subject);
+        Contour& c = contourOf(cursorOf(obj).edit(), subject);
         if (first < 1 || last < first || last > long(c.size())) throw MapError("no such run of points");
         c.erase(c.begin() + (first - 1), c.begin() + last);
         return 1L;
@@ -364,35 +372,35 @@ long mapDeletePartObject(HOBJ obj, long first, long last, long subject) {
 }
 
 long mapPointCount(HOBJ obj, long subject) {
-    return guarded(0L, [&] { return long(contourOf(cursorOf(obj).data, subject).size()); });
+    return guarded(0L, [&] { return long(contourOf(cursorOf(obj).data(), subject).size()); });
 }
 
 long mapPolyCount(HOBJ obj) {
-    return guarded(0L, [&] { return long(cursorOf(obj).data.contours.size()); });
+    return guarded(0L, [&] { return long(cursorOf(obj).data().contours.size()); });
 }
 
 double mapXPlane(HOBJ obj, long number, long subject) {
-    return guarded(0.0, [&] { return pointOf(cursorOf(obj).data, number, subject).x; });
+    return guarded(0.0, [&] { return pointOf(cursorOf(obj).data(), number, subject).x; });
 }
 
 double mapYPlane(HOBJ obj, long number, long subject) {
-    return guarded(0.0, [&] { return pointOf(cursorOf(obj).data, number, subject).y; });
+    return guarded(0.0, [&] { return pointOf(cursorOf(obj).data(), number, subject).y; });
 }
 
 double mapHPlane(HOBJ obj, long number, long subject) {
-    return guarded(0.0, [&] { return pointOf(cursorOf(obj).data, number, subject).h; });
+    return guarded(0.0, [&] { return pointOf(cursorOf(obj).data(), number, subject).h; });
 }
 
 long mapSetHPlane(HOBJ obj, double h, long number, long subject) {
     return guarded(0L, [&] {
-        pointOf(cursorOf(obj).data, number, subject).h = h;
+        pointOf(cursorOf(obj).edit(), number, subject).h = h;
         return 1L;
     });
 }
 
 long mapGetPlanePoint(HOBJ obj, DOUBLEPOINT* point, long number, long subject) {
     return guarded(0L, [&] {
-        const PlanePoint& p = pointOf(cursorOf(obj).data, number, subject);
+        const PlanePoint& p = pointOf(cursorOf(obj).data(), number, subject);
         required(point, "point") = DOUBLEPOINT{p.x, p.y};
         return 1L;
     });
@@ -401,7 +409,7 @@ long mapGetPlanePoint(HOBJ obj, DOUBLEPOINT* point, long number, long subject) {
 long mapGetGeoPointWGS84(HOBJ obj, double* b, double* l, long number, long subject) {
     return guarded(0L, [&] {
         auto& cursor = cursorOf(obj);
-        const PlanePoint& p = pointOf(cursor.data, number, subject);
+        const PlanePoint& p = pointOf(cursor.data(), number, subject);
         const GeoPoint g = planeToGeo(documentOf(cursor)->projection, {p.x, p.y});
         required(b, "latitude") = g.latRad;
         required(l, "longitude") = g.lonRad;
@@ -411,7 +419,7 @@ long mapGetGeoPointWGS84(HOBJ obj, double* b, double* l, long number, long subje
 
 double mapSideDirection(HOBJ obj, long side, long subject) {
     return guarded(0.0, [&] {
-        auto& data = cursorOf(obj).data;
+        auto& data = cursorOf(obj).data();
         const PlanePoint& a = pointOf(data, side, subject);
         const PlanePoint& b = pointOf(data, side + 1, subject);
         return normalizeAzimuth(std::atan2(b.y - a.y, b.x - a.x));
@@ -429,9 +437,9 @@ double mapLength(HOBJ obj) {
     return guarded(0.0, [&] {
         auto& cursor = cursorOf(obj);
         const Projection& p = documentOf(cursor)->projection;
-        const bool closed = cursor.data.local == Local::Area;
+        const bool closed = cursor.data().local == Local::Area;
         double total = 0;
-        for (const auto& c : cursor.data.contours) total += geodesicLength(geoPoints(p, c), closed);
+        for (const auto& c : cursor.data().contours) total += geodesicLength(geoPoints(p, c), closed);
         return total;
     });
 }
@@ -439,7 +447,7 @@ double mapLength(HOBJ obj) {
 long mapSquareEx(HOBJ obj, double* square) {
     return guarded(0L, [&] {
         auto& cursor = cursorOf(obj);
-        const auto& data = cursor.data;
+        const auto& data = cursor.data();
         if (data.local == Local::Point || data.local == Local::Text) throw MapError("a point or text has no area");
         const Projection& p = documentOf(cursor)->projection;
         const std::vector<int> signs = contourSigns(data);
@@ -454,14 +462,15 @@ long mapSquareEx(HOBJ obj, double* square) {
 
 long mapGetObjectsUnion(HOBJ first, HOBJ second, HOBJ result) {
     return guarded(0L, [&] {
-        const auto& a = cursorOf(first).data;
-        const auto& b = cursorOf(second).data;
+        const auto& a = cursorOf(first).data();
+        const auto& b = cursorOf(second).data();
         auto& r = cursorOf(result);
         if (documentOf(cursorOf(first)) != documentOf(cursorOf(second))) throw MapError("the objects lie on different maps");
         std::vector<Contour> contours = regionUnion(a, b);
         if (contours.empty()) throw MapError("neither object bounds an area");
-        r.data.contours = std::move(contours);
-        r.data.local = Local::Area;
+        ObjectData& united = r.edit();
+        united.contours = std::move(contours);
+        united.local = Local::Area;
         return 1L;
     });
 }
@@ -469,21 +478,21 @@ long mapGetObjectsUnion(HOBJ first, HOBJ second, HOBJ result) {
 long mapCheckInsidePoint(HOBJ area, long subject, const DOUBLEPOINT* point) {
     return guarded(0L, [&] {
         const DOUBLEPOINT& p = required(point, "point");
-        return long(pointInside(cursorOf(area).data, int(subject), {p.X, p.Y}));
+        return long(pointInside(cursorOf(area).data(), int(subject), {p.X, p.Y}));
     });
 }
 
 long mapCheckOverlap(HOBJ area, HOBJ line, long subject, double precision) {
-    return guarded(0L, [&] { return long(lineOverlap(cursorOf(area).data, int(subject), cursorOf(line).data, precision)); });
+    return guarded(0L, [&] { return long(lineOverlap(cursorOf(area).data(), int(subject), cursorOf(line).data(), precision)); });
 }
 
 long mapCheckInsideObject(HOBJ area, HOBJ obj) {
-    return guarded(0L, [&] { return long(objectInside(cursorOf(area).data, cursorOf(obj).data)); });
+    return guarded(0L, [&] { return long(objectInside(cursorOf(area).data(), cursorOf(obj).data())); });
 }
 
 HCROSS mapCreateObjectCrossPoints(HOBJ first, HOBJ second) {
     return guarded<HCROSS>(nullptr, [&]() -> HCROSS {
-        auto points = crossPoints(cursorOf(first).data, cursorOf(second).data);
+        auto points = crossPoints(cursorOf(first).data(), cursorOf(second).data());
         if (points.empty()) {
             setLastError("the objects do not cross");
             return nullptr;
@@ -519,16 +528,16 @@ void mapFreeCrossPoints(HCROSS cross) {
 }
 
 long mapSemanticAmount(HOBJ obj) {
-    return guarded(0L, [&] { return long(cursorOf(obj).data.semantics.size()); });
+    return guarded(0L, [&] { return long(cursorOf(obj).data().semantics.size()); });
 }
 
 long mapSemanticCode(HOBJ obj, long number) {
-    return guarded(0L, [&] { return long(semanticOf(cursorOf(obj).data, number).code); });
+    return guarded(0L, [&] { return long(semanticOf(cursorOf(obj).data(), number).code); });
 }
 
 long mapSemanticNumber(HOBJ obj, long code) {
     return guarded(0L, [&] {
-        const auto& semantics = cursorOf(obj).data.semantics;
+        const auto& semantics = cursorOf(obj).data().semantics;
         for (std::size_t i = 0; i < semantics.size(); ++i)
             if (semantics[i].code == code) return long(i + 1);
         return 0L;
@@ -552,7 +561,7 @@ long mapAppendSemanticDouble(HOBJ obj, long code, double value) {
 
 long mapSetSemanticValue(HOBJ obj, long number, const char* value, long size) {
     return guarded(0L, [&] {
-        Semantic& s = semanticOf(cursorOf(obj).data, number);
+        Semantic& s = semanticOf(cursorOf(obj).edit(), number);
         s = makeTextSemantic(s.code, textIn(&required(value, "value"), size));
         return 1L;
     });
@@ -560,7 +569,7 @@ long mapSetSemanticValue(HOBJ obj, long number, const char* value, long size) {
 
 long mapDeleteSemantic(HOBJ obj, long number) {
     return guarded(0L, [&] {
-        auto& data = cursorOf(obj).data;
+        auto& data = cursorOf(obj).edit();
         semanticOf(data, number);
         data.semantics.erase(data.semantics.begin() + (number - 1));
         return 1L;
@@ -568,16 +577,16 @@ long mapDeleteSemantic(HOBJ obj, long number) {
 }
 
 long mapSemanticValue(HOBJ obj, long number, char* value, long size) {
-    return guarded(0L, [&] { return textOut(semanticOf(cursorOf(obj).data, number).text, value, size); });
+    return guarded(0L, [&] { return textOut(semanticOf(cursorOf(obj).data(), number).text, value, size); });
 }
 
 double mapSemanticDoubleValue(HOBJ obj, long number) {
-    return guarded(0.0, [&] { return semanticOf(cursorOf(obj).data, number).number.value_or(0.0); });
+    return guarded(0.0, [&] { return semanticOf(cursorOf(obj).data(), number).number.value_or(0.0); });
 }
 
 long mapSemanticCodeValue(HOBJ obj, long code, char* value, long size, long number) {
     return guarded(0L, [&] {
-        const Semantic* s = semanticWithCode(cursorOf(obj).data, code, number);
+        const Semantic* s = semanticWithCode(cursorOf(obj).data(), code, number);
         textOut(s ? s->text : std::string(), value, size);
         return s ? 1L : 0L;
     });
@@ -585,15 +594,15 @@ long mapSemanticCodeValue(HOBJ obj, long code, char* value, long size, long numb
 
 double mapSemanticCodeDoubleValue(HOBJ obj, long code, long number) {
     return guarded(0.0, [&] {
-        const Semantic* s = semanticWithCode(cursorOf(obj).data, code, number);
+        const Semantic* s = semanticWithCode(cursorOf(obj).data(), code, number);
         return s ? s->number.value_or(0.0) : 0.0;
     });
 }
 
 long mapPutText(HOBJ obj, const char* text, long subject) {
     return guarded(0L, [&] {
-        auto& data = cursorOf(obj).data;
         if (subject != 0) throw MapError("an object carries one text, that of contour 0");
+        auto& data = cursorOf(obj).edit();
         data.text = textIn(&required(text, "text"));
         return 1L;
     });
@@ -602,7 +611,7 @@ long mapPutText(HOBJ obj, const char* text, long subject) {
 long mapPutTextHorizontalAlign(HOBJ obj, long align, long subject) {
     return guarded(0L, [&] {
         if (subject != 0) throw MapError("an object carries one text, that of contour 0");
-        cursorOf(obj).data.hAlign = int(align);
+        cursorOf(obj).edit().hAlign = int(align);
         return 1L;
     });
 }
@@ -610,7 +619,7 @@ long mapPutTextHorizontalAlign(HOBJ obj, long align, long subject) {
 long mapPutTextVerticalAlign(HOBJ obj, long align, long subject) {
     return guarded(0L, [&] {
         if (subject != 0) throw MapError("an object carries one text, that of contour 0");
-        cursorOf(obj).data.vAlign = int(align);
+        cursorOf(obj).edit().vAlign = int(align);
         return 1L;
     });
 }
@@ -618,16 +627,16 @@ long mapPutTextVerticalAlign(HOBJ obj, long align, long subject) {
 long mapGetText(HOBJ obj, char* text, long size, long subject) {
     return guarded(0L, [&] {
         if (subject != 0) throw MapError("an object carries one text, that of contour 0");
-        return textOut(cursorOf(obj).data.text, text, size);
+        return textOut(cursorOf(obj).data().text, text, size);
     });
 }
 
 long mapGetTextHorizontalAlign(HOBJ obj, long subject) {
-    return guarded(0L, [&] { return subject == 0 ? long(cursorOf(obj).data.hAlign) : 0L; });
+    return guarded(0L, [&] { return subject == 0 ? long(cursorOf(obj).data().hAlign) : 0L; });
 }
 
 long mapGetTextVerticalAlign(HOBJ obj, long subject) {
-    return guarded(0L, [&] { return subject == 0 ? long(cursorOf(obj).data.vAlign) : 0L; });
+    return guarded(0L, [&] { return subject == 0 ? long(cursorOf(obj).data().vAlign) : 0L; });
 }
 
 } // extern "C"

@@ -26,16 +26,16 @@ long seek(const std::shared_ptr<Document>& doc, const std::shared_ptr<Site>& ask
     auto site = contextSite(context, asked);
     auto& cursor = cursorOf(obj);
     if (flag != kSeekFirst && flag != kSeekNext) throw MapError("unknown seek flag " + std::to_string(flag));
-    const auto key = seekAfter(context, *site, flag == kSeekFirst ? 0 : context.lastKey);
-    if (!key) {
+    const auto found = seekAfter(context, *site, flag == kSeekFirst ? 0 : context.lastKey);
+    if (!found) {
         setLastError("no further object selected");
         return 0L;
     }
-    context.lastKey = *key;
+    context.lastKey = found->key;
     cursor.doc = doc;
     cursor.site = site;
-    cursor.key = *key;
-    cursor.data = *site->find(*key);
+    cursor.key = found->key;
+    cursor.take(found->data->shared_from_this());
     return 1L;
 }
 

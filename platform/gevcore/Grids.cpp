@@ -41,8 +41,9 @@ std::string lower(std::string s) {
 
 } // namespace
 
-HeightGrid HeightGrid::read(const std::string& fileName) {
-    const std::string text = readWholeFile(fileName);
+HeightGrid HeightGrid::read(const std::string& fileName) { return parse(readWholeFile(fileName), fileName); }
+
+HeightGrid HeightGrid::parse(const std::string& text, const std::string& fileName) {
     Words words(text);
     std::map<std::string, double> header;
     std::string key, value;
@@ -77,8 +78,11 @@ HeightGrid HeightGrid::read(const std::string& fileName) {
     grid.mSouthDeg = centred ? need("yllcenter") - grid.mCellDeg / 2 : need("yllcorner");
     const bool hasNoData = header.count("nodata_value") != 0;
     const double noData = hasNoData ? header["nodata_value"] : 0.0;
+    // Each value takes a character and a blank at least: a header alone cannot make us allocate.
+    const std::size_t values = std::size_t(grid.mCols) * std::size_t(grid.mRows);
+    if (values > (text.size() - words.position() + 1) / 2) throw MapError("grid \"" + fileName + "\" is truncated");
 
-    grid.mValues.assign(std::size_t(grid.mCols) * grid.mRows, 0.0);
+    grid.mValues.assign(values, 0.0);
     // The file runs from the northern row down.
     for (int r = grid.mRows - 1; r >= 0; --r)
         for (int c = 0; c < grid.mCols; ++c) {

@@ -12,6 +12,8 @@ class HeightGrid {
 public:
     // Throws MapError for a missing, damaged or truncated file.
     static HeightGrid read(const std::string& fileName);
+    // The text of a grid file; `fileName` names it in the errors.
+    static HeightGrid parse(const std::string& text, const std::string& fileName);
 
     // Bilinear between the cell centres around the point where all four have values; the value
     // of the cell itself otherwise; nothing outside the grid or in a cell without value.

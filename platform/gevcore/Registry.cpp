@@ -12,6 +12,13 @@ std::unordered_map<const Site*, void*>& siteClassifierHandles() {
 
 } // namespace
 
+// Every object data is made by makeObjectData, writable; unshared, it is this
+// cursor's own to change.
+ObjectData& ObjectCursor::edit() {
+    if (mData.use_count() != 1) mData = makeObjectData(*mData);
+    return const_cast<ObjectData&>(*mData);
+}
+
 Registry& Registry::instance() {
     static Registry registry;
     return registry;

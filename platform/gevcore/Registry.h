@@ -13,18 +13,28 @@
 
 namespace gev {
 
-struct ObjectCursor {
+// An object handle: the object as last read, committed or edited. What was read or committed is
+// shared with the site until the first change, which copies it.
+class ObjectCursor {
+public:
     std::weak_ptr<Document> doc;
     std::weak_ptr<Site> site;
     int key = 0;             // 0: not on the site yet
-    ObjectData data;
+
+    const ObjectData& data() const { return *mData; }
+    ObjectData& edit();
+    const std::shared_ptr<const ObjectData>& shared() const { return mData; }
+    void take(std::shared_ptr<const ObjectData> data) { mData = std::move(data); }
+
+private:
+    std::shared_ptr<const ObjectData> mData = makeObjectData();
 };
 
 struct Condition {
     int kind = 0;            // kCond...
     int code = 0;
     std::string value;       // UTF-8, as given
-    std::string canonical;   // canonicalValue(value)
+    ValueKey key;            // valueKeyOf(value)
     bool pattern = false;    // holds '*' or '?'
 };
 

@@ -18,7 +18,7 @@ int compare(const Semantic& s, const Condition& c) {
 bool holds(const Condition& c, const Semantic& s) {
     switch (c.kind) {
     case kCondPresent: return true;
-    case kCondEqual: return c.pattern ? wildcardMatch(trimmed(c.value), trimmed(s.text)) : canonicalValue(s.text) == c.canonical;
+    case kCondEqual: return c.pattern ? wildcardMatch(trimmed(c.value), trimmed(s.text)) : canonicalValue(s.text) == c.key.canonical;
     case kCondNotEqual: return compare(s, c) != 0;
     case kCondLess: return compare(s, c) < 0;
     case kCondLessEqual: return compare(s, c) <= 0;
@@ -37,54 +37,93 @@ bool localSelected(const SelectContext& context, const ObjectData& data) {
     return data.local && (context.localMask & (1u << int(*data.local)));
 }
 
-// The keys an indexed condition can hold for; null when the condition needs a scan. An empty set
-// (no object has the value) is returned as the shared empty set.
-const KeySet* indexedKeys(const Condition& c, const Site& site) {
-    static const KeySet none;
-    if (c.kind == kCondPresent) {
-        const auto* keys = site.index().keysWithCode(c.code);
-        return keys ? keys : &none;
-    }
-    if (c.kind == kCondEqual && !c.pattern) {
-        const auto* keys = site.index().keysWithValue(c.code, c.canonical);
-        return keys ? keys : &none;
-    }
-    return nullptr;
-}
-
-std::optional<int> firstAbove(const KeySet& keys, int after) {
+std::optional<Found> firstAbove(const KeySet& keys, int after) {
     const auto it = keys.upper_bound(after);
-    return it == keys.end() ? std::nullopt : std::optional<int>(*it);
+    return it == keys.end() ? std::nullopt : std::optional<Found>(Found{*it, nullptr});
 }
 
-std::optional<int> firstAbove(const std::map<int, ObjectData>& objects, int after) {
-    const auto it = objects.upper_bound(after);
-    return it == objects.end() ? std::nullopt : std::optional<int>(it->first);
+// The keys an indexed condition holds for: whole numbers from the numeric index, other values
+// and presence from the general one.
+struct IndexedKeys {
+    const KeySet* set = nullptr;   // null: `numeric` holds them
+    NumericIndex::Keys numeric;
+
+    std::size_t size() const { return set ? set->size() : std::size_t(numeric.count); }
+    // The object comes along when the numeric index knows it.
+    std::optional<Found> firstAbove(int after) const {
+        if (set) return gev::firstAbove(*set, after);
+        std::optional<Found> first;
+        for (int i = 0; i < numeric.count; ++i)
+            if (const auto& h = numeric.held[i]; h.key > after && (!first || h.key < first->key)) first = Found{h.key, h.object};
+        return first;
+    }
+};
+
+// Nothing when the condition needs a scan. No object with the value gives the shared empty set.
+std::optional<IndexedKeys> indexedKeys(const Condition& c, const Site& site) {
+    static const KeySet none;
+    const auto orNone = [](const KeySet* keys) { return IndexedKeys{keys ? keys : &none, {}}; };
+    if (c.kind == kCondPresent) return orNone(site.index().keysWithCode(c.code));
+    if (c.kind != kCondEqual || c.pattern) return std::nullopt;
+    if (c.key.whole) {
+        IndexedKeys keys{nullptr, site.index().numeric().keysWith(c.code, *c.key.whole)};
+        if (!keys.numeric.crowded) return keys;
+    }
+    return orNone(site.index().keysWithValue(c.code, c.key.canonical));
+}
+
+// A key to look at, and which condition the index has already proved for it: the condition
+// whose keys were walked, every condition (an OR answered wholly by the index), or none.
+constexpr int kNoneProved = -1, kAllProved = -2;
+struct Candidate {
+    Found found;
+    int proved;
+};
+
+std::optional<Candidate> withProof(std::optional<Found> found, int proved) {
+    return found ? std::optional<Candidate>(Candidate{*found, proved}) : std::nullopt;
 }
 
 // The candidate keys in order: the smallest indexed set for AND, the union of all sets for OR,
 // the one local's keys, or every object.
-std::optional<int> nextCandidate(const SelectContext& context, const Site& site, int after) {
-    std::vector<const KeySet*> sets;
-    bool allIndexed = !context.conditions.empty();
-    for (const auto& c : context.conditions) {
-        const auto* keys = indexedKeys(c, site);
-        if (keys) sets.push_back(keys);
-        else allIndexed = false;
+std::optional<Candidate> nextCandidate(const SelectContext& context, const Site& site, int after) {
+    const auto& conditions = context.conditions;
+    if (!conditions.empty() && !context.orLink) {
+        std::optional<IndexedKeys> smallest;
+        int proved = kNoneProved;
+        for (std::size_t i = 0; i < conditions.size(); ++i)
+            if (auto keys = indexedKeys(conditions[i], site); keys && (!smallest || keys->size() < smallest->size())) {
+                smallest = keys;
+                proved = int(i);
+            }
+        if (smallest) return withProof(smallest->firstAbove(after), proved);
     }
-    if (!context.orLink && !sets.empty()) {
-        const auto smallest = *std::min_element(sets.begin(), sets.end(), [](auto* a, auto* b) { return a->size() < b->size(); });
-        return firstAbove(*smallest, after);
-    }
-    if (context.orLink && allIndexed) {
-        std::optional<int> best;
-        for (const auto* keys : sets)
-            if (const auto k = firstAbove(*keys, after); k && (!best || *k < *best)) best = k;
-        return best;
+    if (!conditions.empty() && context.orLink) {
+        std::optional<Found> best;
+        bool allIndexed = true;
+        for (const auto& c : conditions) {
+            const auto keys = indexedKeys(c, site);
+            if (!keys) {
+                allIndexed = false;
+                break;
+            }
+            if (const auto k = keys->firstAbove(after); k && (!best || k->key < best->key)) best = k;
+        }
+        if (allIndexed) return withProof(best, kAllProved);
     }
     for (int local = 0; local < kLocalCount; ++local)
-        if (context.localMask == (1u << local)) return firstAbove(site.keysOfLocal(Local(local)), after);
-    return firstAbove(site.objects(), after);
+        if (context.localMask == (1u << local)) return withProof(firstAbove(site.keysOfLocal(Local(local)), after), kNoneProved);
+    return withProof(firstAbove(site.keys(), after), kNoneProved);
+}
+
+// Whether the object passes the context; the condition the index proved is not asked again.
+bool passes(const SelectContext& context, const ObjectData& data, int proved) {
+    if (!localSelected(context, data)) return false;
+    if (context.conditions.empty() || proved == kAllProved) return true;
+    const auto& conditions = context.conditions;
+    const auto held = [&](const Condition& c) { return &c - conditions.data() == proved || holds(c, data); };
+    return context.orLink ? std::any_of(conditions.begin(), conditions.end(), held)
+                          : std::all_of(conditions.begin(), conditions.end(), held);
 }
 
 } // namespace
@@ -111,27 +150,24 @@ bool wildcardMatch(const std::string& pattern, const std::string& text) {
 
 Condition makeCondition(int kind, int code, const std::string& value) {
     if (kind < kCondLess || kind > kCondPresent) throw MapError("unknown selection condition " + std::to_string(kind));
-    Condition c{kind, code, value, canonicalValue(value), value.find_first_of("*?") != std::string::npos};
+    Condition c{kind, code, value, valueKeyOf(value), value.find_first_of("*?") != std::string::npos};
     return c;
 }
 
-bool selects(const SelectContext& context, const ObjectData& data) {
-    if (!localSelected(context, data)) return false;
-    if (context.conditions.empty()) return true;
-    if (context.orLink)
-        return std::any_of(context.conditions.begin(), context.conditions.end(), [&](const Condition& c) { return holds(c, data); });
-    return std::all_of(context.conditions.begin(), context.conditions.end(), [&](const Condition& c) { return holds(c, data); });
-}
+bool selects(const SelectContext& context, const ObjectData& data) { return passes(context, data, kNoneProved); }
 
-std::optional<int> seekAfter(const SelectContext& context, const Site& site, int after) {
-    for (auto key = nextCandidate(context, site, after); key; key = nextCandidate(context, site, *key))
-        if (const auto* data = site.find(*key); data && selects(context, *data)) return key;
+std::optional<Found> seekAfter(const SelectContext& context, const Site& site, int after) {
+    for (auto c = nextCandidate(context, site, after); c; c = nextCandidate(context, site, c->found.key)) {
+        Found& found = c->found;
+        if (!found.data) found.data = site.find(found.key);
+        if (found.data && passes(context, *found.data, c->proved)) return found;
+    }
     return std::nullopt;
 }
 
 long countSelected(const SelectContext& context, const Site& site) {
     long count = 0;
-    for (auto key = seekAfter(context, site, 0); key; key = seekAfter(context, site, *key)) ++count;
+    for (auto found = seekAfter(context, site, 0); found; found = seekAfter(context, site, found->key)) ++count;
     return count;
 }
 

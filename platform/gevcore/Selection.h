@@ -11,8 +11,13 @@ namespace gev {
 
 Condition makeCondition(int kind, int code, const std::string& value);
 bool selects(const SelectContext& context, const ObjectData& data);
-// The first selected key above `after`.
-std::optional<int> seekAfter(const SelectContext& context, const Site& site, int after);
+// A selected object: its key and the site's object itself.
+struct Found {
+    int key;
+    const ObjectData* data;
+};
+// The first selected object above key `after`.
+std::optional<Found> seekAfter(const SelectContext& context, const Site& site, int after);
 long countSelected(const SelectContext& context, const Site& site);
 // '*' any run of characters, '?' one character.
 bool wildcardMatch(const std::string& pattern, const std::string& text);

@@ -149,8 +149,8 @@ std::string encodeSite(const Site& site, const Projection& projection) {
     body.put(projection.falseNorthing);
     body.put(projection.scaleFactor);
     body.put(std::int32_t(site.nextKey()));
-    body.put(std::uint32_t(site.objects().size()));
-    for (const auto& [key, data] : site.objects()) writeObject(body, key, data);
+    body.put(std::uint32_t(site.objectCount()));
+    site.forEachObject([&](int key, const ObjectData& data) { writeObject(body, key, data); });
 
     Writer file;
     file.bytes().append(kMagic, sizeof kMagic);
@@ -168,8 +168,9 @@ void writeSiteFile(const Site& site, const Projection& projection, const std::st
     writeFileAtomically(fileName, bytes);
 }
 
-SiteImage readSiteFile(const std::string& fileName) {
-    const std::string bytes = readWholeFile(fileName);
+SiteImage readSiteFile(const std::string& fileName) { return decodeSite(readWholeFile(fileName), fileName); }
+
+SiteImage decodeSite(const std::string& bytes, const std::string& fileName) {
     const std::size_t head = sizeof kMagic + 8;
     if (bytes.size() < head + 4 + sizeof kTail || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
         throw MapError("\"" + fileName + "\" is not a site file");
@@ -199,7 +200,7 @@ SiteImage readSiteFile(const std::string& fileName) {
     const auto objects = r.count(40);
     for (std::uint32_t i = 0; i < objects; ++i) {
         auto [key, data] = readObject(r);
-        if (key < 1 || site.find(key)) r.damaged();
+        if (key < 1 || key >= Site::kNoKeyLeft || site.find(key)) r.damaged();
         site.insertWithKey(key, std::move(data));
     }
     if (!r.atEnd() || nextKey < site.nextKey()) r.damaged();

@@ -8,7 +8,7 @@
 //           u32 contours { u32 points { f64 x, y, h } }, u32 semantics { i32 code, text,
 //           u8 has number, f64 number }
 //   text: u32 byte length, UTF-8 bytes
-// Any length, count or checksum that does not fit refuses the whole file.
+// Any length, count, key or checksum that does not fit refuses the whole file.
 
 #include "Model.h"
 
@@ -23,6 +23,8 @@ struct SiteImage {
 };
 
 SiteImage readSiteFile(const std::string& fileName);
+// The bytes of a site file; `fileName` names it in the errors.
+SiteImage decodeSite(const std::string& bytes, const std::string& fileName);
 std::string encodeSite(const Site& site, const Projection& projection);
 void writeSiteFile(const Site& site, const Projection& projection, const std::string& fileName);
 

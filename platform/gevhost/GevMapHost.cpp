@@ -1,6 +1,9 @@
 #include "GevMapHost.h"
 
 #include "Codec.h"
+#include "MapCoordinates.h"
+#include "Number.h"
+#include "Seam.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -10,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 namespace gevmap {
@@ -56,7 +60,6 @@ GevMapHost::GevMapHost(HostOptions options, TranscriptSink say)
     gevhost::setHost(this);
     fillTaskParams();
     updateTitle();
-    if (mOptions.mapFile) openMap(*mOptions.mapFile);
 }
 
 GevMapHost::~GevMapHost() {
@@ -96,6 +99,7 @@ void GevMapHost::loadPlugin() {
         throw PluginError("the task " + plugin->fileName() + " speaks interface version " + std::to_string(version) +
                           ", this host " + std::to_string(kInterfaceVersion));
     mPlugin = std::move(plugin);
+    updateTitle();
 }
 
 void GevMapHost::fillTaskParams() {
@@ -238,6 +242,7 @@ void GevMapHost::endTask() {
     void* task = mTask->object;
     mTask.reset();
     pluginCall([&] { exports().utsDeleteGevTask(task); });
+    mWindow->setSession("");   // the session was the task's
     updateTitle();
 }
 
@@ -294,6 +299,7 @@ void GevMapHost::panelRightClicked(int panel, const QPoint& globalPos) {
 LRESULT GevMapHost::mapCommand(int ident) { return command(ident); }
 
 void GevMapHost::mapMouse(MouseEvent event, int x, int y) {
+    if (event == MouseEvent::Move) showPointerPosition(x, y);
     void* action = runningAction();
     if (!action) return;
     const auto& e = exports();
@@ -350,6 +356,11 @@ PickResult GevMapHost::pick(ObjectRef ref) {
 
 bool GevMapHost::openDocument(const char* kind, const std::string& path,
                               std::unique_ptr<MapDocument> (*open)(const std::string&)) {
+    const bool project = std::string(kind) == "project";
+    if (alreadyShown(path)) {
+        refuseDocument((project ? "Проект карт уже открыт:\r\n" : "Карта уже открыта:\r\n") + path);
+        return false;
+    }
     try {
         std::unique_ptr<MapDocument> document = open(path);
         say(std::string(kind) + " " + path + " opened");
@@ -357,9 +368,23 @@ bool GevMapHost::openDocument(const char* kind, const std::string& path,
         return true;
     } catch (const MapOpenError& e) {
         std::cerr << "gevmap: " << kind << " " << path << " not opened: " << e.what() << std::endl;
+        refuseDocument((project ? "Проект карт не открыт:\r\n" : "Карта не открыта:\r\n") + path + "\r\n" + e.what());
         return false;
     }
 }
+
+bool GevMapHost::alreadyShown(const std::string& path) const {
+    const MapDocument* shown = mPendingDocument ? mPendingDocument.get() : mWindow->mapView().document();
+    if (!shown) return false;
+    std::error_code error;
+    return std::filesystem::equivalent(shown->path(), path, error);
+}
+
+void GevMapHost::refuseDocument(const std::string& text) const {
+    ui::messageBox(mWindow.get(), text, mOptions.appName, ui::Icon::Warning);
+}
+
+bool GevMapHost::openStartMap() { return !mOptions.mapFile || openMap(*mOptions.mapFile); }
 
 bool GevMapHost::openMap(const std::string& path) { return openDocument("map", path, &MapDocument::openMap); }
 
@@ -370,6 +395,10 @@ bool GevMapHost::openProject(const std::string& path) {
 void GevMapHost::projectRequested(const std::string& path) { openProject(path); }
 
 void GevMapHost::mapChosen(const std::string& path) { openMap(path); }
+
+void GevMapHost::taskStartRequested() {
+    if (mPluginCalls == 0) startTask();
+}
 
 void GevMapHost::offerDocument(std::unique_ptr<MapDocument> document) {
     mPendingDocument = std::move(document);
@@ -388,6 +417,7 @@ void GevMapHost::switchDocument() {
     const bool restart = mTask.has_value();
     if (restart) endTask();
     mapView().setDocument(std::move(mPendingDocument));
+    updateTitle();
     if (restart) startTask();
 }
 
@@ -427,7 +457,18 @@ void GevMapHost::refreshButtons() {
 void GevMapHost::updateTitle() {
     std::string title = mOptions.appName;
     if (mTask) title += " - " + win::fromCp1251(exports().userGetTaskName(0));
+    if (const MapDocument* shown = mWindow->mapView().document())
+        title += " - " + std::filesystem::path(shown->path()).filename().string();
     mWindow->setWindowTitle(QString::fromStdString(title));
+    mWindow->offerTaskStart(mPlugin && !mTask);
+}
+
+void GevMapHost::showPointerPosition(int x, int y) {
+    const GevMapHandle map = mapView().mapHandle();
+    const auto plane = map ? gevhost::clientToPlane(map, mapView().pictureOrigin(), gevhost::ClientXY{double(x), double(y)})
+                           : std::nullopt;
+    const auto geo = plane ? gevhost::planeToGeo(map, *plane) : std::nullopt;
+    mWindow->setPosition(geo ? win::coordinatePairText(geo->x, geo->y) : std::string());
 }
 
 } // namespace gevmap

@@ -58,9 +58,12 @@ public:
     void closeTask();
 
     // Open a site file, or a map project file, as the map of the view; say "map <path> opened" or
-    // "project <path> opened". A refusal is reported on stderr and leaves the view as it was.
+    // "project <path> opened". A refusal, or the map already shown, is a message box and leaves the
+    // view as it was.
     bool openMap(const std::string& path);
     bool openProject(const std::string& path);
+    // Opens the map the options name, if any; false when it could not be opened.
+    bool openStartMap();
     // Offers that object to the running action as a click on it does: says "picked <site> <key>"
     // when the action takes it (utsSelectObject follows), "refused <site> <key>" when it does not.
     PickResult pick(ObjectRef ref);
@@ -113,6 +116,7 @@ private:
     void mapKey(int virtualKey) override;
     void projectRequested(const std::string& path) override;
     void mapChosen(const std::string& path) override;
+    void taskStartRequested() override;
     LRESULT queuedMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void windowActivated() override;
     void windowClosing() override;
@@ -135,6 +139,9 @@ private:
     void afterPluginCalls();
     bool openDocument(const char* kind, const std::string& path,
                       std::unique_ptr<MapDocument> (*open)(const std::string&));
+    bool alreadyShown(const std::string& path) const;
+    void refuseDocument(const std::string& text) const;
+    void showPointerPosition(int x, int y);
     void offerDocument(std::unique_ptr<MapDocument> document);
     void postPendingSwitch();
     void switchDocument();

@@ -5,11 +5,15 @@
 #include "Number.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -131,6 +135,7 @@ int runOffscreen(const HostOptions& options, const std::optional<std::string>& s
         std::cerr << "gevmap: script " << e.what() << std::endl;
         return 2;
     }
+    useTaskLanguage(options.language);
     ScriptWatchdog watchdog(kScriptTimeout);
     ScriptedHost run(options, [&watchdog](const std::string& line) {
         printLine(line);
@@ -138,6 +143,7 @@ int runOffscreen(const HostOptions& options, const std::optional<std::string>& s
     });
     GevMapHost& host = run.host();
     host.window().show();
+    if (!host.openStartMap()) return 4;
     try {
         host.loadPlugin();
     } catch (const PluginError& e) {
@@ -153,16 +159,35 @@ int runOffscreen(const HostOptions& options, const std::optional<std::string>& s
 }
 
 int runWindowed(const HostOptions& options) {
+    useTaskLanguage(options.language);
     GevMapHost host(options);
     host.window().show();
+    const bool mapOpened = host.openStartMap();
     try {
         host.loadPlugin();
-        host.startTask();
+        if (mapOpened) host.startTask();
     } catch (const PluginError& e) {
         std::cerr << "gevmap: " << e.what() << std::endl;
         win::MessageBox(host.window().handle(), e.what(), options.appName, MB_OK | MB_ICONWARNING);
     }
     return QApplication::exec();
+}
+
+void useTaskLanguage(int language) {
+    static QTranslator* russian = nullptr;
+    const bool inRussian = language == 2;
+    if (inRussian && !russian) {
+        auto translator = std::make_unique<QTranslator>();
+        if (translator->load(QLocale(QLocale::Russian), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            russian = translator.release();
+        else
+            std::cerr << "gevmap: Qt's Russian texts (qtbase_ru.qm) are not installed" << std::endl;
+    }
+    if (russian) {
+        if (inRussian) QCoreApplication::installTranslator(russian);
+        else QCoreApplication::removeTranslator(russian);
+    }
+    QLocale::setDefault(inRussian ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale(QLocale::English, QLocale::UnitedKingdom));
 }
 
 } // namespace gevmap

@@ -32,11 +32,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& args);
 HostOptions optionsFor(const CommandLine& command, const std::string& folder);
 
 // Loads the task, runs the script and prints the transcript on stdout. 0 when the script ran; 1 when
-// the plug-in could not be loaded, 2 for a script that cannot be read or has a mistake. A script
-// that runs no command and hears nothing for 60 s (a modal run or wait that nothing ends) is ended
-// with "timeout" and exit code 3.
+// the plug-in could not be loaded, 2 for a script that cannot be read or has a mistake, 4 when the
+// map of --map could not be opened. A script that runs no command and hears nothing for 60 s (a
+// modal run or wait that nothing ends) is ended with "timeout" and exit code 3.
 int runOffscreen(const HostOptions& options, const std::optional<std::string>& scriptFile);
-// Opens the main window with the task; returns when the window is closed.
+// Opens the main window with the task; returns when the window is closed. A map of --map that cannot
+// be opened is a message box, and the task waits for the operator to start it from the menu.
 int runWindowed(const HostOptions& options);
+// Qt's own texts (standard buttons, file dialogs) and dates in the task's language: Russian for
+// language 2, English otherwise. Once the application exists; the last call holds.
+void useTaskLanguage(int language);
 
 } // namespace gevmap

@@ -31,6 +31,8 @@ public:
     virtual void projectRequested(const std::string& path) = 0;
     // The operator chose a site file to open from the main window's menu.
     virtual void mapChosen(const std::string& path) = 0;
+    // The operator asked from the main window's menu for the task to be started (again).
+    virtual void taskStartRequested() = 0;
     // The host's own queued messages to its main and map windows.
     virtual LRESULT queuedMessage(UINT msg, WPARAM wParam, LPARAM lParam) = 0;
     virtual void windowActivated() = 0;

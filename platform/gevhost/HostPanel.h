@@ -1,5 +1,7 @@
 #pragma once
-// A tool panel the task asked for: a tool bar of the main window whose window text is its title.
+// A tool panel the task asked for: a tool bar of the main window whose window text is its title. Its
+// buttons wrap into as many rows (or, at the left and right, columns) as the main window needs, so
+// that none hides behind an overflow arrow.
 
 #include "TaskExports.h"
 #include "Windows.h"
@@ -14,6 +16,7 @@
 
 class QAction;
 class QImage;
+class QToolButton;
 
 namespace gevmap {
 
@@ -45,6 +48,10 @@ public:
     const std::vector<Button>& buttons() const { return mButtons; }
     const Button* button(int ident) const;
     int imageMessages() const { return mImageMessages; }
+    // Lays the buttons out again for the main window's size.
+    void fitWindow();
+    // The buttons' widgets in order, separators included.
+    std::vector<QWidget*> buttonWidgets() const;
     // The placement the task asked for last; nothing before it asked.
     const std::optional<TPanelPlacement>& placement() const { return mPlacement; }
     void setPlacement(const TPanelPlacement& placement) { mPlacement = placement; }
@@ -53,7 +60,10 @@ protected:
     void enterEvent(QEnterEvent* event) override;
 
 private:
+    class Flow;
+
     Button* findButton(int ident);
+    QToolButton* toolButtonFor(QAction* action);
 
     int mId;
     std::function<void(const std::string&)> mTitled;
@@ -61,6 +71,7 @@ private:
     std::vector<Button> mButtons;
     int mImageMessages = 0;
     std::optional<TPanelPlacement> mPlacement;
+    Flow* mFlow;
 };
 
 QSize imageSize(const QImage* image);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -45,7 +46,7 @@ std::string identText(int ident) {
 
 HostWindow::HostWindow(HostEvents& events, TranscriptSink say)
     : mEvents(events), mSay(std::move(say)), mMapView(new MapView(*this, events)), mPrompt(new QLabel),
-      mStatusText(new QLabel), mProgress(new QProgressBar) {
+      mStatusText(new QLabel), mProgress(new QProgressBar), mPosition(new QLabel), mSession(new QLabel) {
     setObjectName("gevmap");
     setCentralWidget(mMapView);
     mPrompt->setObjectName("prompt");
@@ -57,7 +58,12 @@ HostWindow::HostWindow(HostEvents& events, TranscriptSink say)
     statusBar()->addWidget(mPrompt, 1);
     statusBar()->addPermanentWidget(mStatusText, 2);
     statusBar()->addPermanentWidget(mProgress);
+    mPosition->setObjectName("position");
+    mSession->setObjectName("session");
+    statusBar()->addPermanentWidget(mPosition);
+    statusBar()->addPermanentWidget(mSession);
     addMapMenu();
+    addTaskMenu();
     resize(1024, 768);
 }
 
@@ -73,6 +79,16 @@ void HostWindow::addMapMenu() {
     });
     project->setObjectName("actOpenProject");
 }
+
+void HostWindow::addTaskMenu() {
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8("&Задача"));
+    menu->setObjectName("taskMenu");
+    mStartTask = menu->addAction(QString::fromUtf8("&Запустить задачу"), this, [this] { mEvents.taskStartRequested(); });
+    mStartTask->setObjectName("actStartTask");
+    mStartTask->setEnabled(false);
+}
+
+void HostWindow::offerTaskStart(bool offered) { mStartTask->setEnabled(offered); }
 
 void HostWindow::chooseFile(const char* title, const char* filter, void (HostEvents::*chosen)(const std::string&)) {
     const auto file = ui::seam().openFileName(this, ui::FileDialog{title, filter, {}, {}});
@@ -106,7 +122,7 @@ LRESULT HostWindow::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_HOSTSHOWPANEL: showPanel(int32Of(wParam), lParam != 0); return 0;
     case WM_HOSTREMOVEPANEL: removePanel(int32Of(wParam)); return 0;
-    case WM_HOSTSTATUS: showStatus(int32Of(wParam), win::fromCp1251(textOf(lParam))); return 1;
+    case WM_HOSTSTATUS: showStatus(int32Of(wParam), lParam ? win::fromCp1251(textOf(lParam)) : std::string()); return 1;
     case WM_HOSTBUTTONSTATE: setButtonPressed(int32Of(wParam), lParam != 0); return 0;
     case WM_HOSTOPENPROJECT: mEvents.projectRequested(win::fromCp1251(textOf(wParam))); return 0;
     default: return mEvents.queuedMessage(msg, wParam, lParam);
@@ -177,6 +193,7 @@ void HostWindow::placePanel(int panelId, const TPanelPlacement* placement) {
     if (!p || !placement) return;
     p->setPlacement(*placement);
     addToolBar(toolBarAreaOf(placement->Placement), p);   // moves a panel the window already holds
+    p->fitWindow();
 }
 
 void HostWindow::showPanel(int panelId, bool shown) {
@@ -195,6 +212,10 @@ void HostWindow::removePanel(int panelId) {
 }
 
 void HostWindow::showStatus(std::int32_t mode, const std::string& text) {
+    if (mode == kHostStatusSession) {
+        setSession(text);
+        return;
+    }
     if (mode == kStatusClear) {
         mStatusText->clear();
         mProgress->hide();
@@ -216,6 +237,18 @@ void HostWindow::setButtonPressed(int ident, bool pressed) {
     for (const auto& p : mPanels) p->setPressed(ident, pressed);
 }
 
+void HostWindow::setPosition(const std::string& text) { mPosition->setText(QString::fromStdString(text)); }
+
+std::string HostWindow::position() const { return mPosition->text().toStdString(); }
+
+std::string HostWindow::session() const { return mSession->text().toStdString(); }
+
+void HostWindow::setSession(const std::string& text) {
+    if (session() == text) return;
+    mSession->setText(QString::fromStdString(text));
+    say("session " + ui::quoted(text));
+}
+
 void HostWindow::setPrompt(const std::string& text) { mPrompt->setText(QString::fromStdString(text)); }
 
 std::string HostWindow::prompt() const { return mPrompt->text().toStdString(); }
@@ -230,6 +263,11 @@ std::optional<int> HostWindow::progress() const {
 void HostWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) mEvents.windowActivated();
+}
+
+void HostWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    for (const auto& p : mPanels) p->fitWindow();
 }
 
 void HostWindow::closeEvent(QCloseEvent* event) {

@@ -1,7 +1,7 @@
 #pragma once
 // The host's main window: the tool panels the task asks for by window message, the map view and the
-// status line with the prompt, the task's text and its progress. Every panel and status message it
-// receives becomes a transcript line.
+// status line with the prompt, the task's text and its progress, the pointer's position on the map
+// and the task's session. Every panel and status message it receives becomes a transcript line.
 
 #include "HostEvents.h"
 #include "HostPanel.h"
@@ -43,10 +43,19 @@ public:
     std::string prompt() const;
     std::string statusText() const;
     std::optional<int> progress() const;
+    // Where the pointer is on the map; empty off the map.
+    void setPosition(const std::string& text);
+    std::string position() const;
+    // What the task says of its session (user and database); empty while it has none.
+    std::string session() const;
+    void setSession(const std::string& text);
+    // The menu entry that starts the task is offered while none runs.
+    void offerTaskStart(bool offered);
 
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     QMenu* createPopupMenu() override;
 
 private:
@@ -58,6 +67,7 @@ private:
     void showStatus(std::int32_t mode, const std::string& text);
     void setButtonPressed(int ident, bool pressed);
     void addMapMenu();
+    void addTaskMenu();
     // The file the operator chooses in the seam's file dialog, passed on to `chosen`.
     void chooseFile(const char* title, const char* filter, void (HostEvents::*chosen)(const std::string&));
     void say(const std::string& line) const;
@@ -68,6 +78,9 @@ private:
     QLabel* mPrompt;
     QLabel* mStatusText;
     QProgressBar* mProgress;
+    QLabel* mPosition;
+    QLabel* mSession;
+    QAction* mStartTask = nullptr;
     std::vector<std::unique_ptr<HostPanel>> mPanels;
     int mLastPanelId = 0;
     int mLastButtonId = 0;

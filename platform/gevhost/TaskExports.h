@@ -40,6 +40,9 @@ struct TPanelPlacement {
 
 // Host window messages.
 inline constexpr UINT WM_HOSTSTATUS = 0x590;        // wParam -1 text, a percentage, -2 clear; lParam text
+// wParam of WM_HOSTSTATUS for the task's session (user and database), kept apart from the texts and
+// progress of its runs; an empty text or none clears it.
+inline constexpr std::int32_t kHostStatusSession = -3;
 inline constexpr UINT WM_HOSTBUTTONSTATE = 0x642;   // wParam identifier, lParam 1 pressed / 0 released
 inline constexpr UINT WM_HOSTOPENPROJECT = 0x655;   // asks the host to open a map project file
 inline constexpr UINT WM_HOSTCREATEPANEL = 0x661;

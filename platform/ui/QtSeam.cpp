@@ -1,8 +1,10 @@
 #include "QtSeam.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -85,7 +87,15 @@ void QtSeam::showHelp(const std::string& address) {
         a = a.mid(store.size());
         a = a.left(a.indexOf("::")).replace("%20", " ");
     }
-    QDesktopServices::openUrl(a.contains("://") ? QUrl(a) : QUrl::fromLocalFile(a));
+    const QUrl url = a.contains("://") ? QUrl(a) : QUrl::fromLocalFile(a);
+    if (url.isLocalFile() ? QFileInfo::exists(url.toLocalFile()) && QDesktopServices::openUrl(url)
+                          : QDesktopServices::openUrl(url))
+        return;
+    Box box;
+    box.text = "Справка не может быть показана:\r\n" + a.toStdString();
+    box.caption = QCoreApplication::applicationName().toStdString();
+    box.icon = Icon::Warning;
+    messageBox(QApplication::activeWindow(), box);
 }
 
 } // namespace ui

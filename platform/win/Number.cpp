@@ -62,4 +62,31 @@ std::optional<long long> parseInteger(const std::string& text) {
     return negative ? -value : value;
 }
 
+std::string packedCoordinateText(double packed, bool longitude, int places) {
+    std::string text = formatFixed(std::fabs(packed), places);
+    const std::size_t width = (longitude ? 7 : 6) + (places ? std::size_t(places) + 1 : 0);
+    if (text.size() < width) text.insert(0, width - text.size(), '0');
+    const std::size_t degreeDigits = longitude ? 3 : 2;
+    text.insert(degreeDigits + 2, "'");
+    text.insert(degreeDigits, "°");
+    const char* letters = longitude ? "W E" : "S N";
+    return text + "\"" + letters[packed < 0 ? 0 : packed == 0 ? 1 : 2];
+}
+
+double packedDegrees(double degrees, int places) {
+    const double scale = std::pow(10.0, places);
+    const double seconds = std::round(std::fabs(degrees) * 3600 * scale) / scale;
+    const double whole = std::floor(seconds / 3600);
+    const double minutes = std::floor((seconds - whole * 3600) / 60);
+    const double packed = whole * 10000 + minutes * 100 + (seconds - whole * 3600 - minutes * 60);
+    return degrees < 0 ? -packed : packed;
+}
+
+std::string coordinatePairText(double latitude, double longitude) {
+    constexpr int places = 2;
+    constexpr double degreesPerRadian = 180 / 3.14159265358979323846;
+    return packedCoordinateText(packedDegrees(latitude * degreesPerRadian, places), false, places) + " " +
+           packedCoordinateText(packedDegrees(longitude * degreesPerRadian, places), true, places);
+}
+
 } // namespace win

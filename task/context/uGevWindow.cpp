@@ -68,6 +68,11 @@ bool TGevWindow::ShowProgress(int percent, const std::string& text) const {
 
 void TGevWindow::ClearStatus() const { SendToMainWindow(WM_HOSTSTATUS, static_cast<WPARAM>(-2), 0); }
 
+void TGevWindow::ShowSession(const std::string& text) const {
+    const std::string bytes = win::utf8ToCp1251(text);
+    SendToMainWindow(WM_HOSTSTATUS, static_cast<WPARAM>(kHostStatusSession), reinterpret_cast<LPARAM>(bytes.c_str()));
+}
+
 void TGevWindow::ButtonDown(int ident) const { SendToMainWindow(WM_HOSTBUTTONSTATE, static_cast<WPARAM>(ident), 1); }
 
 void TGevWindow::ButtonUp(int ident) const { SendToMainWindow(WM_HOSTBUTTONSTATE, static_cast<WPARAM>(ident), 0); }

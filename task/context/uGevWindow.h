@@ -35,6 +35,8 @@ public:
     void ShowStatus(const std::string& text) const;
     bool ShowProgress(int percent, const std::string& text) const;
     void ClearStatus() const;
+    // The session (user and database) beside the status line; an empty text clears it.
+    void ShowSession(const std::string& text) const;
     void ButtonDown(int ident) const;
     void ButtonUp(int ident) const;
 

@@ -1,5 +1,9 @@
 #include "uTaskContext.h"
 
+#include "Windows.h"
+
 TProductTitle ProductTitle;
 std::string DefaultRegionCode = "UU";
 TTaskContext* CurrentTask = nullptr;
+
+QWidget* HostMainWindow() { return CurrentTask ? win::WidgetOf(CurrentTask->MainWindow()) : nullptr; }

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+class QWidget;
+
 inline constexpr std::uint8_t ProgramVersion = 68;   // shown as 6.8
 
 struct TProductTitle {
@@ -33,6 +35,8 @@ public:
     virtual void LockCommands(int flag) = 0;
     // Writes the task settings into the host settings file, in the logged-in user's section.
     virtual void SaveSettings() = 0;
+    // Enables the panel's commands by the connection state (1 connected) and the user's level.
+    virtual void UpdateCommandStates(int state) = 0;
 
 protected:
     TTaskParams mParams{};
@@ -40,3 +44,6 @@ protected:
 
 // The current task; null when there is none.
 extern TTaskContext* CurrentTask;
+
+// The host's main window, which owns the program's message boxes; none without a task.
+QWidget* HostMainWindow();

@@ -53,4 +53,12 @@ TEST_F(SourceInfoTest, AddedSourceReachesTheCallersList) {
     EXPECT_FALSE(DM->I_SrcInfo.Active());
 }
 
+TEST(SourceInfo, IsAFixedDialogThatFitsTheScreen) {
+    TSourceInfo dialog;
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    EXPECT_LE(dialog.width(), 1024);
+    EXPECT_LE(dialog.height(), 768 - 60);
+    EXPECT_TRUE(dialog.sizeHint().width() <= dialog.width() && dialog.sizeHint().height() <= dialog.height());
+}
+
 } // namespace

@@ -280,6 +280,31 @@ TEST_F(ChartCreationTest, CreatingWithoutAClassifierMakesNothing) {
     EXPECT_TRUE(projectRequests().empty());
 }
 
+TEST_F(ChartCreationTest, WithoutAnOpenMapNoChartIsMadeOnItAndOthersGoToTheHostFolder) {
+    const std::string hostFolder = std::filesystem::path(mFolder.path(kMainMap)).parent_path().string() + "/";
+    TTaskParams params = mHost.params(2, hostFolder.c_str());
+    const auto before = std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator());
+    TTaskContext* const started = CurrentTask;
+    // The host's task library is found in that folder too: the same library, by another path.
+    std::filesystem::create_symlink(QORVELL_HOST_DIR "libgevhost.so", hostFolder + "libgevhost.so");
+    TQveGevTask bare;
+    bare.Create(mHost.newDocument(nullptr), &params, nullptr);   // a document without a map
+    ASSERT_EQ(bare.MapHandle(), nullptr);
+    CurrentTask = &bare;
+    removeCharts();
+
+    EXPECT_EQ(run({"_rbRoute", "_rbOnMap"}), ui::mrOk);
+    ASSERT_EQ(mSeam.boxes().size(), 1u);
+    EXPECT_EQ(mSeam.boxes()[0].box.text,
+              "Нет открытой карты: карты по открытой карте не созданы.\r\nРабота возможна в режиме ввода данных!");
+    EXPECT_TRUE(chartFiles().empty());
+
+    EXPECT_EQ(run({"_rbRoute", "_rbWgs84"}), ui::mrOk);
+    CurrentTask = started;
+    EXPECT_EQ(chartFiles().size(), 3u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), before);
+}
+
 TEST_F(ChartCreationTest, WithoutTheMapSheetLibraryNoChartsAreMade) {
     TTaskContext* const started = CurrentTask;
     TQveGevTask bare;   // its host folder is empty, so the map-sheet library is not found

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -96,6 +97,15 @@ TEST_F(SetupFormDbTest, ConnectedApplyFillsTheUnitListsWithTheChoicesRead) {
     EXPECT_EQ(DM->DefaultDatum, DomainId("WGS", DM->DomainLists[dlDatum]));
     elev.setCurrentIndex(0);
     EXPECT_EQ(DM->DefaultUnits[ukElev - 1], 0);
+}
+
+TEST_F(SetupFormDbTest, CurrentRegionShowsTheRegionsName) {
+    run("INSERT INTO \"GEO_BORDER\" (id, txt_name, txt_code, world_region) VALUES (5, 'Московская зона', 'UUW', 'UUW')");
+    win::IniFile(iniPath()).WriteString("QVE", "DefaultRegion", "UUW");
+    TfrmSetup form;
+    form.LoadSettingsFile(iniPath());
+    form.ApplySettings();
+    EXPECT_EQ(child<QLineEdit>(form, "edRegion").text().toStdString(), "Московская зона");
 }
 
 class StatusCleanupTest : public SetupFormDbTest {

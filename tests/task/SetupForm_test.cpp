@@ -217,6 +217,39 @@ TEST_F(SetupFormTest, LevelLimitsFromTheSettings) {
               (std::array<int, 3>{1000, 8100, 30000}));
 }
 
+TEST_F(SetupFormTest, FitsA1024x768Screen) {
+    TfrmSetup form;
+    const QSize hint = form.sizeHint();
+    EXPECT_LE(hint.width(), 1024);
+    EXPECT_LE(hint.height(), 768 - 60);   // the window's title and frame, and a task bar
+}
+
+TEST_F(SetupFormTest, ALevelThatIsNoNumberIsRefusedAndTheLastValueKept) {
+    ui::ScriptedSeam seam;
+    ui::SeamOverride use(seam);
+    TfrmSetup form;
+    auto& up = child<QLineEdit>(form, "edLevelUp");
+    EXPECT_EQ(up.text().toStdString(), "8100");
+    up.setText("9000");
+    emit up.editingFinished();
+    up.setText("abc");
+    emit up.editingFinished();
+    ASSERT_EQ(seam.boxes().size(), 1u);
+    EXPECT_EQ(seam.boxes()[0].box.text, "Некорректное число: abc");
+    EXPECT_EQ(seam.boxes()[0].box.icon, ui::Icon::Error);
+    EXPECT_EQ(up.text().toStdString(), "9000");
+
+    // Typed and saved at once: refused the same way, and the dialog stays open.
+    up.setText("abc");
+    form.setResult(ui::mrNone);
+    child<QPushButton>(form, "btnSave").click();
+    EXPECT_EQ(seam.boxes().size(), 2u);
+    EXPECT_NE(form.result(), ui::mrYes);
+    EXPECT_EQ(up.text().toStdString(), "9000");
+    form.SaveSettingsFile(iniPath());
+    EXPECT_EQ(ini().ReadInteger("QVE", "Output.LevelUp", 0), 9000);
+}
+
 TEST_F(SetupFormTest, LabelDistanceIsClampedToOneToHundredKilometres) {
     struct Case { const char* text; int metres; };
     const Case cases[] = {{"1", 1000}, {"35", 35000}, {" 100 ", 100000}, {"101", 20000},

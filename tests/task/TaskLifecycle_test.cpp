@@ -3,6 +3,8 @@
 
 #include "RecordingHost.h"
 
+#include "FormChild.h"
+#include "IniFile.h"
 #include "ScriptedSeam.h"
 #include "frmPanels.h"
 #include "uGevWindow.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -189,6 +192,21 @@ TEST_F(TaskLifecycleTest, TasksShareTheFormsAndTheLastOneFreesThemInOrder) {
     ASSERT_NE(start(), nullptr);
     EXPECT_EQ(count(WM_HOSTCREATEPANEL), 2u);
     EXPECT_NE(frmPanel, nullptr);
+}
+
+TEST_F(TaskLifecycleTest, SettingsHeldInTheFormAreWrittenAtShutDown) {
+    QTemporaryDir folder;
+    const std::string ini = folder.filePath("gevmap.ini").toStdString();
+    TTaskParams params = mHost.params(2, QORVELL_HOST_DIR);
+    params.IniFile = ini.c_str();
+    ASSERT_NE(CreateQveTask(mHost.newDocument(), &params, nullptr), nullptr);
+    auto* task = static_cast<TQveGevTask*>(static_cast<TGevTask*>(mHost.tasks.back()));
+    frmSetup = new TfrmSetup;
+    formtest::child<QLineEdit>(*frmSetup, "edLevelG1").setText("1200");   // never saved with "Сохранить"
+    CurrentTask = task;
+    delete task;
+    EXPECT_EQ(frmSetup, nullptr);
+    EXPECT_EQ(win::IniFile(ini).ReadInteger("QVE", "Output.LevelG1", 0), 1200);
 }
 
 TEST_F(TaskLifecycleTest, StatusProgressAndClearReachTheMainWindow) {

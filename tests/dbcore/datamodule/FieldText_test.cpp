@@ -361,7 +361,7 @@ TEST_F(FieldTextTest, LookupTextsByFieldTag) {
         {"_type", 0, "code_type", ""},                        // a null key
         {"_border", 109, "world_region", "UX"},
         {"_point", 105, "id", "ЗОРЕВСК"},
-        {"_point_type", 106, "id", "1"},
+        {"_point_type", 106, "id", "VOR"},   // the point type by its name (type 1)
         {"_rwydir", 104, "rwydir", sql("SELECT txt_desig FROM rwy_direction ORDER BY id LIMIT 1")},
         {"_nokey", 0, "", ""},
     };

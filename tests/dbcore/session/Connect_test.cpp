@@ -5,6 +5,7 @@
 #include "SessionFixture.h"
 
 #include "FormDriver.h"
+#include "GuardedHandler.h"
 #include "IniFile.h"
 #include "frmPanels.h"
 #include "uDataModule.h"
@@ -14,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -263,8 +265,52 @@ TEST_F(ConnectTest, RememberedUserIsChosenAndSettingsAreWritten) {
     EXPECT_EQ(ini.ReadString("QVE", "UserName", ""), "qve");
     EXPECT_TRUE(ini.ReadBool("QVE", "AutoEntry", false));
     EXPECT_EQ(ini.ReadString("QVE", "qveuser", ""), "operator");
-    EXPECT_EQ(ReadIniPassword(&ini, "QVE", "qvepass"), "730629");
-    EXPECT_EQ(ini.ReadString("QVE", "qvepass", "").find("730629"), std::string::npos);
+    // The settings keep a token of the server's in place of the password.
+    const std::string token = ReadIniPassword(&ini, "QVE", "qvepass");
+    EXPECT_EQ(token.size(), 24u);
+    EXPECT_NE(token, "730629");
+}
+
+TEST_F(ConnectTest, RememberedLoginByTokenUntilThePasswordChanges) {
+    const int operatorId = addUser(db(), "operator", "Оператор", "730629");
+    addUser(db(), "admin", "Администратор", "root", 3);
+    const auto connectRemembered = [&](const std::string& password) {
+        return connectWith([&](QDialog& form) {
+            typeRole(form);
+            ui::chooseItem(form, "cbUser", "Оператор(operator)");
+            if (!password.empty()) ui::setControlText(form, "edtUserPassword", password);
+            ui::checkControl(form, "chkRemember", true);
+            ui::clickControl(form, "btnConnect");
+        });
+    };
+    const auto rememberedToken = [&] {
+        const win::IniFile ini(iniPath());
+        return ReadIniPassword(&ini, "QVE", "qvepass");
+    };
+    const auto leave = [&] {
+        FJournal->Logout();   // as the exit command does: the remembered login stays
+        DM->DB.Close();
+    };
+    ASSERT_EQ(connectRemembered("730629"), 1);
+    leave();
+    const std::string token = rememberedToken();
+
+    // The next start logs in with the remembered token alone, and keeps it.
+    ASSERT_EQ(connectRemembered(""), 1);
+    EXPECT_EQ(FJournal->UserId(), operatorId);
+    EXPECT_EQ(rememberedToken(), token);
+    leave();
+    EXPECT_EQ(sql("SELECT count(*) FROM \"$user_token\" WHERE user_id = $1", {std::to_string(operatorId)}), "1");
+    EXPECT_EQ(sql("SELECT count(*) FROM \"$user_token\" WHERE token_hash = sha256(convert_to($1, 'UTF8'))", {token}), "1");
+
+    // A password change revokes it: the remembered login is refused as a wrong password.
+    ASSERT_EQ(sql("SELECT code FROM qve_login('admin', 'root', false)"), "0");
+    sql("SELECT qve_set_password($1, 'renewed')", {std::to_string(operatorId)});
+    mSeam.clear();
+    EXPECT_EQ(connectRemembered(""), 2);
+    ASSERT_EQ(mSeam.boxes().size(), 1u);
+    EXPECT_EQ(mSeam.boxes()[0].box.text, "Ошибка авторизации. Не правильный пароль");
+    EXPECT_EQ(sql("SELECT count(*) FROM \"$user_token\""), "0");
 }
 
 TEST_F(ConnectTest, BorderRowsExistAfterEveryConnectAndExistingRowsStay) {
@@ -308,6 +354,78 @@ TEST_F(ConnectTest, DisconnectInTheDialogLogsOutAndCloses) {
     EXPECT_FALSE(DM->DB.Connected());
     EXPECT_EQ(FJournal->UserId(), 0);
     EXPECT_EQ(sql("SELECT count(*) FROM \"$operation_journal\" WHERE operation = 'E'"), "1");
+}
+
+TEST_F(ConnectTest, TheConnectionIsTriedOnLeavingTheRolePasswordOrTheGroupOnly) {
+    addUser(db(), "operator", "Оператор", "730629");
+    std::vector<int> listed;
+    connectWith([&](QDialog& form) {
+        auto* users = form.findChild<QComboBox*>("cbUser");
+        const auto field = [&](const char* name) { return form.findChild<QWidget*>(name); };
+        int added = 0;
+        const auto then = [&](auto&& step) {
+            addUser(db(), "u" + std::to_string(++added), "Новый", "730629");   // seen only by a new try
+            step();
+            listed.push_back(users->count());
+        };
+        const auto moveFocus = [&](const char* from, const char* to) {
+            then([&] { emit qApp->focusChanged(field(from), field(to)); });
+        };
+        const auto finishEditing = [&](const char* name) {
+            then([&] { emit static_cast<QLineEdit*>(field(name))->editingFinished(); });
+        };
+        listed.push_back(users->count());
+        moveFocus("edtHost", "edtPort");
+        finishEditing("edtPort");
+        moveFocus("edtPort", "edtDatabase");
+        finishEditing("edtRolePassword");    // leaving the role password
+        moveFocus("edtRole", "edtHost");
+        moveFocus("edtHost", "btnConnect");   // leaving the group
+    });
+    EXPECT_EQ(listed, (std::vector<int>{1, 1, 1, 1, 5, 5, 7}));
+}
+
+TEST_F(ConnectTest, ALostServerEndsTheSessionQuietlyAndANewLoginWorks) {
+    addUser(db(), "operator", "Оператор", "730629");
+    ASSERT_EQ(connectWith([&](QDialog& form) { logIn(form, "Оператор(operator)", "730629"); }), 1);
+    sql("SELECT pg_terminate_backend(" + std::to_string(DM->DB.BackendPID()) + ")");
+    // The next handler that reaches the server finds it gone.
+    runGuarded([] { DM->DB.exec("SELECT 1"); });
+    ASSERT_EQ(mSeam.boxes().size(), 1u);
+    EXPECT_THAT(mSeam.boxes()[0].box.text, testing::StartsWith("Соединение с базой данных потеряно\r\n"));
+    EXPECT_THAT(mSeam.boxes()[0].box.text, HasSubstr("terminating connection"));
+    EXPECT_FALSE(DM->DB.Connected());
+    EXPECT_EQ(FJournal->UserId(), 0);
+    EXPECT_FALSE(FJournal->Connected());
+
+    std::string caption, button;
+    const int result = connectWith([&](QDialog& form) {
+        caption = form.windowTitle().toStdString();
+        button = form.findChild<QPushButton*>("btnConnect")->text().toStdString();
+        logIn(form, "Оператор(operator)", "730629");
+    });
+    EXPECT_EQ(caption, "Авторизация");
+    EXPECT_EQ(button, "Подключить");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(mSeam.boxes().size(), 1u);
+    EXPECT_TRUE(DM->DB.Connected());
+}
+
+TEST_F(ConnectTest, AServerLostBeforeTheDialogOpensLeavesItLoggedOut) {
+    addUser(db(), "operator", "Оператор", "730629");
+    ASSERT_EQ(connectWith([&](QDialog& form) { logIn(form, "Оператор(operator)", "730629"); }), 1);
+    sql("SELECT pg_terminate_backend(" + std::to_string(DM->DB.BackendPID()) + ")");
+    std::string caption, button;
+    const int result = connectWith([&](QDialog& form) {
+        caption = form.windowTitle().toStdString();
+        button = form.findChild<QPushButton*>("btnConnect")->text().toStdString();
+        ui::clickControl(form, "btnExit");
+    });
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(caption, "Авторизация");
+    EXPECT_EQ(button, "Подключить");
+    EXPECT_THAT(boxTexts(), testing::ElementsAre(testing::StartsWith("Соединение с базой данных потеряно")));
+    EXPECT_EQ(FJournal->UserId(), 0);
 }
 
 // The connect command's answer sets the panel's buttons: the administrator panel only for level 3.

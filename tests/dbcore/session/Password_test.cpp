@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 namespace {
@@ -57,6 +60,34 @@ TEST_F(PasswordStore, LongerPasswordsKeepOnlyThirtyCharacters) {
     EXPECT_EQ(read.size(), 30u);
     EXPECT_EQ(read.substr(0, 29), password.substr(0, 29));
     EXPECT_NE(read, password.substr(0, 30));   // the 30th place holds characters 30 to 36 together
+}
+
+// The dialog's password edits start with the mask "********": a password typed into them replaces it.
+TEST(PasswordEdit, TypedPasswordReplacesTheMask) {
+    TfrmConnect dialog;
+    dialog.show();
+    for (const char* name : {"edtRolePassword", "edtUserPassword"}) {
+        SCOPED_TRACE(name);
+        auto* edit = dialog.findChild<QLineEdit*>(name);
+        ASSERT_NE(edit, nullptr);
+        ASSERT_EQ(edit->text().toStdString(), "********");
+        QFocusEvent entered(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(edit, &entered);
+        QApplication::processEvents();
+        EXPECT_EQ(edit->selectedText().toStdString(), "********");   // entered: the mask is selected
+        edit->setCursorPosition(8);   // even with the caret after it, as a click there leaves it
+        for (const char* typed : {"q", "v", "e"}) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+            QApplication::sendEvent(edit, &press);
+        }
+        EXPECT_EQ(edit->text().toStdString(), "qve");
+    }
+    // Deleting the mask deletes it whole.
+    auto* user = dialog.findChild<QLineEdit*>("edtUserPassword");
+    user->setText("********");
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(user, &backspace);
+    EXPECT_EQ(user->text().toStdString(), "");
 }
 
 } // namespace

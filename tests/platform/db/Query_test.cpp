@@ -111,6 +111,12 @@ TEST_F(QueryTest, DuplicateColumnNamesTakeASuffix) {
     EXPECT_EQ(q.Fields(3).FieldName(), "id_1");
     EXPECT_EQ(q.FieldByName("txt_desig").AsString(), "A1");
     EXPECT_EQ(q.FieldByName("txt_desig_1").AsString(), "B22");
+    EXPECT_EQ(&q.FieldByName("TXT_Desig_1"), &q.Fields(4));   // names in any ASCII case
+    q.Close();
+    EXPECT_EQ(q.FindField("txt_desig_1"), nullptr);          // the result's fields go with it
+    q.setSql("SELECT id AS \"Ид\" FROM route WHERE id = 3");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("Ид").AsInteger(), 3);
 }
 
 TEST_F(QueryTest, BadInputRaisesClearErrorsAndChangesNothing) {

@@ -286,6 +286,42 @@ TEST_F(TableTest, LocateExactAndByPrefix) {
     EXPECT_EQ(seg.FieldByName("txt_name").AsString(), "CHITA");           // Lookup does not move
 }
 
+// Lookup answers from an index of the shown rows; it must follow every change of those rows.
+TEST_F(TableTest, LookupFollowsPostsFiltersAndDeletes) {
+    TPSQLTable route;
+    openTable(route, "route", "id");
+    EXPECT_EQ(route.Lookup("id", {Variant(2)}, "txt_desig"), Variant("B22"));
+    EXPECT_EQ(route.Lookup("id", {Variant("2")}, "txt_desig"), Variant("B22"));   // text read as the integer
+    EXPECT_TRUE(route.Lookup("id", {Variant("two")}, "txt_desig").isNull());
+    EXPECT_EQ(route.Lookup("txt_desig", {Variant("Р31")}, "id"), Variant(3));
+    EXPECT_EQ(route.Lookup("id;txt_desig", {Variant(4), Variant("G4")}, "valid"), Variant("Y"));
+    EXPECT_TRUE(route.Lookup("id;txt_desig", {Variant(4), Variant("A1")}, "valid").isNull());
+
+    ASSERT_TRUE(route.Locate("id", 2));
+    route.Edit();
+    route.FieldByName("txt_desig").setAsString("B99");
+    route.Post();
+    EXPECT_EQ(route.Lookup("id", {Variant(2)}, "txt_desig"), Variant("B99"));
+    EXPECT_TRUE(route.Lookup("txt_desig", {Variant("B22")}, "id").isNull());
+
+    route.Append();
+    route.FieldByName("txt_desig").setAsString("N5");
+    route.Post();
+    EXPECT_EQ(route.Lookup("txt_desig", {Variant("N5")}, "id"), route.FieldByName("id").Value());
+
+    route.setFilter("valid = 'Y'");
+    route.setFiltered(true);
+    EXPECT_TRUE(route.Lookup("id", {Variant(3)}, "txt_desig").isNull());   // filtered out
+    ASSERT_TRUE(route.Locate("id", 4));
+    route.Delete();
+    EXPECT_TRUE(route.Lookup("id", {Variant(4)}, "txt_desig").isNull());
+    route.setFiltered(false);
+    EXPECT_EQ(route.Lookup("id", {Variant(3)}, "txt_desig"), Variant("Р31"));
+    route.Close();
+    route.Open();
+    EXPECT_EQ(route.Lookup("id", {Variant(2)}, "txt_desig"), Variant("B99"));
+}
+
 TEST_F(TableTest, EditableQueryWritesBackToItsBaseTable) {
     TPSQLQuery q(&db());
     q.setSql("SELECT s.id, s.txt_name, r.txt_desig FROM rte_seg s JOIN route r ON r.id = s.route ORDER BY s.id");

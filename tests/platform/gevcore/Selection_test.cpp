@@ -84,6 +84,41 @@ TEST_F(SelectionTest, DatabaseIdRewrittenAsTextIsStillFound) {
     EXPECT_EQ(mapSeekSiteSelectCount(map, map, select), 1);
 }
 
+TEST_F(SelectionTest, NumberStoredAsTextOrAsNumberIsFoundByEitherText) {
+    const long asNumber = add(kLocalPoint, 2, 123);
+    HOBJ obj = mapCreateSiteObject(map, map, kMetricDouble2D, 0);
+    mapRegisterObject(obj, 2000100, kLocalPoint);
+    mapAppendPointPlane(obj, 0, 0, 0);
+    mapAppendSemantic(obj, 32900, "000123", 0);
+    const long asText = mapCommitObject(obj);
+    mapFreeObject(obj);
+    add(kLocalPoint, 2, 1230);
+    add(kLocalPoint, 2, 12);
+    for (const char* id : {"123", "000123", " 123 ", "123.0", "1.23e2"}) {
+        selectDbId(id, kLocalPoint);
+        EXPECT_EQ(walk(), (std::set<long>{asNumber, asText})) << id;
+    }
+    selectDbId("123.5", kLocalPoint);
+    EXPECT_TRUE(walk().empty());
+}
+
+// More objects with one id than the numeric index keeps for a value, and then fewer again.
+TEST_F(SelectionTest, ManyObjectsOfOneIdAreAllFound) {
+    std::set<long> keys;
+    for (int i = 0; i < 20; ++i) keys.insert(add(kLocalLine, 2, 4242));
+    add(kLocalLine, 2, 4243);
+    selectDbId("4242", kLocalLine);
+    EXPECT_EQ(walk(), keys);
+    for (auto it = keys.begin(); it != keys.end();) {
+        ASSERT_EQ(mapSeekSiteObject(map, map, cursor, *it), 1);
+        ASSERT_EQ(mapDeleteObject(cursor), 1);
+        it = keys.erase(it);
+        if (it != keys.end()) ++it;
+    }
+    EXPECT_EQ(walk(), keys);
+    EXPECT_EQ(mapSeekSiteSelectCount(map, map, select), long(keys.size()));
+}
+
 TEST_F(SelectionTest, ChangedIdIsFoundByTheNewValueOnly) {
     const long key = add(kLocalPoint, 2, 70001);
     ASSERT_EQ(mapSeekSiteObject(map, map, cursor, key), 1);

@@ -167,11 +167,16 @@ TEST(MapView, MapThatCannotBeOpenedLeavesTheViewAsItWas) {
     const GevMapHandle shown = view.mapHandle();
     const std::string damaged = map.folder.folder() + "damaged.sit";
     std::ofstream(damaged) << "not a site file";
-    for (const std::string& file : {damaged, map.folder.folder() + "missing.sit", map.file}) {
+    // Each refusal is one box on the main window, which goes on showing the map.
+    const std::pair<std::string, std::string> refusals[] = {{damaged, "Карта не открыта:"},
+                                                            {map.folder.folder() + "missing.sit", "Карта не открыта:"},
+                                                            {map.file, "Карта уже открыта:"}};
+    for (const auto& [file, reason] : refusals) {
         SCOPED_TRACE(file);
-        testing::internal::CaptureStderr();
+        map.run.clearTranscript();
         EXPECT_FALSE(map.run.host().openMap(file));
-        EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("map " + file + " not opened: "));
+        ASSERT_EQ(map.run.transcript().size(), 1u);
+        EXPECT_THAT(map.run.transcript().front(), testing::StartsWith("box warning \"gevmap\" \"" + reason + "\\r\\n" + file));
         EXPECT_EQ(view.mapHandle(), shown);
         EXPECT_EQ(win::fromCp1251(gevGetDocPath(view.handle())), map.file);
     }
@@ -417,12 +422,10 @@ TEST(MapTask, ProjectThatCannotBeOpenedKeepsTheTask) {
     FakeCalls calls;
     HostRun run(FAKE_TASK_DIR);
     hosttest::startFakeTask(run);
-    testing::internal::CaptureStderr();
     win::SendMessage(run.host().mapView().handle(), WM_COMMAND, 0x6A07, 0);
     win::ProcessMessages();
-    EXPECT_THAT(testing::internal::GetCapturedStderr(),
-                HasSubstr("project /карты/новый проект.mpt not opened: no such project file"));
-    EXPECT_TRUE(run.transcript().empty());
+    EXPECT_THAT(run.transcript(), testing::ElementsAre("box warning \"gevmap\" \"Проект карт не открыт:\\r\\n/карты/новый "
+                                                       "проект.mpt\\r\\nno such project file\""));
     EXPECT_EQ(run.host().hostTask(), reinterpret_cast<GevHostTask>(1));
 }
 

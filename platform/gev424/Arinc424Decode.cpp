@@ -1,0 +1,161 @@
+#include "Arinc424Decode.h"
+
+#include "ArincUtils.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace gev424 {
+
+// The positions' parts where the import reads them.
+static_assert(offsetof(TNavPoint, position) + offsetof(T3dPoint, x) == 176 &&
+              offsetof(TNavPoint, position) + offsetof(T3dPoint, y) == 184 &&
+              offsetof(TNavPoint, position) + offsetof(T3dPoint, h) == 192);
+static_assert(offsetof(TAdHpRec, reference) + offsetof(T3dPoint, x) == 320 &&
+              offsetof(TAdHpRec, reference) + offsetof(T3dPoint, y) == 328 &&
+              offsetof(TAdHpRec, reference) + offsetof(T3dPoint, h) == 336);
+
+namespace {
+
+constexpr double kMetresPerFoot = 0.3048;
+
+// A signed whole number of the columns; nothing when they are blank or no number.
+std::optional<long> numberOf(const char* record, int first, int last) {
+    const std::string text = columns(record, first, last);
+    if (text.empty()) return std::nullopt;
+    std::size_t at = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    if (at == text.size()) return std::nullopt;
+    long value = 0;
+    for (; at < text.size(); ++at) {
+        if (text[at] < '0' || text[at] > '9') return std::nullopt;
+        value = value * 10 + (text[at] - '0');
+    }
+    return text[0] == '-' ? -value : value;
+}
+
+// E, W or T and tenths of degrees: east positive.
+std::optional<double> magVarOf(const char* record, int first) {
+    const char letter = record[first - 1];
+    if (letter != 'E' && letter != 'W' && letter != 'T') return std::nullopt;
+    const std::string digits(record + first, 4);
+    for (char c : digits)
+        if (c < '0' || c > '9') return std::nullopt;
+    const double degrees = std::stoi(digits) / 10.0;
+    return letter == 'W' ? -degrees : degrees;
+}
+
+std::optional<T3dPoint> positionOf(const char* record, int first) {
+    T3dPoint p = ReadCoordFields(std::string(record + first - 1, 9), std::string(record + first + 8, 10));
+    if (p.kind == 0) return std::nullopt;
+    p.kind = kValidPointKind;
+    return p;
+}
+
+// Copies a text into a zero-terminated field, cut to fit.
+template <std::size_t N>
+void copyText(char (&field)[N], const std::string& text) {
+    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+// The columns' text, blanks removed at both ends.
+template <std::size_t N>
+void copyColumns(char (&field)[N], const char* record, int first, int last) {
+    copyText(field, columns(record, first, last));
+}
+
+double feetToMetres(long feet) { return feet * kMetresPerFoot; }
+
+// The point type of a VHF navaid by its class (cols 28-29): VOR, DME, TACAN and their pairs.
+std::int32_t vhfNavaidType(char vor, char dme) {
+    const bool tacan = dme == 'T' || dme == 'M';
+    const bool withDme = dme == 'D' || dme == 'I' || dme == 'N' || dme == 'P';
+    if (vor == 'V') return tacan ? ptVor | ptTacan : withDme ? ptVorDme : ptVor;
+    return tacan ? ptTacan : ptDme;
+}
+
+bool isMarkerLetter(char c) { return c == 'I' || c == 'M' || c == 'O' || c == 'C'; }
+
+bool isNavaidSection(const std::string& s) { return s == "D " || s == "DB" || s == "PN"; }
+
+} // namespace
+
+bool isPointSection(const std::string& s) { return isNavaidSection(s) || s == "EA" || s == "PC" || s == "HC"; }
+bool isAerodromeSection(const std::string& s) { return s == "PA" || s == "HA"; }
+
+SYSTEMTIME Decoder::cycleStart(const char* record) {
+    const std::string cycle(record + 128, 4);
+    auto found = mCycles.find(cycle);
+    if (found == mCycles.end())
+        found = mCycles.emplace(cycle, DateToSystemTime(dbcore::DateTime(AiracCycleDate(cycle)))).first;
+    return found->second;
+}
+
+Decoded<TNavPoint> Decoder::point(const ReadRecord& read) {
+    const char* r = read.group.records[0];
+    const std::string& section = read.section;
+    const bool navaid = isNavaidSection(section);
+    TNavPoint p{};
+    std::optional<T3dPoint> position = positionOf(r, 33);
+    if (section == "D ") {
+        p.pointType = vhfNavaidType(r[27], r[28]);
+        if (!position) position = positionOf(r, 56);   // a DME alone
+        p.frequency = double(numberOf(r, 23, 27).value_or(0)) * 10000;
+        if (p.pointType & (ptTacan | ptDme)) copyText(p.channel, dmeChannelOf(p.frequency));
+    } else if (navaid) {
+        p.pointType = isMarkerLetter(r[28]) ? ptNdbMarker : ptNdb;
+        p.frequency = double(numberOf(r, 23, 27).value_or(0)) * 100;
+        std::memcpy(p.ndbClass, r + 27, 2);
+    } else {
+        p.pointType = ptDesignated;
+    }
+    if (!position) return {std::nullopt, section + ": the position cannot be read"};
+    if (const std::optional<long> elevation = section == "D " ? numberOf(r, 80, 84) : std::nullopt)
+        position->h = feetToMetres(*elevation);
+    p.position = *position;
+    copyColumns(p.ident, r, 14, navaid ? 17 : 18);
+    copyColumns(p.region, r, 20, 21);
+    const std::string airport = columns(r, 7, 10);
+    if (airport != "ENRT") copyColumns(p.locationIndicator, r, 7, 10);
+    if (const std::optional<double> magVar = magVarOf(r, 75)) {
+        p.magVar = *magVar;
+        p.magVarPresent = 1;
+    }
+    copyColumns(p.name, r, navaid ? 94 : 99, 123);
+    p.validFrom = cycleStart(r);
+    return {p, {}};
+}
+
+Decoded<TAdHpRec> Decoder::aerodrome(const ReadRecord& read) {
+    const char* r = read.group.records[0];
+    TAdHpRec a{};
+    std::optional<T3dPoint> position = positionOf(r, 33);
+    if (!position) return {std::nullopt, read.section + ": the position cannot be read"};
+    position->h = feetToMetres(numberOf(r, 57, 61).value_or(0));
+    a.reference = *position;
+    // Public or military (col 81): civil, military, else joint; a heliport is a heliport.
+    const char use = r[80];
+    a.kind = read.section == "HA" ? 4 : use == 'C' || use == 'P' ? 1 : use == 'M' ? 2 : 0;
+    copyColumns(a.icao, r, 7, 10);
+    copyColumns(a.iata, r, 14, 16);
+    copyColumns(a.region, r, 11, 12);
+    if (const std::optional<double> magVar = magVarOf(r, 52)) {
+        a.magVar = *magVar;
+        a.magVarPresent = 1;
+    }
+    copyColumns(a.name, r, 94, 123);
+    a.flightRules = r[30] == 'Y' ? 1 : 0;
+    a.transitionAltitude = std::int32_t(std::lround(feetToMetres(numberOf(r, 71, 75).value_or(0))));
+    return {a, {}};
+}
+
+std::string dmeChannelOf(double hertz) {
+    // 50 kHz steps from 108.00 MHz: X on the tenths, Y on the fifties.
+    const double steps = (hertz - 108.0e6) / 50.0e3;
+    const long step = std::lround(steps);
+    if (std::abs(steps - double(step)) > 0.02 || step < 0 || step > 199) return {};
+    // 108.00 to 112.25 MHz: channels 17 to 59; 112.30 to 117.95 MHz: 70 to 126.
+    const long tenth = step / 2;
+    const long channel = tenth < 43 ? 17 + tenth : 70 + (tenth - 43);
+    return std::to_string(channel) + (step % 2 ? "Y" : "X");
+}
+
+} // namespace gev424

@@ -1,0 +1,30 @@
+#pragma once
+// Points, navaids and aerodromes as point objects of the program's classifier: what the import puts
+// onto the map without a window and what the export reads from it.
+//
+// A point (2000100): point type 200, identifier 11, name 9, ICAO region 54, the aerodrome's
+// location indicator 10, frequency in Hz 35, channel 203, magnetic variation in degrees 23,
+// elevation in metres 4. An aerodrome (5000100): kind 500, location indicator 10, IATA code 11,
+// name 9, ICAO region 54, magnetic variation 23, elevation 4.
+
+#include "gevcore.h"
+#include "uQveTypes.h"
+
+#include <vector>
+
+namespace gev424 {
+
+inline constexpr long kPointExcode = 2000100, kAerodromeExcode = 5000100;
+
+// Each adds one object to the site through the cursor `obj`; false when the map refused it.
+bool putPointObject(HOBJ obj, const TNavPoint& point);
+bool putAerodromeObject(HOBJ obj, const TAdHpRec& aerodrome);
+
+struct MapPoints {
+    std::vector<TNavPoint> points;
+    std::vector<TAdHpRec> aerodromes;
+};
+// The point and aerodrome objects of every site of the map, site by site in the order of their keys.
+MapPoints readMapPoints(HMAP map);
+
+} // namespace gev424
