@@ -28,6 +28,7 @@ class RecordingTask : public TTaskContext {
 public:
     void LockCommands(int flag) override { locks.push_back(flag); }
     void SaveSettings() override {}
+    void UpdateCommandStates(int) override {}
     std::vector<int> locks;
 };
 
@@ -63,6 +64,14 @@ protected:
     RecordingTask task;
     std::unique_ptr<TfrmInput> mForm;
 };
+
+TEST(InputForm, FitsTheScreen) {
+    TfrmInput form;
+    EXPECT_LE(form.width(), 1024);
+    EXPECT_LE(form.height(), 768 - 60);
+    EXPECT_LE(form.minimumSizeHint().width(), 1024);
+    EXPECT_LE(form.minimumSizeHint().height(), 768 - 60);
+}
 
 TEST(InputPages, NavaidSubPagesFollowThePointTypeItem) {
     // VOR NDB TACAN DSG DME MKR
