@@ -17,6 +17,7 @@
 #include "uControlDlg.h"
 #include "uConnect.h"
 #include "uDataModule.h"
+#include "uInputForm.h"
 #include "uSetupForm.h"
 #include "uSharedForms.h"
 #include "uTransJournal.h"
@@ -45,13 +46,6 @@ class TfrmUnit : public QDialog {
     Q_OBJECT
 public:
     using QDialog::QDialog;
-};
-
-class TfrmInput : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-    void OpenInputPage(TTaskContext*, int) {}
 };
 
 class TfrmInputAdRoute : public QDialog {
