@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -188,6 +189,14 @@ TEST_F(ProceduresTest, HoldingTakesItsFirstHoldingLeg) {
     EXPECT_EQ(speed, 400);
     EXPECT_EQ(holding.altitudes.filled, 1);
     EXPECT_EQ(holding.used, 1);
+
+    // The holding has no dates: it is valid from the time of reading.
+    TQveProcEnroute legs;
+    TProcHeader header;
+    ASSERT_TRUE(reader.ReadProcedure(hold, legs, 0, header));
+    EXPECT_EQ(header.kind, pkHolding);
+    const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+    EXPECT_EQ(header.validFrom.wYear, int(today.year()));
 }
 
 } // namespace
