@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <numbers>
 #include <vector>
 
@@ -100,7 +101,11 @@ TEST_F(ArincFormTest, WithoutDatabaseThePointsGoOntoTheMap) {
     HMAP map = temporaryMap();
     ASSERT_NE(map, nullptr);
     TfrmArinc withLibrary(QORVELL_HOST_DIR);
-    seam.answerFileDialog(std::string(QORVELL_SOURCE_DIR) + "tests/platform/gev424/data/ux.pc");
+    // The import writes its log beside the file: a copy in the build folder keeps the sources clean.
+    const std::string file = std::string(QORVELL_HOST_DIR) + dbName() + ".ux.pc";
+    std::filesystem::copy_file(std::string(QORVELL_SOURCE_DIR) + "tests/platform/gev424/data/ux.pc", file,
+                               std::filesystem::copy_options::overwrite_existing);
+    seam.answerFileDialog(file);
     TTaskParams params{};
     withLibrary.ImportFromArinc(map, params);
     ASSERT_EQ(seam.boxes().size(), 1u);
