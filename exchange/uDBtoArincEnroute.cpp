@@ -107,25 +107,31 @@ Variant TArincPostgre::WriteVhfNavaid(int pointId, int pointType, TArincObject& 
     return p[4];
 }
 
-Variant TArincPostgre::WriteNdb(int pointId, const std::string& adhpCode, TArincObject& group) {
-    const auto rows = select(mText,
-                             "SELECT s.geo_lat, s.geo_long, s.txt_name, s.code_datum, s.data_wef, s.border, n.code_id, "
-                             "n.val_freq, n.uom_freq, n.code_class, s.val_mag_var FROM significant_point s "
-                             "LEFT OUTER JOIN ndb n ON n.id = s.id WHERE s.id = :key",
-                             Variant(pointId));
-    const TVarArray& p = rows[0];
-    auto r = primary(group);
+// The columns NDB and waypoint records share: aerodrome, identifier, region, position, variation.
+// Rows begin with geo_lat, geo_long, txt_name, code_datum, data_wef, border, code_id, val_mag_var.
+static void putPointColumns(std::span<char> r, const TVarArray& p, const std::string& adhpCode, int identWidth) {
     if (!adhpCode.empty()) {
         put(r, 7, adhpCode, 4);
         put(r, 11, firstChars(adhpCode, 2), 2);
     }
-    put(r, 14, trimmed(p[6]), 4);
+    put(r, 14, trimmed(p[6]), identWidth);
     put(r, 20, RegionCode(p[5]), 2);
     putChar(r, 22, '0');
-    PutFrequencyField(col(r, 23), Variant(static_cast<long long>(ToHertz(p[7], code(lUomFreq, p[8])))), 'N');
-    putChar(r, 28, code(lClassNdb, p[9]) == "M" ? 'M' : 'H');
     putCoords(r, 33, p[0], p[1]);
-    putMagVar(col(r, 75), p[10]);
+    putMagVar(col(r, 75), p[7]);
+}
+
+Variant TArincPostgre::WriteNdb(int pointId, const std::string& adhpCode, TArincObject& group) {
+    const auto rows = select(mText,
+                             "SELECT s.geo_lat, s.geo_long, s.txt_name, s.code_datum, s.data_wef, s.border, n.code_id, "
+                             "s.val_mag_var, n.val_freq, n.uom_freq, n.code_class FROM significant_point s "
+                             "LEFT OUTER JOIN ndb n ON n.id = s.id WHERE s.id = :key",
+                             Variant(pointId));
+    const TVarArray& p = rows[0];
+    auto r = primary(group);
+    putPointColumns(r, p, adhpCode, 4);
+    PutFrequencyField(col(r, 23), Variant(static_cast<long long>(ToHertz(p[8], code(lUomFreq, p[9])))), 'N');
+    putChar(r, 28, code(lClassNdb, p[10]) == "M" ? 'M' : 'H');
     PutDatumField(col(r, 91), code(lDatum, p[3]));
     put(r, 94, trimmed(p[2]), 30);
     return p[4];
@@ -139,16 +145,8 @@ Variant TArincPostgre::WriteWaypoint(int pointId, const std::string& adhpCode, T
                              Variant(pointId));
     const TVarArray& p = rows[0];
     auto r = primary(group);
-    if (!adhpCode.empty()) {
-        put(r, 7, adhpCode, 4);
-        put(r, 11, firstChars(adhpCode, 2), 2);
-    }
-    put(r, 14, trimmed(p[6]), 5);
-    put(r, 20, RegionCode(p[5]), 2);
-    putChar(r, 22, '0');
+    putPointColumns(r, p, adhpCode, 5);
     putChar(r, 27, 'R');
-    putCoords(r, 33, p[0], p[1]);
-    putMagVar(col(r, 75), p[7]);
     PutDatumField(col(r, 85), code(lDatum, p[3]));
     put(r, 99, trimmed(p[2]), 25);
     return p[4];

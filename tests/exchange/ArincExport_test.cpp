@@ -141,9 +141,12 @@ TEST_F(ArincExportTest, PointsAndAerodromesReadBack) {
         TNavPoint stored;
         ASSERT_TRUE(reader.ReadPoint(id, stored));
         for (const TNavPoint& p : decoded.points) {
-            if (std::strcmp(p.ident, stored.ident) != 0 || std::strcmp(p.name, stored.name) != 0) continue;
-            SCOPED_TRACE(stored.ident);
+            if (std::strcmp(p.name, stored.name) != 0) continue;
+            SCOPED_TRACE(p.ident);
             ++matched;
+            if (stored.ident[0] != '\0') {
+                EXPECT_STREQ(p.ident, stored.ident);
+            }
             EXPECT_NEAR(p.position.x, stored.position.x, 1e-7);
             EXPECT_NEAR(p.position.y, stored.position.y, 1e-7);
             if (stored.frequency > 0) {
@@ -152,7 +155,8 @@ TEST_F(ArincExportTest, PointsAndAerodromesReadBack) {
             EXPECT_STREQ(p.region, "UX");
         }
     }
-    EXPECT_GE(matched, int(decoded.points.size()));
+    EXPECT_EQ(matched, int(decoded.points.size()));
+
     ASSERT_EQ(decoded.airports.size(), 2u);
     for (const TAdHpRec& a : decoded.airports) {
         TAdHpRec stored;
