@@ -330,13 +330,15 @@ bool TArincPostgre::WriteMls(const Variant& adhpId, TArincObjects& groups) {
 bool TArincPostgre::WriteMsa(const Variant& adhpId, std::uint8_t mode, TArincObjects& groups) {
     groups.clear();
     if (!HasDatabase()) return false;
-    // Point type -1 stands for the aerodrome as centre, 100 for an MLS.
+    // Point type -1 stands for the aerodrome as centre, 100 for an MLS. The aerodrome's points are
+    // those it owns and those listed as its points.
     const std::string sql =
         mode == 0 ? "SELECT g.id, g.code_type_angle, g.code_ref_angle, a.code_id, 0, -1, a.val_mag_var, a.id, "
                     "a.code_icao FROM ad_hp a JOIN msa_group g ON g.object = a.id WHERE a.id = :key ORDER BY g.id"
                   : "SELECT g.id, g.code_type_angle, g.code_ref_angle, a.code_id, 0, p.point_type, a.val_mag_var, "
-                    "p.id, a.code_icao FROM significant_point p JOIN ad_hp a ON a.id = p.adhp "
-                    "JOIN msa_group g ON g.object = p.id WHERE p.adhp = :key AND p.point_type <> 8 "
+                    "p.id, a.code_icao FROM ad_hp a JOIN significant_point p ON p.adhp = a.id "
+                    "OR p.id IN (SELECT point FROM ad_hp_point WHERE adhp = a.id) "
+                    "JOIN msa_group g ON g.object = p.id WHERE a.id = :key AND p.point_type <> 8 "
                     "UNION ALL SELECT g.id, g.code_type_angle, g.code_ref_angle, a.code_id, 0, 100, a.val_mag_var, "
                     "m.id, a.code_icao FROM mls m JOIN ad_hp a ON a.id = m.adhp JOIN msa_group g ON g.object = m.id "
                     "WHERE m.adhp = :key ORDER BY 1";

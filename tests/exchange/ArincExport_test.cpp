@@ -1,5 +1,6 @@
 // The demo database written whole and read back through the ARINC 424 library's decoder.
 #include "Arinc424Import.h"
+#include "ArincUtils.h"
 #include "DemoDb.h"
 #include "RegionCache.h"
 #include "uDBtoArinc.h"
@@ -175,6 +176,147 @@ TEST_F(ArincExportTest, PointWithoutCoordinatesFails) {
     exec("INSERT INTO designated_point (id, code_id) VALUES (" + std::to_string(id) + ", 'NOPOS')");
     TArincObject g;
     EXPECT_ANY_THROW(writer.WritePoint(id, 8, g));
+}
+
+} // namespace
+
+namespace {
+
+class ArincRecordsTest : public ArincExportTest {
+protected:
+    int id(const std::string& query) { return sqlInt(query); }
+    int adhp(const std::string& icao) { return id("SELECT id FROM ad_hp WHERE code_icao = '" + icao + "'"); }
+    std::vector<std::string> primaries(const TArincObjects& groups) {
+        std::vector<std::string> out;
+        for (const auto& g : groups) out.emplace_back(g.records[0], 132);
+        return out;
+    }
+    std::vector<std::string> procedureRecords(char kind, int aerodrome) {
+        TAringAdRoute route;
+        if (kind == 'D') writer.WriteSids(aerodrome, route, 1);
+        if (kind == 'E') writer.WriteStars(aerodrome, route, 1);
+        if (kind == 'F') writer.WriteApproaches(aerodrome, route, 1);
+        std::vector<std::string> out;
+        for (const auto& s : route.sections)
+            for (const auto& r : s.records) out.emplace_back(r.data(), 132);
+        return out;
+    }
+};
+
+// The aerodrome's VOR centres its MSA group: sectors in degrees, hundreds of feet and whole miles.
+TEST_F(ArincRecordsTest, MsaSectorsAndRecordLetters) {
+    const int ad = adhp("UXAA");
+    TArincObjects groups;
+    ASSERT_TRUE(writer.WriteMsa(ad, 1, groups));
+    ASSERT_EQ(groups.size(), 1u);
+    std::string r = primaries(groups)[0];
+    EXPECT_EQ(cols(r, 1, 13), "SZAVP UXAAUXS");
+    EXPECT_EQ(cols(r, 14, 23), "ZRV  UXD  ");
+    EXPECT_EQ(cols(r, 43, 64), "00018002025180360025" "25");
+    EXPECT_EQ(r[119], 'M');
+    // Eight sectors take two records, A and B; a radius of 90 NM stays 90.
+    const int group = id("SELECT id FROM msa_group LIMIT 1");
+    for (int i = 0; i < 6; ++i)
+        exec("INSERT INTO msa (msagroup, val_angle_fm, val_angle_to, val_dist_outer, uom_dist_horz) VALUES (" +
+             std::to_string(group) + ", 0, 10, 90, " + std::to_string(catalogId("UOM_DIST_HORZ", "NM")) + ")");
+    ASSERT_TRUE(writer.WriteMsa(ad, 1, groups));
+    ASSERT_EQ(groups.size(), 2u);
+    const auto records = primaries(groups);
+    EXPECT_EQ(records[0][22], 'A');
+    EXPECT_EQ(records[1][22], 'B');
+    EXPECT_EQ(cols(records[1], 43, 53), "000010   90");
+    EXPECT_FALSE(writer.WriteMsa(ad, 0, groups));
+}
+
+// Airports are written under their ICAO code, whatever code_id holds.
+TEST_F(ArincRecordsTest, AerodromeCodeIsTheIcaoCode) {
+    exec("UPDATE ad_hp SET code_id = 'ЗРВК' WHERE code_icao = 'UXAA'");
+    const int ad = adhp("UXAA");
+    TArincObject airport;
+    writer.WriteAirport(ad, airport);
+    EXPECT_EQ(cols(std::string(airport.records[0], 132), 7, 12), "UXAAUX");
+    TArincObjects groups;
+    ASSERT_TRUE(writer.WriteRunways(ad, groups));
+    for (const auto& r : primaries(groups)) EXPECT_EQ(cols(r, 7, 12), "UXAAUX");
+    for (const auto& r : procedureRecords('D', ad)) EXPECT_EQ(cols(r, 7, 10), "UXAA");
+}
+
+TEST_F(ArincRecordsTest, RunwayColumns) {
+    TArincObjects groups;
+    ASSERT_TRUE(writer.WriteRunways(adhp("UXAB"), groups));
+    const auto r = primaries(groups);
+    ASSERT_EQ(r.size(), 2u);
+    // No landing aid: 50 ft, "D", a blank identifier and "0"; the width of 138 ft between.
+    EXPECT_EQ(cols(r[0], 76, 86), "50138D    0");
+    EXPECT_EQ(cols(r[0], 14, 18), "RW18 ");
+    EXPECT_EQ(cols(r[0], 87, 90), "0000");
+}
+
+// Each MLS is written once, with the runway direction it serves.
+TEST_F(ArincRecordsTest, MlsWithItsOwnRunwayDirection) {
+    const int ad = adhp("UXAA");
+    const std::string d09 = std::to_string(id("SELECT d.id FROM rwy_direction d JOIN rwy r ON r.id = d.rwy WHERE "
+                                              "r.adhp = " + std::to_string(ad) + " AND d.txt_desig = '09'"));
+    const int mls = id("INSERT INTO mls (adhp, rwydir, code_id, code_channel) VALUES (" + std::to_string(ad) + ", " + d09 +
+                       ", 'MZR', 540) RETURNING id");
+    exec("INSERT INTO mls_azimuth (mls, geo_lat, geo_long, val_mag_brg, val_angle_cover_left, val_angle_cover_right, "
+         "val_angle_prop_left, val_angle_prop_right) VALUES (" + std::to_string(mls) + ", 555000, 384400, 79.2, 40, 40, 15, 20)");
+    exec("INSERT INTO mls_elevation (mls, geo_lat, geo_long, val_angle_nml, val_angle_mnm, val_angle_span) VALUES (" +
+         std::to_string(mls) + ", 555010, 380100, 3, 2.5, 15)");
+    TArincObjects groups;
+    ASSERT_TRUE(writer.WriteMls(ad, groups));
+    ASSERT_EQ(groups.size(), 1u);
+    const std::string r = primaries(groups)[0];
+    EXPECT_EQ(cols(r, 14, 32), "MZR 0   0540  RW09 ");
+    EXPECT_EQ(cols(r, 84, 98), "020015040040015");
+    EXPECT_EQ(cols(r, 109, 115), "0300250");
+}
+
+TEST_F(ArincRecordsTest, AirwayColumns) {
+    const int route = id("SELECT id FROM en_route_rte LIMIT 1");
+    exec("UPDATE rte_seg SET val_dist_ver_upper = NULL, val_dist_ver_lower = NULL, val_mag_track = 79.5, "
+         "val_revers_mag_track = NULL WHERE seqnr = 2 AND route = " + std::to_string(route));
+    TEnrouteObject airway;
+    ASSERT_EQ(writer.WriteAirway(route, airway), 0);
+    ASSERT_EQ(airway.sections.size(), 4u);
+    const std::string second(airway.sections[1].data(), 132);
+    EXPECT_EQ(cols(second, 26, 43), "0010ZRV  UXD 0V C ");
+    EXPECT_EQ(second[46], 'F');
+    EXPECT_EQ(cols(second, 71, 78), "0795    ");
+    EXPECT_EQ(cols(second, 84, 98), "UNKNN     UNLTD");
+    EXPECT_EQ(cols(std::string(airway.sections[3].data(), 132), 26, 29), "0020");
+    EXPECT_EQ(writer.WriteAirway(-1, airway), 2);
+}
+
+TEST_F(ArincRecordsTest, AirspaceResults) {
+    TArincSpaceObject space;
+    EXPECT_EQ(writer.WriteAirspace(-1, space), 2);
+    const int other = id("INSERT INTO airspace (border, code_type, code_id) VALUES (1, " +
+                         std::to_string(catalogId("CODE_TYPE_AS", "ATZ")) + ", 'UXATZ') RETURNING id");
+    EXPECT_EQ(writer.WriteAirspace(other, space), 3);
+    EXPECT_TRUE(space.sections.empty());
+    const int ctr = id("SELECT id FROM airspace WHERE code_id = 'UXAA'");
+    ASSERT_EQ(writer.WriteAirspace(ctr, space), 0);
+    ASSERT_EQ(space.sections.size(), 1u);
+    const std::string r(space.sections[0].data(), 132);
+    EXPECT_EQ(cols(r, 7, 17), "UXZUXAA UCC");
+    EXPECT_EQ(cols(r, 31, 32), "CE");
+    EXPECT_EQ(cols(r, 129, 132), AiracCycleText(ArincCycleDate));
+}
+
+// Designators of seven characters lose their fifth; an RNP code gives its number in tenths.
+TEST_F(ArincRecordsTest, ProcedureColumns) {
+    const int ad = adhp("UXAA");
+    exec("UPDATE sid SET code_rnp = " + std::to_string(catalogId("CODE_RNP", "RNP4")));
+    const auto sid = procedureRecords('D', ad);
+    ASSERT_EQ(sid.size(), 2u);
+    EXPECT_EQ(cols(sid[0], 14, 25), "BERI1ACRW27 ");
+    EXPECT_EQ(cols(sid[0], 37, 50), "PD0A    040CA ");
+    EXPECT_EQ(cols(sid[1], 30, 43), "BERINUXPD0EE  ");
+    const auto iap = procedureRecords('F', ad);
+    ASSERT_EQ(iap.size(), 3u);
+    EXPECT_EQ(cols(iap[0], 40, 43), "V MA");
+    EXPECT_EQ(cols(iap[2], 40, 43), " B E");
 }
 
 } // namespace
