@@ -85,9 +85,11 @@ void TArincPostgre::OpenDatabase(db::TPSQLDatabase* database, void* map) {
     mReader = std::make_unique<TQveDbReader>();
     mReader->SetDatabase(database);
     mMap = map;
+    // Every statement is prepared once per connection: a writer runs the same few for each object.
     for (db::TPSQLQuery* q : {&mMain, &mPoint, &mText}) {
         q->Close();
         q->setDatabase(database);
+        q->setPrepared(true);
     }
     static_assert(std::size(kListNames) == lCount);
     for (std::size_t i = 0; i < lCount; ++i) LoadDomain(mMain, kListNames[i], mLists[i], true);

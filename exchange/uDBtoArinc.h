@@ -64,6 +64,15 @@ extern std::chrono::sys_days ArincCycleDate;
 // again from "00000" after "99999"); a record blank in cols 7-123 is dropped.
 void AddArincRecord(std::span<const char> record, std::vector<std::string>& list);
 
+// The statements of a point record, parameter "key" the point id: its aerodrome, then its row
+// with that of its navaid by the record's section.
+namespace arincsql {
+extern const char* const kPointAerodrome;
+extern const char* const kVhfNavaid;
+extern const char* const kNdb;
+extern const char* const kWaypoint;
+} // namespace arincsql
+
 class TArincPostgre {
 public:
     TArincPostgre();

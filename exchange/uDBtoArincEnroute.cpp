@@ -42,9 +42,29 @@ std::string enrouteSection(int pointType) {
 
 } // namespace
 
+namespace arincsql {
+
+const char* const kPointAerodrome =
+    "SELECT a.code_id, a.code_type, a.code_icao FROM ad_hp_point t "
+    "LEFT OUTER JOIN ad_hp a ON t.adhp = a.id WHERE t.point = :key ORDER BY t.adhp";
+const char* const kVhfNavaid =
+    "SELECT s.geo_lat, s.geo_long, s.txt_name, s.code_datum, s.data_wef, s.border, "
+    "COALESCE(v.code_id, d.code_id, t.code_id), v.val_freq, v.uom_freq, v.val_elev, "
+    "v.uom_dist_ver, d.code_id FROM significant_point s LEFT OUTER JOIN vor v ON v.id = s.id "
+    "LEFT OUTER JOIN dme d ON d.id = s.id LEFT OUTER JOIN tacan t ON t.id = s.id WHERE s.id = :key";
+const char* const kNdb =
+    "SELECT s.geo_lat, s.geo_long, s.txt_name, s.code_datum, s.data_wef, s.border, n.code_id, "
+    "s.val_mag_var, n.val_freq, n.uom_freq, n.code_class FROM significant_point s "
+    "LEFT OUTER JOIN ndb n ON n.id = s.id WHERE s.id = :key";
+const char* const kWaypoint =
+    "SELECT s.geo_lat, s.geo_long, s.txt_name, s.code_datum, s.data_wef, s.border, d.code_id, "
+    "s.val_mag_var FROM significant_point s LEFT OUTER JOIN designated_point d ON d.id = s.id "
+    "WHERE s.id = :key";
+
+} // namespace arincsql
+
 void TArincPostgre::PointSection(int pointId, int pointType, std::string& section, std::string& adhpCode) {
-    const auto rows = select(mText, "SELECT a.code_id, a.code_type, a.code_icao FROM ad_hp_point t "
-                                    "LEFT OUTER JOIN ad_hp a ON t.adhp = a.id WHERE t.point = :key ORDER BY t.adhp",
+    const auto rows = select(mText, arincsql::kPointAerodrome,
                              Variant(pointId));
     adhpCode.clear();
     const TVarArray& a = rows[0];
@@ -83,10 +103,7 @@ void TArincPostgre::WritePoint(int pointId, int pointType, TArincObject& group) 
 
 Variant TArincPostgre::WriteVhfNavaid(int pointId, int pointType, TArincObject& group) {
     const auto rows = select(mText,
-                             "SELECT s.geo_lat, s.geo_long, s.txt_name, s.code_datum, s.data_wef, s.border, "
-                             "COALESCE(v.code_id, d.code_id, t.code_id), v.val_freq, v.uom_freq, v.val_elev, "
-                             "v.uom_dist_ver, d.code_id FROM significant_point s LEFT OUTER JOIN vor v ON v.id = s.id "
-                             "LEFT OUTER JOIN dme d ON d.id = s.id LEFT OUTER JOIN tacan t ON t.id = s.id WHERE s.id = :key",
+                             arincsql::kVhfNavaid,
                              Variant(pointId));
     const TVarArray& p = rows[0];
     auto r = primary(group);
@@ -123,9 +140,7 @@ static void putPointColumns(std::span<char> r, const TVarArray& p, const std::st
 
 Variant TArincPostgre::WriteNdb(int pointId, const std::string& adhpCode, TArincObject& group) {
     const auto rows = select(mText,
-                             "SELECT s.geo_lat, s.geo_long, s.txt_name, s.code_datum, s.data_wef, s.border, n.code_id, "
-                             "s.val_mag_var, n.val_freq, n.uom_freq, n.code_class FROM significant_point s "
-                             "LEFT OUTER JOIN ndb n ON n.id = s.id WHERE s.id = :key",
+                             arincsql::kNdb,
                              Variant(pointId));
     const TVarArray& p = rows[0];
     auto r = primary(group);
@@ -139,9 +154,7 @@ Variant TArincPostgre::WriteNdb(int pointId, const std::string& adhpCode, TArinc
 
 Variant TArincPostgre::WriteWaypoint(int pointId, const std::string& adhpCode, TArincObject& group) {
     const auto rows = select(mText,
-                             "SELECT s.geo_lat, s.geo_long, s.txt_name, s.code_datum, s.data_wef, s.border, d.code_id, "
-                             "s.val_mag_var FROM significant_point s LEFT OUTER JOIN designated_point d ON d.id = s.id "
-                             "WHERE s.id = :key",
+                             arincsql::kWaypoint,
                              Variant(pointId));
     const TVarArray& p = rows[0];
     auto r = primary(group);
