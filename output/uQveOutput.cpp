@@ -5,6 +5,7 @@
 #include "Codec.h"
 #include "DbHelpers.h"
 #include "FieldText.h"
+#include "MapPlane.h"
 #include "Number.h"
 #include "PlaneGeometry.h"
 #include "TaskExports.h"
@@ -102,11 +103,17 @@ void TBaseObject::SetDbId(HOBJ object, int id) {
     const std::string text = std::to_string(id);
     for (long n = 1, count = mapSemanticAmount(object); n <= count; ++n)
         if (mapSemanticCode(object, n) == DbIdSemantic && roundHalfEven(mapSemanticDoubleValue(object, n)) == id) {
-            mapSetSemanticValue(object, n, text.c_str(), 16);
+            char current[32];
+            mapSemanticValue(object, n, current, sizeof current);
+            if (text != current) {
+                mapSetSemanticValue(object, n, text.c_str(), 16);
+                mObjectChanged = true;
+            }
             SemanticsChanged = true;
             return;
         }
     mapAppendSemanticDouble(object, DbIdSemantic, id);
+    mObjectChanged = true;
     SemanticsChanged = true;
 }
 
@@ -127,8 +134,17 @@ void TBaseObject::SetSemText(HOBJ object, int code, const std::string& text) {
     const std::string value = win::utf8ToCp1251(trimmed(text));
     if (value.empty()) return;
     const long size = long(value.size()) + 1;
-    if (const long n = mapSemanticNumber(object, code); n > 0) mapSetSemanticValue(object, n, value.c_str(), size);
-    else mapAppendSemantic(object, code, value.c_str(), size);
+    if (const long n = mapSemanticNumber(object, code); n > 0) {
+        char current[256];
+        mapSemanticValue(object, n, current, sizeof current);
+        if (value != current) {
+            mapSetSemanticValue(object, n, value.c_str(), size);
+            mObjectChanged = true;
+        }
+    } else {
+        mapAppendSemantic(object, code, value.c_str(), size);
+        mObjectChanged = true;
+    }
     SemanticsChanged = true;
 }
 
@@ -280,7 +296,7 @@ void TBaseObject::SendProgress(int percent) const {
 
 T3dPoint TBaseObject::ToPlane(const T3dPoint& geo) const {
     double x = geo.x, y = geo.y, h = geo.h;
-    mapGeoWGS84ToPlane3D(mMap, &x, &y, &h);
+    MapPlane(mMap).geoToPlane(x, y, h);
     T3dPoint plane;
     Point3d(plane, x, y, h);
     return plane;
@@ -314,8 +330,8 @@ T3dPoint TBaseObject::LastPointGeo(HOBJ object) {
 
 // ---- Shared steps of the outputs ------------------------------------------------------------------
 
-TMapObject TBaseObject::CreateObject(int code, int local) const {
-    TMapObject object(mapCreateSiteObject(mMap, mSite, kMetricDouble2D, 0));
+TMapObject TBaseObject::CreateObject(int code, int local, long kind) const {
+    TMapObject object(mapCreateSiteObject(mMap, mSite, kind, 0));
     mapRegisterObject(object.get(), code, local);
     return object;
 }
@@ -325,14 +341,20 @@ void TBaseObject::WriteNewStatus(HOBJ object) {
     else if (NewStatus == 1) SetSemInt(object, StatusSemantic, stAccepted);
 }
 
+void TBaseObject::CommitIfChanged(HOBJ object) {
+    if (mObjectChanged) mapCommitObject(object);
+}
+
 bool TBaseObject::SeekKey(int key) const { return key > 0 && mapSeekSiteObject(mMap, mSite, mWork, key) != 0; }
 
 int TBaseObject::KeepLast(const TIntArray& keys) {
     for (std::size_t i = 0; i + 1 < keys.size(); ++i) DeleteByKey(keys[i]);
+    mObjectChanged = false;
     return SeekKey(keys.back()) ? keys.back() : 0;
 }
 
 int TBaseObject::KeepFirst(const TIntArray& keys) {
     for (std::size_t i = 1; i < keys.size(); ++i) DeleteByKey(keys[i]);
+    mObjectChanged = false;
     return SeekKey(keys.front()) ? keys.front() : 0;
 }

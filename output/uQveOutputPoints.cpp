@@ -147,13 +147,14 @@ int TPointObject::OutputPoint(const TNavPoint& point, int typeShift) {
     if (IsSameAs(onMap, AsWritten(p))) {
         SetSemText(Work(), smLatitudeText, FormatDms(true, 0, p.position.x));
         SetSemText(Work(), smLongitudeText, FormatDms(false, 0, p.position.y));
-    } else {
-        mapDeletePointPlane(Work(), 1, 0);
-        mapAppendPointGeoWGS84(Work(), p.position.x, p.position.y, 0);
-        SetSemInt(Work(), StatusSemantic, stChanged);
-        WriteSemantics(Work(), p);
-        OutputState = osUpdated;
+        CommitIfChanged(Work());
+        return key;
     }
+    mapDeletePointPlane(Work(), 1, 0);
+    mapAppendPointGeoWGS84(Work(), p.position.x, p.position.y, 0);
+    SetSemInt(Work(), StatusSemantic, stChanged);
+    WriteSemantics(Work(), p);
+    OutputState = osUpdated;
     mapCommitObject(Work());
     return key;
 }
@@ -170,7 +171,7 @@ int TPointObject::OutputLabel(const TNavPoint& point) {
     const int key = KeepLast(keys);
     if (key == 0) return 0;
     WriteSemantics(Work(), point);
-    mapCommitObject(Work());
+    CommitIfChanged(Work());
     return key;
 }
 
