@@ -71,16 +71,7 @@ private:
         db::PgResult res(PQprepare(mConn, name, db::parseNamedParams(sql).text.c_str(), 1, nullptr));
         if (PQresultStatus(res.get()) != PGRES_COMMAND_OK) throw std::runtime_error(PQerrorMessage(mConn));
     }
-    std::size_t run(const char* name, int id) const {
-        const std::string text = std::to_string(id);
-        const char* values[] = {text.c_str()};
-        db::PgResult res(PQexecPrepared(mConn, name, 1, values, nullptr, nullptr, 0));
-        std::size_t bytes = 0;
-        for (int row = 0; row < PQntuples(res.get()); ++row)
-            for (int column = 0; column < PQnfields(res.get()); ++column)
-                bytes += std::string(PQgetvalue(res.get(), row, column)).size();
-        return bytes;
-    }
+    std::size_t run(const char* name, int id) const { return benchsupport::runPreparedById(mConn, name, id); }
     PGconn* mConn;
 };
 
