@@ -23,6 +23,8 @@ struct TMetricItem;
 
 using TArincObject = gev424::TArincObject;
 using TArincObjects = gev424::TArincObjects;
+static_assert(offsetof(TArincObject, records[1]) == 136 && offsetof(TArincObject, records[2]) == 268 &&
+              offsetof(TArincObject, records[3]) == 400 && offsetof(TArincObject, records[4]) == 532);
 using TArincRecord = std::array<char, gev424::kRecordLength>;
 using TArincSections = std::vector<TArincRecord>;
 

@@ -320,3 +320,40 @@ TEST_F(ArincRecordsTest, ProcedureColumns) {
 }
 
 } // namespace
+
+namespace {
+
+// An airport without runways has no longest runway; a heliport carries its TLOF designator.
+TEST_F(ArincRecordsTest, AirportAndHeliportColumns) {
+    const int airport = id("INSERT INTO ad_hp (code_id, code_icao, border, geo_lat, geo_long, code_type) VALUES "
+                           "('UXAC', 'UXAC', 1, 550000, 370000, " + std::to_string(catalogId("CODE_TYPE_AD_HP", "AD")) +
+                           ") RETURNING id");
+    TArincObject group;
+    writer.WriteAirport(airport, group);
+    const std::string a(group.records[0], 132);
+    EXPECT_EQ(cols(a, 1, 13), "SZAVP UXACUXA");
+    EXPECT_EQ(cols(a, 28, 32), "   YU");
+    const int heliport = id("INSERT INTO ad_hp (code_id, code_icao, border, geo_lat, geo_long, code_type) VALUES "
+                            "('UXHB', 'UXHB', 1, 550000, 370000, " + std::to_string(catalogId("CODE_TYPE_AD_HP", "HP")) +
+                            ") RETURNING id");
+    exec("INSERT INTO tlof (adhp, txt_desig) VALUES (" + std::to_string(heliport) + ", 'H1')");
+    writer.WriteAirport(heliport, group);
+    const std::string h(group.records[0], 132);
+    EXPECT_EQ(cols(h, 1, 13), "SZAVH UXHBUXA");
+    EXPECT_EQ(cols(h, 28, 32), "   Y ");
+    EXPECT_EQ(cols(h, 86, 92), "H1    M");
+}
+
+// In region UK a procedure without transition altitude carries 3050 m.
+TEST_F(ArincRecordsTest, UkTransitionAltitude) {
+    exec("UPDATE \"GEO_BORDER\" SET world_region = 'UK' WHERE id = (SELECT border FROM ad_hp WHERE code_icao = 'UXAA')");
+    exec("UPDATE ad_hp SET val_transition_alt = NULL WHERE code_icao = 'UXAA'");
+    db::TPSQLQuery regions(&dm().DB);
+    LoadRegionCache(regions);
+    const auto sid = procedureRecords('D', adhp("UXAA"));
+    ASSERT_FALSE(sid.empty());
+    EXPECT_EQ(cols(sid[0], 11, 12), "UK");
+    EXPECT_EQ(cols(sid[0], 95, 99), "10000");
+}
+
+} // namespace
