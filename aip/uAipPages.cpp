@@ -5,6 +5,8 @@
 #include "DataSet.h"
 #include "DomainLoader.h"
 #include "FieldText.h"
+#include "uDataModule.h"
+#include "uSharedForms.h"
 
 #include <charconv>
 #include <filesystem>
@@ -147,6 +149,14 @@ bool TAirportAIP::FillSheet(db::TDataSet* dataset) {
     case 1: FillAddressesAndHours(page); break;
     case 2: FillServicesAndFacilities(page); break;
     case 3: FillApronsAndTaxiways(page); break;
+    case 4: FillObstacles(page); break;
+    case 5: FillMeteoAndRunways(page); break;
+    case 6: FillLights(page); break;
+    case 7:
+        FillControlZone(page);
+        FillAtsUnits(page);
+        FillNavaids(page);
+        break;
     default: break;
     }
     SetTemplateText(page);
@@ -154,10 +164,36 @@ bool TAirportAIP::FillSheet(db::TDataSet* dataset) {
 }
 
 void TAirportAIP::OpenSheetQuery(const std::string& sql, const TSheetParams& params) {
-    mWork2.Close();
-    mWork2.setSql(sql);
-    for (const auto& [name, value] : params) mWork2.ParamByName(name).setValue(value);
-    mWork2.Open();
+    OpenSheetQuery(mWork2, sql, params);
+}
+
+void TAirportAIP::OpenSheetQuery(db::TPSQLQuery& query, const std::string& sql, const TSheetParams& params) {
+    query.Close();
+    query.setSql(sql);
+    for (const auto& [name, value] : params) query.ParamByName(name).setValue(value);
+    query.Open();
+}
+
+void TAirportAIP::ShowCoordinates(db::TPSQLQuery& query) {
+    if (!DM) return;
+    db::TFieldGetTextEvent unused;
+    if (db::TField* longitude = query.FindField("geo_long")) longitude->Tag = 1;
+    for (const char* name : {"geo_lat", "geo_long"})
+        SwapGetText(query, name, unused, db::TFieldGetTextEvent(DM, &TDM::CoordGetText));
+}
+
+std::string TAirportAIP::CatalogName(db::TPSQLQuery& query, const std::string& column) {
+    return PlaceholderValue(query, ":" + column);
+}
+
+bool TAirportAIP::PutRowBeforeTemplate(std::string& page, const std::string& tag,
+                                       const std::vector<std::string>& cells) {
+    const int position = RemoveRowTemplate(tag, page);
+    if (position <= 0) return false;
+    std::vector<std::string> empty(cells.size(), " ");
+    empty.front() = tag;
+    InsertTableRow(page, InsertTableRow(page, position, cells), empty);
+    return true;
 }
 
 std::string TAirportAIP::JoinRows(const std::string& sql, const TSheetParams& params,
@@ -222,4 +258,8 @@ void TAirportAIP::FirstRowText(std::string& page, const std::string& tag, const 
 
 void TAirportAIP::MagVarChangeGetText(db::TField& sender, std::string& text, bool) {
     text = SignedFieldText(sender, " уменьшение", "0", " увеличение");
+}
+
+void TAirportAIP::BearingGetText(db::TField& sender, std::string& text, bool) {
+    text = sender.IsNull() ? std::string() : AngleText(1, sender.AsFloat());
 }

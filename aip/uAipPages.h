@@ -35,6 +35,8 @@ public:
     void FirstRowText(std::string& page, const std::string& tag, const std::string& sql, const TSheetParams& params);
 
     void MagVarChangeGetText(db::TField& sender, std::string& text, bool display);
+    // A bearing as 045°30'; empty for null.
+    void BearingGetText(db::TField& sender, std::string& text, bool display);
 
     std::uint8_t AirspaceTypeSheet7;       // the CTR
     std::vector<std::string> SplitList;
@@ -49,10 +51,32 @@ public:
     TZevuDomain ServiceTypes;              // CODE_TYPE_SER
 
 private:
+    // Opens a sheet statement with its parameters bound (work query 2 unless another is named).
     void OpenSheetQuery(const std::string& sql, const TSheetParams& params);
+    void OpenSheetQuery(db::TPSQLQuery& query, const std::string& sql, const TSheetParams& params);
+    // The data module's coordinate texts on the query's geo_lat and geo_long (longitude Tag 1).
+    static void ShowCoordinates(db::TPSQLQuery& query);
+    // The CATALOG name of the id in the named column of the query, as RTF text.
+    std::string CatalogName(db::TPSQLQuery& query, const std::string& column);
+    // Puts a row of the cells before the tag's row template and a new template holding only the
+    // tag after it, so that the next row finds it; false when the page has no such row.
+    static bool PutRowBeforeTemplate(std::string& page, const std::string& tag, const std::vector<std::string>& cells);
+
     void FillAddressesAndHours(std::string& page);
     void FillServicesAndFacilities(std::string& page);
     void FillApronsAndTaxiways(std::string& page);
+    void FillObstacles(std::string& page);
+    void AddObstacleRow(std::string& page, int& position);
+    void FillMeteoAndRunways(std::string& page);
+    std::vector<std::string> RunwayRow();
+    std::vector<std::string> SlopeRow();
+    std::vector<std::string> DeclaredDistancesRow();
+    void FillLights(std::string& page);
+    void FillLightSystems(std::string& page);
+    void FillControlZone(std::string& page);
+    void FillAtsUnits(std::string& page);
+    void FillNavaids(std::string& page);
+    std::vector<std::string> NavaidRow();
 
     int mAerodromeId = 0;
 };

@@ -1,23 +1,13 @@
 // AD 2 sheets 1 to 3: addresses and working hours, services and facilities, aprons and taxiways.
 #include "uAipPages.h"
 
+#include "AipSheetSql.h"
 #include "FieldText.h"
 
+using aip::idOrNone;
 using aip::ReplaceTag;
 using aip::RtfText;
-
-namespace {
-
-constexpr const char* kValid = "valid <> 'N'";
-
-std::string sheetSql(const std::string& columns, const std::string& table, const std::string& condition = {}) {
-    return "SELECT " + columns + " FROM " + table + " WHERE adhp = :id AND " + kValid + condition + " ORDER BY id";
-}
-
-// A CATALOG id as a parameter; null (no row matches it) for a code the list lacks.
-db::Variant idOrNone(int id) { return id < 0 ? db::Variant() : db::Variant(id); }
-
-} // namespace
+using aip::sheetSql;
 
 void TAirportAIP::FillAddressesAndHours(std::string& page) {
     const db::Variant id(mAerodromeId);

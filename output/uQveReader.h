@@ -97,9 +97,11 @@ public:
     bool ReadAirspace(int id, TAirspaceRec& space, TBaseMetric& outline);
     bool ReadAirspaceBorder(int id, const db::Variant& stateId, const db::Variant& borderType, TBaseMetric& outline);
 
+    // A code list loaded at binding (the AIP pages name their units, colours and intensities by it).
+    const TZevuDomain& List(TReaderList which) const { return mLists[which]; }
+
 protected:
     db::TPSQLQuery& Query(TReaderQuery which) { return mQueries[which]; }
-    const TZevuDomain& List(TReaderList which) const { return mLists[which]; }
 
 private:
     // Opens a query whose only parameter is :id.

@@ -1,92 +1,16 @@
 // The AD 2 generator on the demo database: placeholders of the aerodrome row, sheets 1 to 3 of
 // UXAA byte for byte against their goldens, the sheets' edge cases on changed data, and the pages
 // read back by a real RTF reader.
-#include "uAipPages.h"
-
-#include "Codec.h"
-#include "DemoDb.h"
+#include "AirportPagesFixture.h"
 #include "RtfReader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kTemplates = QORVELL_TEMPLATES;
-const std::string kGoldens = QORVELL_GOLDENS;
-
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-// A template of code page 1251 lines around one body line.
-std::string templateText(const std::string& descriptor, const std::string& body) {
-    std::string text = "{\\rtf1\\ansi\\ansicpg1251\r\n{\\fonttbl{\\f1 Arial;}}\r\n{\\v {\\test\\qvetag54_" + descriptor +
-                       "}}\r\n" + win::utf8ToCp1251(body) + "\r\n";
-    for (int i = 0; i < 6; ++i) text += "\\par\r\n";
-    return text + "}\r\n";
-}
-
-class AirportPagesTest : public dmtest::DemoDbTest {
-protected:
-    void SetUp() override {
-        DemoDbTest::SetUp();
-        if (IsSkipped()) return;
-        folder = fs::temp_directory_path() / ("aip-pages-" + dbName());
-        fs::remove_all(folder);
-        fs::create_directories(folder / "templates");
-        dm().OpenLookups("UX");
-        dm().I_ADHP.setFiltered(false);
-        dm().I_ADHP.Open();
-        ASSERT_TRUE(dm().I_ADHP.Locate("code_id", db::Variant("UXAA")));
-        aerodrome = sqlInt("SELECT id FROM ad_hp WHERE code_icao = 'UXAA'");
-        aip.SetDirectory(0, kTemplates);
-        aip.SetDatabase(&dm().DB);
-        aip.SetPublicationDate(db::encodeDate(2026, 3, 1));
-        aip.SetAuthorTexts("ЦАИ ЗОРЕВИИ", "ЗОРЕВИЯ", "ZOREVIA AIS", "ZOREVIA");
-    }
-    void TearDown() override {
-        if (!folder.empty()) fs::remove_all(folder);
-        DemoDbTest::TearDown();
-    }
-
-    // Makes one page as the output form does and returns its path.
-    fs::path makePage(const std::string& templateName, const std::string& resultFolder) {
-        fs::create_directories(folder / resultFolder);
-        aip.SetDirectory(1, (folder / resultFolder).string());
-        EXPECT_TRUE(aip.LoadTemplate(templateName)) << aip.LastError;
-        EXPECT_TRUE(aip.CheckPageTag(0)) << aip.LastError;
-        EXPECT_TRUE(aip.FillDocument(&dm().I_ADHP));
-        const std::string name = dbcore::trimmed(dm().I_ADHP.FieldByName("code_icao").AsString()) + "_AD2." +
-                                 std::to_string(aip.PageNumber % 10);
-        aip.SaveDocument(nullptr, name);
-        return folder / resultFolder / (name + ".rtf");
-    }
-    // The filled text of a page from a template with one body line (code page 1251 as UTF-8).
-    std::string filled(const std::string& descriptor, const std::string& body) {
-        aip.SetDirectory(0, (folder / "templates").string());
-        writeBytes(folder / "templates" / "t.rtf", templateText(descriptor, body));
-        EXPECT_TRUE(aip.LoadTemplate("t")) << aip.LastError;
-        EXPECT_TRUE(aip.CheckPageTag(0));
-        EXPECT_TRUE(aip.FillDocument(&dm().I_ADHP));
-        return win::cp1251ToUtf8(aip.TemplateLines.at(3));
-    }
-    std::string id() const { return std::to_string(aerodrome); }
-
-    fs::path folder;
-    int aerodrome = 0;
-    TAirportAIP aip;
-};
+using namespace aiptest;
 
 TEST_F(AirportPagesTest, PlaceholdersOfTheAerodromeRow) {
     exec("UPDATE ad_hp SET txt_descr_site = '[txt_name] {x}' WHERE id = " + id());
@@ -134,19 +58,29 @@ TEST_F(AirportPagesTest, SecondConnectionChangesNothing) {
     EXPECT_EQ(filled("R\\v   A22", "$FUEL"), "ТС-1");
 }
 
-TEST_F(AirportPagesTest, SheetsOfUxaaMatchTheirGoldens) {
+// The pages the goldens hold: every sheet and the whole document of UXAA, the table sheets of
+// UXAB (one runway, no obstacles, lights or navaids).
+struct GoldenPage { const char* aerodrome; const char* templateName; const char* language; };
+constexpr GoldenPage kGoldenPages[] = {
+    {"UXAA", "AD2_21_R", "R"}, {"UXAA", "AD2_22_R", "R"}, {"UXAA", "AD2_23_R", "R"}, {"UXAA", "AD2_99_R", "R"},
+    {"UXAA", "AD2_21_E", "E"}, {"UXAA", "AD2_22_E", "E"}, {"UXAA", "AD2_23_E", "E"}, {"UXAA", "AD2_99_E", "E"},
+    {"UXAA", "AD2_99_D", "D"},
+    {"UXAB", "AD2_24_R", "R"}, {"UXAB", "AD2_25_R", "R"}, {"UXAB", "AD2_26_R", "R"}, {"UXAB", "AD2_27_R", "R"},
+    {"UXAB", "AD2_24_E", "E"}, {"UXAB", "AD2_25_E", "E"}, {"UXAB", "AD2_26_E", "E"}, {"UXAB", "AD2_27_E", "E"},
+};
+
+TEST_F(AirportPagesTest, PagesMatchTheirGoldens) {
     const bool update = std::getenv("QORVELL_UPDATE_GOLDENS") != nullptr;
-    for (const char* language : {"R", "E"})
-        for (int sheet : {21, 22, 23}) {
-            const std::string name = "AD2_" + std::to_string(sheet) + "_" + language;
-            const fs::path page = makePage(name, language);
-            const fs::path golden = fs::path(kGoldens) / language / page.filename();
-            if (update) {
-                fs::create_directories(golden.parent_path());
-                fs::copy_file(page, golden, fs::copy_options::overwrite_existing);
-            }
-            EXPECT_EQ(readBytes(page), readBytes(golden)) << name << " against " << golden;
+    for (const auto& p : kGoldenPages) {
+        ASSERT_TRUE(dm().I_ADHP.Locate("code_id", db::Variant(p.aerodrome)));
+        const fs::path page = makePage(p.templateName, std::string(p.aerodrome) + p.language);
+        const fs::path golden = fs::path(kGoldens) / p.language / page.filename();
+        if (update) {
+            fs::create_directories(golden.parent_path());
+            fs::copy_file(page, golden, fs::copy_options::overwrite_existing);
         }
+        EXPECT_EQ(readBytes(page), readBytes(golden)) << p.templateName << " against " << golden;
+    }
     EXPECT_TRUE(seam.boxes().empty());
 }
 
@@ -214,9 +148,11 @@ TEST_F(AirportPagesTest, PagesReadBackByAnRtfReader) {
         fs::copy_file(page, copy);
         pages.push_back(copy.string());
     };
-    for (const char* language : {"R", "E"})
-        for (int sheet : {21, 22, 23})
-            keep(makePage("AD2_" + std::to_string(sheet) + "_" + language, language), language);
+    for (const auto& p : kGoldenPages) {
+        ASSERT_TRUE(dm().I_ADHP.Locate("code_id", db::Variant(p.aerodrome)));
+        keep(makePage(p.templateName, std::string(p.aerodrome) + p.language), p.language);
+    }
+    ASSERT_TRUE(dm().I_ADHP.Locate("code_id", db::Variant("UXAA")));
 
     exec("UPDATE twy SET txt_desig = 'a{b}c\\d Ж ő', txt_marking = 'x}', txt_descr_strength = 'PCN 40' WHERE adhp = " +
          id());
@@ -225,13 +161,18 @@ TEST_F(AirportPagesTest, PagesReadBackByAnRtfReader) {
     exec("UPDATE passenger_facility SET txt_rmk = 'line one\nline two' WHERE adhp = " + id());
     keep(makePage("AD2_23_R", "changed"), "changed");
     keep(makePage("AD2_22_R", "changed"), "changed");
+    // A control zone and an obstacle remark whose texts are RTF's own characters.
+    exec("UPDATE airspace SET adhp = " + id() + ", txt_name = 'Зона {A}' WHERE code_id = 'UXAA'");
+    exec("UPDATE obstacle SET txt_rmk = 'C:\\x' WHERE code_id = 'UX0001'");
+    keep(makePage("AD2_27_R", "changed"), "changed");
+    keep(makePage("AD2_24_R", "changed"), "changed");
 
     const aiptest::ReadBack read = aiptest::readPages(pages, (folder / "text").string());
     ASSERT_TRUE(read.ok) << read.error;
     for (const auto& [name, text] : read.texts) {
         SCOPED_TRACE(name);
-        const bool english = name[0] == 'E';
-        EXPECT_NE(text.find("UXAA AD 2."), std::string::npos);
+        const bool english = name[0] == 'E' || name[0] == 'D';   // the dual region ends in English
+        EXPECT_NE(text.find(name.find("UXAB") != std::string::npos ? "UXAB AD 2." : "UXAA AD 2."), std::string::npos);
         EXPECT_NE(text.find(english ? "ZOREVIA\t" : "ЗОРЕВИЯ\t"), std::string::npos);
         EXPECT_NE(text.find("AIRAC 03/26"), std::string::npos);
         EXPECT_EQ(text.find('$'), std::string::npos);   // every tag filled
@@ -244,6 +185,14 @@ TEST_F(AirportPagesTest, PagesReadBackByAnRtfReader) {
     EXPECT_NE(read.texts.at("EUXAA_AD2.1.rtf").find("UXAA – Zorevsk"), std::string::npos);
     EXPECT_NE(read.texts.at("RUXAA_AD2.2.rtf").find("Виды топлива: ТС-1"), std::string::npos);
     EXPECT_NE(read.texts.at("RUXAA_AD2.2.rtf").find("Составитель: ЦАИ ЗОРЕВИИ"), std::string::npos);
+    for (const char* page : {"RUXAA_AD2.rtf", "EUXAA_AD2.rtf", "DUXAA_AD2.rtf"}) {
+        SCOPED_TRACE(page);
+        const std::string& text = read.texts.at(page);
+        for (const char* value : {"RW09 Мачта связи", "LOC 08", "PCN 60/R/B/X/T", "118.100 MHz", "2800 x 45"})
+            EXPECT_NE(text.find(value), std::string::npos) << value;
+    }
+    EXPECT_NE(read.texts.at("changedUXAA_AD2.7.rtf").find("Зона {A}"), std::string::npos);
+    EXPECT_NE(read.texts.at("changedUXAA_AD2.4.rtf").find("C:\\x"), std::string::npos);
     const std::string& changed = read.texts.at("changedUXAA_AD2.3.rtf");
     EXPECT_NE(changed.find("a{b}c\\d Ж ő-23 м,Бетон,PCN 40;"), std::string::npos) << changed;
     EXPECT_NE(changed.find("\nB-18 м"), std::string::npos) << changed;
