@@ -43,6 +43,25 @@ bool containsText(const std::string& value, const QString& text) {
 
 char letterOf(LPARAM state) { return static_cast<char>(state & 0xFF); }
 
+// The form's pictures by the slots of CategoryImageIndex and AircraftImageIndex: a disc with the
+// letter of its slot (image 4, no access and light aircraft alike, a plain disc).
+void fillImages(ui::ImageList& images) {
+    static const char* letters[] = {"?", "R", "C", "F", "", "H", "T", "S", "A", "B", "P", "N", "D", "U", "E", "R"};
+    for (int i = 0; i < 16; ++i) {
+        QImage image(images.Width(), images.Height(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(i < 4 ? QColor(0x40, 0x80, 0xC0) : QColor(0x60, 0xA0, 0x60));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(image.rect().adjusted(0, 0, -1, -1));
+        painter.setPen(Qt::white);
+        painter.drawText(image.rect(), Qt::AlignCenter, letters[i]);
+        painter.end();
+        images.Add(image);
+    }
+}
+
 } // namespace
 
 int CategoryImageIndex(const std::string& access) {
@@ -74,6 +93,7 @@ TfrmCatalog::~TfrmCatalog() = default;
 // The layout's grids, navigators and handlers; the fleet dialog lives as long as the form.
 void TfrmCatalog::FormCreate() {
     mFleet = std::make_unique<TfrmAcftReg>(this);
+    fillImages(mImages);
     mUi->PageControl1->tabBar()->hide();
     const auto col = [](const char* field, const char* title) { return GridColumn(field, title); };
     dbctrls::TColumnEh typeIcon = col("id", "Тип");
@@ -207,6 +227,16 @@ void TfrmCatalog::bind() {
         region->setKeyField("id");
         region->setListField("txt_name");
     }
+    bindAll(DM->_acft_restr_org, {{mUi->_restr_border, "border"}, {mUi->_restr_police, "state_org"},
+                                  {mUi->_restr_wef, "data_wef"}, {mUi->_restr_til, "data_til"},
+                                  {mUi->_restr_action, "action"}, {mUi->_restr_usage, "usage"},
+                                  {mUi->_restr_rmk, "txt_rmk"}});
+    mUi->_restr_border->setListSource(&DM->_GEO_BORDER);
+    mUi->_restr_border->setKeyField("id");
+    mUi->_restr_border->setListField("txt_code");
+    mUi->_restr_police->setListSource(&DM->_restr_org_auth);
+    mUi->_restr_police->setKeyField("id");
+    mUi->_restr_police->setListField("txt_name");
     bindAll(DM->_I_CATALOG, {{mUi->_el_txt_code, "txt_code"}, {mUi->_el_txt_name, "txt_name"},
                              {mUi->_el_full_name, "full_name"}, {mUi->_el_access, "access"}});
     const std::pair<dbctrls::TDBGridEh*, db::TDataSource*> grids[] = {
@@ -244,17 +274,22 @@ int TfrmCatalog::ShowCatalog(int pageIndex) {
     mUi->_regExport->setVisible(pageIndex == 0);
     if (FJournal) FJournal->AttachUndoButtons(mUi->btnUndo, mUi->btnRedo);
     DM->res_ORG_AUTH.OnFilterRecord = db::TFilterRecordEvent(DM, &TDM::OrgauthFilterRecord);
+    if (pageIndex < 2) applyOrganisationFilter();
 
+    const auto closeDown = [this] {
+        if (FJournal) FJournal->UnregisterTables();
+        DM->res_ORG_AUTH.OnFilterRecord = nullptr;
+        SetCatalogDatasets(false);
+        DM->res_ORG_AUTH.setSortFieldNames({});
+    };
     int result = ui::mrCancel;
     try {
         result = ui::showModal(*this);
     } catch (...) {
-        result = ui::mrCancel;
+        closeDown();
+        throw;
     }
-    if (FJournal) FJournal->UnregisterTables();
-    DM->res_ORG_AUTH.OnFilterRecord = nullptr;
-    SetCatalogDatasets(false);
-    DM->res_ORG_AUTH.setSortFieldNames({});
+    closeDown();
     return result;
 }
 
@@ -377,8 +412,10 @@ void TfrmCatalog::openOrganisationPage(bool open) {
         SetDatasetMode(DM->O_ADHP, dmClose);
         return;
     }
-    fillColumn(*mUi->gridRestr, 4, "CODE_ACT_RESTRICTION");
-    fillColumn(*mUi->gridRestr, 5, "CODE_USAGE_LIMITATION");
+    fillCodeList(*mUi->_restr_action, "CODE_ACT_RESTRICTION");
+    fillCodeList(*mUi->_restr_usage, "CODE_USAGE_LIMITATION");
+    copyCodeList(*mUi->_restr_action, *mUi->gridRestr, 4);
+    copyCodeList(*mUi->_restr_usage, *mUi->gridRestr, 5);
     fillCodeList(*mUi->_org_code_type, "CODE_TYPE_ORG", &mOrganisationTypes);
     copyCodeList(*mUi->_org_code_type, *mUi->ORGLIST, 2);
     fillTypeFilter(*mUi->_orgFilterType, mOrganisationTypes);
@@ -410,10 +447,15 @@ void TfrmCatalog::openCategoryPage(bool open) {
         SetDatasetMode(DM->I_CATALOG, dmClose);
         DM->catalog_list.OnFilterRecord = nullptr;
         DM->catalog_list.setFiltered(false);
+        DM->I_CATALOG.OnFilterRecord = nullptr;
+        DM->I_CATALOG.setFiltered(false);
         return;
     }
     fillColumn(*mUi->gridCategory, 1, "CODE_LANG");
     DM->catalog_list.OnFilterRecord = db::TFilterRecordEvent(this, &TfrmCatalog::categoryFilterRecord);
+    mDomain.clear();
+    DM->I_CATALOG.OnFilterRecord = db::TFilterRecordEvent(this, &TfrmCatalog::elementFilterRecord);
+    DM->I_CATALOG.setFiltered(true);
     SetDatasetMode(DM->catalog_list, dmOpen);
     SetDatasetMode(DM->I_CATALOG, dmOpen);
     {
@@ -435,16 +477,12 @@ void TfrmCatalog::WMInputState(WPARAM code, LPARAM state) {
         mUi->btnAddrEdit->setEnabled(state != 0);
         mUi->btnAddrDel->setEnabled(state != 0);
         break;
-    case kCategoryChosen: {
-        const std::string domain = DM->catalog_list.IsEmpty() ? std::string()
-                                                              : DM->catalog_list.FieldByName("txt_code").AsTrimmed();
-        std::string quoted;
-        for (char c : domain) quoted += c == '\'' ? std::string("''") : std::string(1, c);
-        DM->I_CATALOG.setFilter("domain = '" + quoted + "'");
+    case kCategoryChosen:
+        mDomain = DM->catalog_list.IsEmpty() ? std::string() : DM->catalog_list.FieldByName("txt_code").AsTrimmed();
+        DM->I_CATALOG.setFiltered(false);
         DM->I_CATALOG.setFiltered(true);
         applyCategoryAccess(letterOf(state));
         break;
-    }
     case kElementMoved:
         mUi->navElEdit->setEnabled((mAccess == 'C' || mAccess == 'F') && letterOf(state) != 'R');
         break;
@@ -479,6 +517,11 @@ void TfrmCatalog::categoryFilterRecord(db::TDataSet& ds, bool& accept) {
     accept = text.isEmpty() || containsText(ds.FieldByName("txt_name").AsTrimmed(), text);
 }
 
+// The valid elements of the chosen category.
+void TfrmCatalog::elementFilterRecord(db::TDataSet& ds, bool& accept) {
+    accept = ds.FieldByName("valid").AsTrimmed() != "N" && ds.FieldByName("domain").AsTrimmed() == mDomain;
+}
+
 void TfrmCatalog::_OnCatalogFilter() {
     runGuarded([this] {
         switch (page()) {
@@ -486,18 +529,7 @@ void TfrmCatalog::_OnCatalogFilter() {
             DM->I_AIRCRAFT.setFiltered(false);
             DM->I_AIRCRAFT.setFiltered(true);
             break;
-        case 1: {
-            TOrgAuthFilter& f = DM->OrgAuthFilter;
-            f = TOrgAuthFilter();
-            const std::string text = mUi->_orgFilterText->text().trimmed().toStdString();
-            (mUi->_orgFilterBy->currentIndex() == 1 ? f.Code : f.Name) = text;
-            if (mUi->_orgFilterType->currentIndex() > 0) f.Type = mUi->_orgFilterType->currentData().toInt();
-            const db::Variant region = mUi->_sRegOrg->KeyValue();
-            if (!region.isNull()) f.State = static_cast<std::int32_t>(region.toInt64());
-            DM->res_ORG_AUTH.setFiltered(false);
-            DM->res_ORG_AUTH.setFiltered(true);
-            break;
-        }
+        case 1: applyOrganisationFilter(); break;
         case 2:
             DM->catalog_list.setFiltered(false);
             DM->catalog_list.setFiltered(true);
@@ -505,6 +537,22 @@ void TfrmCatalog::_OnCatalogFilter() {
         default: break;
         }
     });
+}
+
+// The organisation filter of the data module from the filter controls (page 1), or none (page 0,
+// where the list is that of the manufacturers).
+void TfrmCatalog::applyOrganisationFilter() {
+    TOrgAuthFilter& f = DM->OrgAuthFilter;
+    f = TOrgAuthFilter();
+    if (page() == 1) {
+        const std::string text = mUi->_orgFilterText->text().trimmed().toStdString();
+        (mUi->_orgFilterBy->currentIndex() == 1 ? f.Code : f.Name) = text;
+        if (mUi->_orgFilterType->currentIndex() > 0) f.Type = mUi->_orgFilterType->currentData().toInt();
+        const db::Variant region = mUi->_sRegOrg->KeyValue();
+        if (!region.isNull()) f.State = static_cast<std::int32_t>(region.toInt64());
+    }
+    DM->res_ORG_AUTH.setFiltered(false);
+    DM->res_ORG_AUTH.setFiltered(true);
 }
 
 void TfrmCatalog::_addAddrClick(int button) {
@@ -584,7 +632,7 @@ void TfrmCatalog::_CatalogDrawColumnCell(const dbctrls::TDBGridEh& grid, QPainte
     } else {
         image = AircraftImageIndex(DomainCode(DM->I_AIRCRAFT.FieldByName("code_type").Value(), mAircraftTypes));
     }
-    if (image) painter.drawImage(cell.left() + 2, cell.top() + 1, DM->PointList.Draw(*image));
+    if (image) painter.drawImage(cell.left() + 2, cell.top() + 1, mImages.Draw(*image));
 }
 
 void TfrmCatalog::Button3Click() {

@@ -3,6 +3,7 @@
 // officials, addresses, restrictions and fleet, and the code lists operators may edit; one page
 // shown at a time. The aircraft page also imports and exports the aircraft registration file.
 
+#include "ImageList.h"
 #include "InputStateDialog.h"
 #include "uQveUtils.h"
 
@@ -33,9 +34,6 @@ public:
     void SetCatalogDatasets(bool open);
     void WMInputState(WPARAM code, LPARAM state) override;
 
-    TfrmAcftReg& FleetDialog() const { return *mFleet; }
-    char CategoryAccess() const { return mAccess; }
-
 public slots:
     void _OnCatalogFilter();
     void _addAddrClick(int button);
@@ -62,7 +60,9 @@ private:
     void copyCodeList(const dbctrls::TDBComboBoxEh& from, dbctrls::TDBComboBoxEh& to);
     void copyCodeList(const dbctrls::TDBComboBoxEh& from, dbctrls::TDBGridEh& grid, int column);
     void fillTypeFilter(QWidget& box, const TZevuDomain& types);
+    void applyOrganisationFilter();
     void aircraftFilterRecord(db::TDataSet& dataSet, bool& accept);
+    void elementFilterRecord(db::TDataSet& dataSet, bool& accept);
     void categoryFilterRecord(db::TDataSet& dataSet, bool& accept);
     void applyCategoryAccess(char access);
     int page() const;
@@ -71,7 +71,9 @@ private:
     std::unique_ptr<TfrmAcftReg> mFleet;
     db::TDataSource* mSavedAddressMaster = nullptr;
     char mAccess = ' ';
+    std::string mDomain;   // txt_code of the chosen category
     TZevuDomain mAircraftTypes;
     TZevuDomain mOrganisationTypes;
+    ui::ImageList mImages{16, 16};
     bool mBound = false;
 };

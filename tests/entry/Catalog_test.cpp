@@ -45,7 +45,7 @@ TEST_F(CatalogTest, AccessLettersEnableTheElementEditors) {
         char letter;
         bool code, names, insertDelete, edit;
     } cases[] = {{'R', false, false, false, false}, {'C', false, true, false, true}, {'F', true, true, true, true}};
-    show(2, [&](QDialog& form) {
+    show(2, [&](QDialog& form) -> int {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.letter);
             mForm->WMInputState(50, c.letter);
@@ -63,11 +63,23 @@ TEST_F(CatalogTest, AccessLettersEnableTheElementEditors) {
     });
 }
 
+TEST_F(CatalogTest, AChosenCategoryListsItsElements) {
+    show(2, [&](QDialog& form) -> int {
+        EXPECT_TRUE(dm().catalog_list.Locate("txt_code", db::Variant("CODE_ACFT_TURBULANCE"), db::loPartialKey));
+        EXPECT_EQ(dm().I_CATALOG.RecordCount(),
+                  sqlInt("SELECT count(*) FROM \"CATALOG\" WHERE trim(domain) = 'CODE_ACFT_TURBULANCE' AND valid <> 'N'"));
+        EXPECT_GT(dm().I_CATALOG.RecordCount(), 0);
+        ui::setControlText(form, "_catFilter", "turbul");
+        EXPECT_EQ(valuesOf(dm().catalog_list, "txt_code"), (std::set<std::string>{"CODE_ACFT_TURBULANCE"}));
+        return closeWith(form, "btnExit");
+    });
+}
+
 TEST_F(CatalogTest, ANewElementAfterASecondOpenLookupsTakesTheNextId) {
     connect();
     dm().OpenLookups("UX");
     const int next = sqlInt("SELECT COALESCE(MAX(id)+1, 0) FROM \"CATALOG\" WHERE id<9000 AND valid<>'N'");
-    show(2, [&](QDialog& form) {
+    show(2, [&](QDialog& form) -> int {
         dm().I_CATALOG.Insert();
         EXPECT_EQ(dm().I_CATALOG.FieldByName("id").AsInteger(), next);
         EXPECT_EQ(dm().CatalogNextId, next + 1);
@@ -79,7 +91,7 @@ TEST_F(CatalogTest, ANewElementAfterASecondOpenLookupsTakesTheNextId) {
 TEST_F(CatalogTest, OrganisationNamesStartWithTheFilterAndClosingGivesBackWhatPageOneTook) {
     db::TDataSource* addressMaster = dm().ADDRESS.MasterSource();
     const std::string atsSql = dm().ATS_ORG_AUTH.SQL();
-    show(1, [&](QDialog& form) {
+    show(1, [&](QDialog& form) -> int {
         ui::setControlText(form, "_orgFilterText", "Центр");
         EXPECT_EQ(valuesOf(dm().res_ORG_AUTH, "txt_name"), (std::set<std::string>{"Центр УВД Зоревск"}));
         ui::setControlText(form, "_orgFilterText", "Зоревск");   // only contained: not shown
@@ -94,9 +106,9 @@ TEST_F(CatalogTest, OrganisationNamesStartWithTheFilterAndClosingGivesBackWhatPa
 TEST_F(CatalogTest, UnitDialogInsertsOnAnOrganisationWithoutUnitsAndCancelLeavesNoRow) {
     exec("INSERT INTO org_auth (txt_name, code_id) VALUES ('Без подразделений', 'NOUNIT')");
     const int before = sqlInt("SELECT count(*) FROM unit");
-    show(1, [&](QDialog& form) {
-        ASSERT_TRUE(dm().res_ORG_AUTH.Locate("code_id", db::Variant("NOUNIT")));
-        ASSERT_TRUE(dm().res_UNIT.IsEmpty());
+    show(1, [&](QDialog& form) -> int {
+        EXPECT_TRUE(dm().res_ORG_AUTH.Locate("code_id", db::Variant("NOUNIT")));
+        EXPECT_TRUE(dm().res_UNIT.IsEmpty());
         seam.onModal("TfrmUnit", [&](QDialog& unit) {
             EXPECT_EQ(dm().res_UNIT.State(), db::dsInsert);
             EXPECT_FALSE(control<QPushButton>(unit, "btnSave").isEnabled());
@@ -118,8 +130,8 @@ TEST_F(CatalogTest, FleetDialogFiltersStoresAndKeepsAnEditedRowsPeriod) {
     exec("INSERT INTO aircraft (code_icao, model_name) VALUES ('B737', 'Boeing 737')");
     exec("INSERT INTO aircraft_register (acft, border, register_nr, register_data) VALUES (" + std::to_string(acft) +
          ", 1, 'RA-1', '2020-01-01'), ((SELECT id FROM aircraft WHERE code_icao = 'B737'), 1, 'RA-2', '2020-01-01')");
-    show(1, [&](QDialog& form) {
-        ASSERT_TRUE(dm().res_ORG_AUTH.Locate("code_id", db::Variant("ZORAOA")));
+    show(1, [&](QDialog& form) -> int {
+        EXPECT_TRUE(dm().res_ORG_AUTH.Locate("code_id", db::Variant("ZORAOA")));
         seam.onModal("TfrmAcftReg", [&](QDialog& dialog) {
             ui::setControlText(dialog, "_fltType", "A3");
             EXPECT_EQ(valuesOf(dm().r_acft_reg, "register_nr"), (std::set<std::string>{"RA-1"}));
