@@ -315,8 +315,13 @@ void TfrmCatalog::fillColumn(dbctrls::TDBGridEh& grid, int column, const char* d
     TZevuDomain list;
     std::vector<std::string> names, ids;
     DomainToStrings(DM->FQuery, domain, list, "", names, ids);
-    grid.column(column).PickList = names;
-    grid.column(column).KeyList = ids;
+    setColumnList(grid, column, std::move(names), std::move(ids));
+}
+
+void TfrmCatalog::setColumnList(dbctrls::TDBGridEh& grid, int column, std::vector<std::string> names,
+                                std::vector<std::string> ids) {
+    grid.column(column).PickList = std::move(names);
+    grid.column(column).KeyList = std::move(ids);
     grid.columnsChanged();
 }
 
@@ -330,9 +335,7 @@ void TfrmCatalog::copyCodeList(const dbctrls::TDBComboBoxEh& from, dbctrls::TDBC
 void TfrmCatalog::copyCodeList(const dbctrls::TDBComboBoxEh& from, dbctrls::TDBGridEh& grid, int column) {
     std::vector<std::string> names;
     for (int i = 0; i < from.count(); ++i) names.push_back(from.itemText(i).toStdString());
-    grid.column(column).PickList = names;
-    grid.column(column).KeyList = from.KeyItems();
-    grid.columnsChanged();
+    setColumnList(grid, column, std::move(names), from.KeyItems());
 }
 
 void TfrmCatalog::fillTypeFilter(QWidget& widget, const TZevuDomain& types) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Ui { class TfrmCatalog; }
 namespace db { class TDataSet; class TDataSource; }
@@ -57,6 +58,8 @@ private:
     void openCategoryPage(bool open);
     void fillCodeList(dbctrls::TDBComboBoxEh& box, const char* domain, TZevuDomain* keep = nullptr);
     void fillColumn(dbctrls::TDBGridEh& grid, int column, const char* domain);
+    static void setColumnList(dbctrls::TDBGridEh& grid, int column, std::vector<std::string> names,
+                              std::vector<std::string> ids);
     void copyCodeList(const dbctrls::TDBComboBoxEh& from, dbctrls::TDBComboBoxEh& to);
     void copyCodeList(const dbctrls::TDBComboBoxEh& from, dbctrls::TDBGridEh& grid, int column);
     void fillTypeFilter(QWidget& box, const TZevuDomain& types);
