@@ -18,6 +18,7 @@
 #include "uControlDlg.h"
 #include "uConnect.h"
 #include "uDataModule.h"
+#include "uInputForm.h"
 #include "uSetupForm.h"
 #include "uSharedForms.h"
 #include "uTransJournal.h"
@@ -48,13 +49,6 @@ public:
     using QWidget::QWidget;
     void ExportToArinc() {}
     void ImportFromArinc() {}
-};
-
-class TfrmInput : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-    void OpenInputPage(TTaskContext*, int) {}
 };
 
 class TfrmInputAdRoute : public QDialog {
