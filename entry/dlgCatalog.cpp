@@ -559,7 +559,7 @@ void TfrmCatalog::applyOrganisationFilter() {
 }
 
 void TfrmCatalog::_addAddrClick(int button) {
-    if (DM->res_ORG_AUTH.IsEmpty()) return;
+    if (!frmAddr || DM->res_ORG_AUTH.IsEmpty()) return;
     const long long owner = DM->res_ORG_AUTH.FieldByName("id").AsInteger();
     switch (button) {
     case 0: frmAddr->EditAddress(owner, TfrmAddress::amAdd); break;

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 class CatalogTest : public entrytest::EntryDbTest {
@@ -161,6 +164,29 @@ TEST_F(CatalogTest, FleetDialogFiltersStoresAndKeepsAnEditedRowsPeriod) {
     });
     EXPECT_EQ(sql("SELECT count(*) || '|' || min(data_wef) || '|' || min(data_til) || '|' || min(txt_rmk) FROM aircraft_org"),
               "1|2021-03-04|2999-12-31|аренда");
+}
+
+TEST_F(CatalogTest, ExportAddsTxtToAnotherExtensionAndAnUnreadableImportStoresNothing) {
+    const int acft = sqlInt("SELECT id FROM aircraft WHERE code_icao = 'A320'");
+    exec("INSERT INTO aircraft_register (acft, border, register_nr) VALUES (" + std::to_string(acft) + ", 1, 'RA-1')");
+    const std::string base = testing::TempDir() + "/list.TXT";
+    std::filesystem::remove(base + ".txt");
+    show(0, [&](QDialog& form) -> int {
+        seam.answerNext(ui::Answer::Yes);
+        seam.answerFileDialog(base);
+        ui::clickControl(form, "_regExport");
+        seam.answerNext(ui::Answer::Yes);
+        seam.answerFileDialog(testing::TempDir() + "/no-such-dir/none.txt");
+        ui::clickControl(form, "_regImport");
+        return closeWith(form, "btnExit");
+    });
+    std::ifstream in(base + ".txt", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes, "ZV;RA-1;A320;01.01.2000\r\n");
+    ASSERT_EQ(seam.boxes().size(), 4u);
+    EXPECT_EQ(seam.boxes()[1].box.text, "Экспортировано записей - 1");
+    EXPECT_EQ(seam.boxes()[3].box.icon, ui::Icon::Error);
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM aircraft_register"), 1);
 }
 
 } // namespace
