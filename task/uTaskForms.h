@@ -7,9 +7,11 @@
 #include "dlgAddService.h"
 #include "dlgAddTimeSheet.h"
 #include "dlgAddress.h"
+#include "dlgCatalog.h"
 #include "dlgRegion.h"
 #include "dlgSelectAirport.h"
 #include "dlgSelectPoint.h"
+#include "dlgUnit.h"
 #include "gevhost.h"
 #include "uAdminPanel.h"
 #include "uArincForm.h"
@@ -42,12 +44,6 @@ private:
     GevMapHandle mMap = nullptr;
 };
 
-class TfrmUnit : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-};
-
 class TfrmInputAdRoute : public QDialog {
     Q_OBJECT
 public:
@@ -61,13 +57,6 @@ public:
     using QDialog::QDialog;
     void OpenAdhpPage(int, int) {}
     int ShowAdhpModal(int) { return 0; }
-};
-
-class TfrmCatalog : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-    int ShowCatalog(int) { return 0; }
 };
 
 class TfrmOutput : public TMapHoldingForm {

@@ -2,7 +2,7 @@
 // the same statements (the point's aerodrome, then its row by section) and reads every column, in
 // one run. Run by hand against a database made from the schema (PGHOST, PGPORT, PGUSER,
 // PGDATABASE as for psql, e.g. one made by scripts/db create NAME --demo):
-//   build/bench/arinc_bench --benchmark_repetitions=5
+//   build/bench/arinc_writer_bench --benchmark_repetitions=5
 // The "ratio" counter is writer time over baseline time; the target is at most 2.
 #include "GeneratedPoints.h"
 #include "RatioBench.h"
