@@ -16,6 +16,7 @@
 #include "uControlDlg.h"
 #include "uConnect.h"
 #include "uDataModule.h"
+#include "uInputAirport.h"
 #include "uSetupForm.h"
 #include "uSharedForms.h"
 #include "uTransJournal.h"
@@ -66,14 +67,6 @@ class TfrmInputAdRoute : public QDialog {
 public:
     using QDialog::QDialog;
     int OpenProcedureEditor(int) { return 0; }
-};
-
-class TfrmInputAdHp : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-    void OpenAdhpPage(int, int) {}
-    int ShowAdhpModal(int) { return 0; }
 };
 
 class TfrmCatalog : public QDialog {
