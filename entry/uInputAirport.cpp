@@ -131,7 +131,7 @@ TfrmInputAdHp::TfrmInputAdHp(QWidget* parent) : TInputStateDialog(parent), mUi(s
 
 TfrmInputAdHp::~TfrmInputAdHp() {
     // The controls are bound to the data module's sources; they let go before the module does.
-    for (auto* c : findChildren<dbctrls::TDBLookupComboboxEh*>()) c->setListSource(nullptr);
+    for (dbctrls::TDBLookupComboboxEh* lookup : mLookups) lookup->setListSource(nullptr);
 }
 
 QTabWidget* TfrmInputAdHp::tabs(const char* name) const { return findChild<QTabWidget*>(name); }
@@ -244,6 +244,8 @@ void TfrmInputAdHp::buildPages() {
                 }
                 case 'c': {
                     auto* c = new dbctrls::TDBComboBoxEh;
+                    std::string list(spec.List);
+                    mCombos.emplace_back(c, list.empty() ? AdhpColumnDomain(spec.Field) : list);
                     editor = c, control = c;
                     break;
                 }
@@ -254,6 +256,7 @@ void TfrmInputAdHp::buildPages() {
                     k->setKeyField("id");
                     k->setListField(list.substr(colon + 1));
                     k->setListSource(listSource(list.substr(0, colon)));
+                    mLookups.push_back(k);
                     editor = k, control = k;
                     break;
                 }
@@ -265,14 +268,13 @@ void TfrmInputAdHp::buildPages() {
                 case 'x': {
                     auto* x = new dbctrls::TDBCheckBoxEh;
                     x->setText(QString::fromUtf8(spec.Caption));
+                    mCheckBoxes.push_back(x);
                     editor = x, control = x;
                     break;
                 }
                 default: continue;
                 }
                 editor->setObjectName(QString::fromStdString(AdhpEditorName(panel, spec)));
-                editor->setProperty("adhpList", QString::fromUtf8(*spec.List ? spec.List : ""));
-                editor->setProperty("adhpField", QString::fromUtf8(spec.Field));
                 control->setDataField(spec.Field);
                 if (DM) control->setDataSource(&(DM->*panel.Source));
                 if (spec.Kind == 'g')
@@ -290,7 +292,8 @@ void TfrmInputAdHp::buildPages() {
         }
         host->layout()->addWidget(box);
     }
-    if (auto* reg = findChild<dbctrls::TDBLookupComboboxEh*>("_snstatReg")) {
+    // (The data-aware controls have no meta-object of their own: they are found by name as QWidgets.)
+    if (auto* reg = dynamic_cast<dbctrls::TDBLookupComboboxEh*>(findChild<QWidget*>("_snstatReg"))) {
         reg->setDropDownVisible(false);
         reg->Buttons().add(dbctrls::EditButtonStyle::Ellipsis, [this] { runGuarded([this] { _snstatRegEditButtons0Click(); }); });
     }
@@ -330,12 +333,10 @@ void TfrmInputAdHp::bindFrame() {
     mUi->vADHP->ReadOnly = true;
     mUi->vADHP->OnDblClick = [this] { runGuarded([this] { ShowRowHistory(*mUi->vADHP); }); };
     mUi->vADHP->OnGetCellParams = [this](dbctrls::CellParams& cell) { DrawModeRow(*mUi->vADHP, cell); };
-    if (auto* g = findChild<dbctrls::TDBGridEh*>("grRWYDIR"))
+    if (auto* g = dynamic_cast<dbctrls::TDBGridEh*>(findChild<QWidget*>("grRWYDIR")))
         g->OnGetCellParams = [this](dbctrls::CellParams& cell) { grRWYDIRGetCellParams(cell); };
     if (DM) {
         mUi->vADHP->setDataSource(&DM->_I_ADHP);
-        mSpecNavFilter = {this, &TfrmInputAdHp::specNavFilterRecord};
-        DM->specnav_sys.OnFilterRecord = mSpecNavFilter;
     }
 }
 
@@ -349,6 +350,7 @@ void TfrmInputAdHp::OpenAdhpPage(int page, int modal) {
     for (QMenu* menu : {DM->_WordSideLat(), DM->_WordSideLng()})
         if (menu) for (QAction* item : menu->actions()) item->setChecked(false);
     DM->NoticeWindow = handle();
+    DM->specnav_sys.OnFilterRecord = {this, &TfrmInputAdHp::specNavFilterRecord};
 
     mUi->_PC->setCurrentIndex(page);
     BindAdhpLookups();
@@ -555,9 +557,7 @@ void TfrmInputAdHp::BindAdhpLookups() {
     LoadDomain(DM->FQuery, "CODE_CLASS_NDB", ndbClasses, true);
     mLocatorClass = DomainId("L", ndbClasses);
     const int yes = DomainId("Y", mYesNo), no = DomainId("N", mYesNo);
-    for (auto* combo : findChildren<dbctrls::TDBComboBoxEh*>()) {
-        std::string list = combo->property("adhpList").toString().toStdString();
-        if (list.empty()) list = AdhpColumnDomain(combo->property("adhpField").toString().toStdString());
+    for (const auto& [combo, list] : mCombos) {
         if (list.empty()) continue;
         const auto& [names, ids] = domainStrings(list);
         combo->setKeyItems(ids);
@@ -566,7 +566,7 @@ void TfrmInputAdHp::BindAdhpLookups() {
     domainStrings("CODE_METEO_APPROACH");
     TZevuDomain useBack;
     LoadDomain(DM->FQuery, "CODE_TYPE_USE_BACK_ILS", useBack, true);
-    for (auto* box : findChildren<dbctrls::TDBCheckBoxEh*>()) {
+    for (dbctrls::TDBCheckBoxEh* box : mCheckBoxes) {
         const bool ils = box->objectName() == "_ilsuseback";
         box->ValueChecked = db::Variant(std::int32_t(ils ? DomainId("Y", useBack) : yes));
         box->ValueUnchecked = db::Variant(std::int32_t(ils ? DomainId("N", useBack) : no));
@@ -738,11 +738,11 @@ void TfrmInputAdHp::OnNavigatorClick(dbctrls::TDBNavigator& navigator) {
 }
 
 void TfrmInputAdHp::OnAddrClick(int tag) {
-    if (!DM || !frmAddr) return;
+    if (!DM) return;
     db::TDataSource* master = DM->ADDRESS.MasterSource();
     db::TDataSet* owner = master ? master->DataSet() : nullptr;
     if (tag == 0 || tag == 1) {
-        if (!owner || !owner->Active() || owner->IsEmpty()) return;
+        if (!frmAddr || !owner || !owner->Active() || owner->IsEmpty()) return;
         if (tag == 1 && DM->ADDRESS.IsEmpty()) return;
         frmAddr->EditAddress(owner->FieldByName("id").AsLargeInt(), tag == 0 ? TfrmAddress::amAdd : TfrmAddress::amEdit);
         return;
@@ -780,7 +780,7 @@ void TfrmInputAdHp::OnHelpClick() {
 
 void TfrmInputAdHp::grRWYDIRGetCellParams(dbctrls::CellParams& cell) {
     if (!DM || !DM->rwy_dir.Active() || mYesNo.empty()) return;
-    auto* grid = findChild<dbctrls::TDBGridEh*>("grRWYDIR");
+    auto* grid = dynamic_cast<dbctrls::TDBGridEh*>(findChild<QWidget*>("grRWYDIR"));
     if (!grid || &cell.column != &grid->Columns().front()) return;
     const db::TField& offset = DM->rwy_dir.FieldByName("is_offset");
     if (!offset.IsNull() && offset.AsInteger() == DomainId("Y", mYesNo)) cell.background = QColor::fromRgb(kDisplacedThreshold);

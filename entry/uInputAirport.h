@@ -19,7 +19,7 @@ class QAbstractButton;
 class QCloseEvent;
 class QTabWidget;
 namespace Ui { class TfrmInputAdHp; }
-namespace dbctrls { class TDBGridEh; class TDBNavigator; struct CellParams; }
+namespace dbctrls { class TDBCheckBoxEh; class TDBComboBoxEh; class TDBGridEh; class TDBLookupComboboxEh; class TDBNavigator; struct CellParams; }
 
 // The pages of the form, in their order.
 enum TAdhpPage : int { apInfra = 0, apNavaids, apLighting, apObstacles, apMinima, apSpecNav, kAdhpPageCount };
@@ -103,5 +103,8 @@ private:
     TZevuDomain mYesNo;
     std::map<std::string, std::pair<std::vector<std::string>, std::vector<std::string>>> mDomains;
     std::int32_t mLocatorClass = -1, mDaHId = -1, mRvrId = -1;
-    db::TFilterRecordEvent mSpecNavFilter;
+    // The editors the code lists fill, with their lists, and the lookups bound to the module's sources.
+    std::vector<std::pair<dbctrls::TDBComboBoxEh*, std::string>> mCombos;
+    std::vector<dbctrls::TDBCheckBoxEh*> mCheckBoxes;
+    std::vector<dbctrls::TDBLookupComboboxEh*> mLookups;
 };
