@@ -8,7 +8,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -185,3 +187,47 @@ void DrawOpsImage(const dbctrls::TDBGridEh& grid, QPainter& painter, const ui::I
                                      type ? DomainCode(type->Value(), typeList) : std::string(), firstIndex);
     if (index) painter.drawImage(cell.left() + 2, cell.top(), images.Draw(*index));
 }
+
+namespace {
+
+// The route segment codes a search with code -1 accepts: one-way, two-way, "MR" routes.
+constexpr std::array<long, 3> kRouteSegmentCodes = {3000200, 3000100, 3000500};
+constexpr std::int32_t kDbIdSemantic = 32900;
+
+struct MapObjectFree {
+    void operator()(void* object) const noexcept { mapFreeObject(object); }
+};
+
+} // namespace
+
+void ForEachObjectWithDbId(HMAP map, HSITE site, HSELECT select, int id, int local,
+                           const std::function<bool(HOBJ)>& visit) {
+    if (id <= 0) return;
+    const std::unique_ptr<void, MapObjectFree> cursor(mapCreateSiteObject(map, site, kMetricDouble2D, 0));
+    mapClearSelectContext(select);
+    mapSelectLocal(select, -1, 0);
+    mapSelectLocal(select, local, 1);
+    mapSelectSemanticAppend(select, kCondEqual, kDbIdSemantic, std::to_string(id).c_str());
+    mapSelectMeasureLink(select, kLinkAnd);
+    for (long found = mapSeekSiteSelectObject(map, site, cursor.get(), select, kSeekFirst); found > 0;
+         found = mapSeekSiteSelectObject(map, site, cursor.get(), select, kSeekNext))
+        if (!visit(cursor.get())) break;
+    mapClearSelectContext(select);
+}
+
+long FindObjectByDbId(HMAP map, HSITE site, HSELECT select, int id, int code, int local) {
+    long key = 0;
+    ForEachObjectWithDbId(map, site, select, id, local, [&](HOBJ object) {
+        const long excode = mapObjectExcode(object);
+        const bool accepted = code == -1 ? std::find(kRouteSegmentCodes.begin(), kRouteSegmentCodes.end(), excode) !=
+                                               kRouteSegmentCodes.end()
+                                         : excode == code;
+        if (accepted) key = mapObjectKey(object);
+        return key <= 0;
+    });
+    return key;
+}
+
+void FreeRunways(TRunways& runways) { runways.clear(); }
+
+void FreeInfraStruct(TAirportInfraStruct& infra) { infra = TAirportInfraStruct{}; }

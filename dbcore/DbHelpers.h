@@ -3,6 +3,8 @@
 // refreshed and closed, switching a table's row triggers around bulk changes, the next value of
 // a sequence, and the cell painting of aerodrome lists and of planned rows.
 
+#include "AerodromeRecords.h"
+#include "gevcore.h"
 #include "uQveUtils.h"
 
 #include <QColor>
@@ -52,6 +54,15 @@ void RunInTransaction(db::TPSQLDatabase& database, const std::function<void()>& 
 // The next value of the sequence (its name bound, never spliced); 0 when no row comes back.
 std::int64_t NextSequenceValue(db::TPSQLQuery& query, const std::string& sequence);
 
+// Walks the objects of the site's local that carry the database id in semantic 32900 (the seek
+// order of the library), handing each to `visit` in a cursor of its own until `visit` answers
+// false; leaves the select context cleared. Nothing is sought for an id of 0 or less.
+void ForEachObjectWithDbId(HMAP map, HSITE site, HSELECT select, int id, int local,
+                           const std::function<bool(HOBJ)>& visit);
+// The key of the first object of the local carrying the id whose object code is `code`, or, for a
+// code of -1, one of the route segment codes 3000200, 3000100 and 3000500; 0 when none.
+long FindObjectByDbId(HMAP map, HSITE site, HSELECT select, int id, int code, int local);
+
 // Planned rows (mode 'C') of a grid's dataset: pale yellow, orange when selected.
 inline const QColor kPlannedRowColor{0xFF, 0xFF, 0xBB};
 inline const QColor kPlannedSelectedColor{0xFF, 0x80, 0x00};
@@ -64,3 +75,8 @@ std::optional<int> OpsImageIndex(const std::string& useCode, const std::string& 
 // For OnDrawColumnCell: draws the use image of the row at the cell's left edge + 2.
 void DrawOpsImage(const dbctrls::TDBGridEh& grid, QPainter& painter, const ui::ImageList& images, const QRect& cell,
                   const TZevuDomain& useList, const TZevuDomain& typeList, int firstIndex);
+
+// Empty the runway list and every runway's sections, centre line and directions; the
+// infrastructure record's arrays and the arrays inside their elements, and its aerodrome id.
+void FreeRunways(TRunways& runways);
+void FreeInfraStruct(TAirportInfraStruct& infra);

@@ -206,15 +206,16 @@ void TfrmConnect::writeSettings(win::IniFile& ini) {
     ini.WriteInteger(kSection, kKeyPort, DM->DB.Port());
     ini.WriteString(kSection, kKeyDatabase, DM->DB.DatabaseName());
     ini.WriteString(kSection, kKeyUserName, DM->DB.UserName());
-    const bool remember = mUi->chkRemember->isChecked();
-    ini.WriteBool(kSection, kKeyAutoEntry, remember);
-    if (remember && userPanelShown()) {
-        ini.WriteString(kSection, kKeyNickname, chosenNickname());
-        WriteIniPassword(&ini, kSection, kKeyPassword, mUi->edtUserPassword->text().toStdString());
-    } else {
-        ini.WriteString(kSection, kKeyNickname, "");
-        WriteIniPassword(&ini, kSection, kKeyPassword, "");
-    }
+    ini.WriteBool(kSection, kKeyAutoEntry, mUi->chkRemember->isChecked());
+    if (!rememberLogin()) writeRememberedLogin(ini, "", "");
+}
+
+bool TfrmConnect::rememberLogin() const { return mUi->chkRemember->isChecked() && userPanelShown(); }
+
+// The settings file keeps the token the server gave the login, never the password.
+void TfrmConnect::writeRememberedLogin(win::IniFile& ini, const std::string& nickname, const std::string& token) {
+    ini.WriteString(kSection, kKeyNickname, token.empty() ? std::string() : nickname);
+    WriteIniPassword(&ini, kSection, kKeyPassword, token);
 }
 
 // After the dialog, with the connection open: triggers on, settings saved, version checked, login.
@@ -228,7 +229,8 @@ int TfrmConnect::completeSession(win::IniFile& ini) {
     if (!FJournal) return 1;
     if (userPanelShown()) {
         FJournal->SetDatabase(&DM->DB);
-        FJournal->Login(chosenNickname(), mUi->edtUserPassword->text().toStdString());
+        FJournal->Login(chosenNickname(), mUi->edtUserPassword->text().toStdString(), rememberLogin());
+        if (rememberLogin()) writeRememberedLogin(ini, chosenNickname(), FJournal->RememberToken());
     } else {
         FJournal->SetDatabase(nullptr);
     }
@@ -310,8 +312,9 @@ void TfrmConnect::_CheckConnectClick() {
     setResult(ui::mrNone);
     if (DM && DM->DB.Connected()) {
         if (CurrentTask) CurrentTask->SaveSettings();
+        // Logging out here forgets the remembered login of this session; leaving the program keeps it.
         try {
-            if (FJournal) FJournal->Logout();
+            if (FJournal) FJournal->Logout(true);
         } catch (const db::DatabaseError& e) {
             if (!CloseLostSession(e.what())) throw;
         }

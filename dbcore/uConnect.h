@@ -18,6 +18,7 @@ class QWidget;
 
 // Writes the password scrambled into the 64-byte value of the key; an empty password writes an
 // empty value. Only 30 characters have a place: a longer password does not read back as written.
+// The dialog keeps the server's remembered-login token here (24 characters), not the password.
 void WriteIniPassword(win::IniFile* ini, const std::string& section, const std::string& key, const std::string& password);
 std::string ReadIniPassword(const win::IniFile* ini, const std::string& section, const std::string& key);
 
@@ -53,6 +54,8 @@ private:
     void confirmConnection();
     void readSettings(const win::IniFile& ini);
     void writeSettings(win::IniFile& ini);
+    bool rememberLogin() const;
+    void writeRememberedLogin(win::IniFile& ini, const std::string& nickname, const std::string& token);
     int completeSession(win::IniFile& ini);
     bool roleAccepted();
     bool openMainConnection();

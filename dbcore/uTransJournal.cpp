@@ -17,29 +17,21 @@ constexpr const char* kSystemTables =
     "SELECT count(C.relowner) FROM pg_class C LEFT JOIN pg_namespace n ON n.oid = c.relnamespace "
     "WHERE n.nspname='public' and (c.relname='$operation_journal' OR c.relname='$register_user' OR "
     "c.relname='$table_info')";
-constexpr const char* kCounter = "SELECT \"lastID\" FROM public.\"$table_info\" WHERE id=:id";
-constexpr const char* kTableInfo = "SELECT id,\"lastID\" FROM public.\"$table_info\" WHERE name=:name";
-constexpr const char* kUserCheck =
-    "SELECT U.id, U.password, md5(:inpass) AS typed, S.pid, U.active, U.level FROM public.\"$register_user\" U "
-    "LEFT OUTER JOIN pg_catalog.pg_stat_activity S on U.session=S.pid WHERE Trim(U.nickname)=:user";
-constexpr const char* kStaleSessions =
-    "UPDATE public.\"$register_user\" SET session = null, subsession = null WHERE session is not null AND "
-    "session NOT IN (SELECT pid FROM pg_catalog.pg_stat_activity)";
-constexpr const char* kSessionOfUser = "UPDATE \"$register_user\" SET session=:pid, subsession=:ss WHERE id=:user";
-constexpr const char* kLoginRow =
-    "INSERT INTO public.\"$operation_journal\" (id,transid,moment,usrid,operation,status,comment) "
-    "VALUES (nextval('o_control'), :ops, now(), :usrID, 'L', :status, :comm) RETURNING id";
-constexpr const char* kEndSession = "UPDATE \"$register_user\" SET session=null, subsession=null WHERE id=:UID OR session=:PID";
-// One 'E' row for the login of the session that ends.
-constexpr const char* kLogoutRow =
-    "INSERT INTO public.\"$operation_journal\" (id,transid,moment,usrid,operation,reference) "
-    "VALUES (nextval('o_control'), 0, now(), :usrID, 'E', :login)";
-constexpr const char* kEndSubsession = "UPDATE \"$register_user\" SET subsession=null WHERE id=:UID";
-constexpr const char* kPassword = "UPDATE public.\"$register_user\" SET password=trim(md5(:text)) WHERE id=:id";
-constexpr const char* kNewUserId = "SELECT nextval('s_owner')";
-constexpr const char* kNewUser =
-    "INSERT INTO public.\"$register_user\" (id,nickname,username,password,level,active) "
-    "VALUES(:id,:nick, :usr, md5(:pw), 0, 'Y')";
+// A table's change counter: the sum of the counter rows that the server's journal triggers advance.
+constexpr const char* kCounter =
+    "SELECT coalesce(sum(changes), 0) FROM public.\"$table_counter\" WHERE table_id=:id";
+constexpr const char* kTableInfo =
+    "SELECT T.id, (SELECT coalesce(sum(C.changes), 0) FROM public.\"$table_counter\" C WHERE C.table_id = T.id) "
+    "AS \"lastID\" FROM public.\"$table_info\" T WHERE T.name=:name";
+// Logins, sessions and users go through the server's functions, which check the password against
+// its salted hash, bind the server process to the user and check the caller's level.
+constexpr const char* kUserCheck = "SELECT code, user_id, level FROM public.qve_check_user(:user, :inpass)";
+constexpr const char* kLogin =
+    "SELECT code, user_id, level, subsession, login_id, token FROM public.qve_login(:user, :inpass, :remember)";
+constexpr const char* kLogout = "SELECT public.qve_logout(:login, :token)";
+constexpr const char* kNewSubsession = "SELECT public.qve_new_subsession(:draw)";
+constexpr const char* kPassword = "SELECT public.qve_set_password(:id, :text)";
+constexpr const char* kNewUser = "SELECT public.qve_add_user(:usr, :nick, :pw)";
 
 // Binds a query to another connection for one call and back afterwards.
 class BoundTo {
@@ -58,11 +50,6 @@ private:
     db::TPSQLQuery& mQuery;
     db::TPSQLDatabase* mPrevious;
 };
-
-void run(db::TPSQLQuery& q, const char* sql) {
-    q.setSql(sql);
-    q.ExecSQL();
-}
 
 long long integerOf(const std::string& text) {
     try {
@@ -115,6 +102,7 @@ void TJournalQVE::clearUser() {
     mNickname.clear();
     mLevel = 0;
     mLoginRowId = 0;
+    mRememberToken.clear();
 }
 
 int TJournalQVE::CheckUser(db::TPSQLDatabase* database, const std::string& nickname, const std::string& password) {
@@ -127,52 +115,47 @@ int TJournalQVE::CheckUser(db::TPSQLDatabase* database, const std::string& nickn
     mQuery.ParamByName("user").setAsString(nickname);
     mQuery.ParamByName("inpass").setAsString(password);
     mQuery.Open();
-    if (mQuery.RecordCount() == 0) return ucUnknownUser;
-    if (mQuery.RecordCount() > 1) return ucAmbiguousUser;
-    if (mQuery.FieldByName("password").AsTrimmed() != mQuery.FieldByName("typed").AsTrimmed()) return ucWrongPassword;
-    if (mQuery.FieldByName("active").AsTrimmed() != "Y") return ucBlocked;
-    // A session whose server process has ended shows no pid and does not count.
-    const long long pid = integerOf(mQuery.FieldByName("pid").AsTrimmed());
-    if (pid != 0 && pid != database->BackendPID()) return ucLoggedInElsewhere;
-    mUserId = mQuery.FieldByName("id").AsInteger();
-    mLevel = static_cast<std::uint8_t>(mQuery.FieldByName("level").AsInteger());
-    mNickname = nickname;
-    return ucAccepted;
+    const int code = mQuery.FieldByName("code").AsInteger();
+    if (code == ucAccepted) takeUser(nickname);
+    return code;
 }
 
-int TJournalQVE::Login(const std::string& nickname, const std::string& password) {
+void TJournalQVE::takeUser(const std::string& nickname) {
+    mUserId = mQuery.FieldByName("user_id").AsInteger();
+    mLevel = static_cast<std::uint8_t>(mQuery.FieldByName("level").AsInteger());
+    mNickname = nickname;
+}
+
+int TJournalQVE::Login(const std::string& nickname, const std::string& password, bool remember) {
     if (mUserId != 0) Logout();
     clearUser();
     if (!Connected() || nickname.empty() || password.empty()) return ucNoAccount;
-    run(mQuery, kStaleSessions);
-    const int result = CheckUser(mQuery.Database(), nickname, password);
-    NewSubsession(true);
-    // The typed password is never written anywhere.
-    mQuery.setSql(kLoginRow);
-    mQuery.ParamByName("ops").setAsInteger(result);
-    if (mUserId != 0) mQuery.ParamByName("usrID").setAsInteger(mUserId);
-    else mQuery.ParamByName("usrID").setValue(db::Variant());
-    mQuery.ParamByName("status").setAsString(mUserId != 0 ? "S" : "R");
-    mQuery.ParamByName("comm").setAsString(nickname);
+    // The server checks the user, draws the subsession, binds this connection to the user and writes
+    // the login row; the typed password is never written anywhere.
+    mQuery.setSql(kLogin);
+    mQuery.ParamByName("user").setAsString(nickname);
+    mQuery.ParamByName("inpass").setAsString(password);
+    mQuery.ParamByName("remember").setAsBoolean(remember);
     mQuery.Open();
-    if (mUserId != 0) mLoginRowId = mQuery.Fields(0).AsInteger();
+    const int result = mQuery.FieldByName("code").AsInteger();
+    mSubsession = mQuery.FieldByName("subsession").AsLargeInt();
+    if (result == ucAccepted) {
+        takeUser(nickname);
+        mLoginRowId = mQuery.FieldByName("login_id").AsInteger();
+        mRememberToken = mQuery.FieldByName("token").AsString();
+    }
     mQuery.Close();
     mQuery.clearSql();
     return result;
 }
 
-void TJournalQVE::Logout() {
+void TJournalQVE::Logout(bool forget) {
     if (Connected() && mQuery.Database()->Connected()) {
-        mQuery.setSql(kEndSession);
-        mQuery.ParamByName("UID").setAsInteger(mUserId);
-        mQuery.ParamByName("PID").setAsInteger(mQuery.Database()->BackendPID());
-        mQuery.ExecSQL();
-        if (mUserId != 0 && mLoginRowId != 0) {
-            mQuery.setSql(kLogoutRow);
-            mQuery.ParamByName("usrID").setAsInteger(mUserId);
-            mQuery.ParamByName("login").setAsInteger(mLoginRowId);
-            mQuery.ExecSQL();
-        }
+        mQuery.setSql(kLogout);
+        mQuery.ParamByName("login").setAsInteger(mLoginRowId);
+        mQuery.ParamByName("token").setAsString(forget ? mRememberToken : std::string());
+        mQuery.Open();
+        mQuery.Close();
         mQuery.clearSql();
     }
     clearUser();
@@ -180,19 +163,11 @@ void TJournalQVE::Logout() {
 
 void TJournalQVE::NewSubsession(bool draw) {
     if (!Connected()) return;
-    mSubsession = 0;
-    if (draw) {
-        mQuery.setSql("SELECT nextval('s_qvesession')");
-        mQuery.Open();
-        mSubsession = mQuery.Fields(0).AsLargeInt();
-        mQuery.Close();
-    }
-    mQuery.setSql(kSessionOfUser);
-    mQuery.ParamByName("pid").setAsInteger(mQuery.Database()->BackendPID());
-    if (mSubsession != 0) mQuery.ParamByName("ss").setAsInteger(mSubsession);
-    else mQuery.ParamByName("ss").setValue(db::Variant());
-    mQuery.ParamByName("user").setAsInteger(mUserId);
-    mQuery.ExecSQL();
+    mQuery.setSql(kNewSubsession);
+    mQuery.ParamByName("draw").setAsBoolean(draw);
+    mQuery.Open();
+    mSubsession = mQuery.Fields(0).AsLargeInt();
+    mQuery.Close();
     mQuery.clearSql();
 }
 
@@ -256,12 +231,7 @@ void TJournalQVE::restoreHandlers(WatchedTable& t) {
 void TJournalQVE::UnregisterTables() {
     mTimer.stop();
     for (WatchedTable& t : mTables) restoreHandlers(t);
-    if (Connected()) {
-        mQuery.setSql(kEndSubsession);
-        mQuery.ParamByName("UID").setAsInteger(mUserId);
-        mQuery.ExecSQL();
-        mQuery.clearSql();
-    }
+    if (Connected() && mUserId != 0) NewSubsession(false);
     mTables.clear();
     mGrids.clear();
     mSubsession = 0;
@@ -462,24 +432,22 @@ void TJournalQVE::PollChanges(int mode) {
 void TJournalQVE::ChangePassword(int userId, const std::string& text) {
     if (!Connected() || mLevel < 3) return;
     mQuery.setSql(kPassword);
-    mQuery.ParamByName("text").setAsString(text);
     mQuery.ParamByName("id").setAsInteger(userId);
-    mQuery.ExecSQL();
+    mQuery.ParamByName("text").setAsString(text);
+    mQuery.Open();
+    mQuery.Close();
     mQuery.clearSql();
 }
 
 int TJournalQVE::AddUser(const std::string& userName, const std::string& nickname, const std::string& password) {
     if (!Connected() || mLevel < 3) return 0;
-    mQuery.setSql(kNewUserId);
+    mQuery.setSql(kNewUser);
+    mQuery.ParamByName("usr").setAsString(userName);
+    mQuery.ParamByName("nick").setAsString(nickname);
+    mQuery.ParamByName("pw").setAsString(password);
     mQuery.Open();
     const int id = mQuery.Fields(0).AsInteger();
     mQuery.Close();
-    mQuery.setSql(kNewUser);
-    mQuery.ParamByName("id").setAsInteger(id);
-    mQuery.ParamByName("nick").setAsString(nickname);
-    mQuery.ParamByName("usr").setAsString(userName);
-    mQuery.ParamByName("pw").setAsString(password);
-    mQuery.ExecSQL();
     mQuery.clearSql();
     return id;
 }

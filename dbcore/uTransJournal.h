@@ -51,8 +51,10 @@ public:
     bool Connected() const { return mQuery.Database() != nullptr; }
 
     int CheckUser(db::TPSQLDatabase* database, const std::string& nickname, const std::string& password);
-    int Login(const std::string& nickname, const std::string& password);
-    void Logout();
+    // With remember, an accepted login gets a token for the next automatic login (RememberToken).
+    int Login(const std::string& nickname, const std::string& password, bool remember = false);
+    // Ends the session; forget also revokes the token of this session's remembered login.
+    void Logout(bool forget = false);
     void NewSubsession(bool draw);
 
     // Watches the tables of a form (after the user logged in); the form's TDBGridEh grids keep their
@@ -79,6 +81,8 @@ public:
     const std::string& Nickname() const { return mNickname; }
     int UserLevel() const { return mLevel; }
     long long Subsession() const { return mSubsession; }
+    // The token the last login with remember received ("" without one).
+    const std::string& RememberToken() const { return mRememberToken; }
     QTimer& PollTimer() { return mTimer; }
     // Set by a form; runs after each timer poll.
     std::function<void()> AfterPoll;
@@ -107,6 +111,7 @@ private:
 
     void watch(db::TPSQLTable& table);
     void clearUser();
+    void takeUser(const std::string& nickname);
     void restoreHandlers(WatchedTable& t);
     void beforeChange(db::TDataSet& dataSet, db::TDataSetNotifyEvent WatchedTable::*saved);
     WatchedTable* watchedOf(const db::TDataSet& dataSet);
@@ -124,6 +129,7 @@ private:
     std::string mNickname;
     std::uint8_t mLevel = 0;
     int mLoginRowId = 0;   // the 'L' row of this session, closed by the logout's 'E' row
+    std::string mRememberToken;
     db::TPSQLQuery mQuery{nullptr, "JournalQuery"};
     db::TPSQLQuery mCounterQuery{nullptr, "CounterQuery"};
     QPointer<QAbstractButton> mUndoButton, mRedoButton;

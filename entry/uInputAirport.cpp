@@ -39,10 +39,6 @@ constexpr const char* kPageCaptions[kAdhpPageCount] = {
 constexpr QRgb kDisplacedThreshold = 0xFF80FF;   // as the colour $FF80FF (blue, green, red) reads
 constexpr int kLocatorIndex = 8;                 // of the point-type list: point_type 34
 
-void postPending(db::TDataSet& dataSet) {
-    if (dataSet.Active() && (dataSet.State() == db::dsEdit || dataSet.State() == db::dsInsert)) dataSet.Post();
-}
-
 std::vector<dbctrls::TColumnEh> columnsOf(const char* spec) {
     std::vector<dbctrls::TColumnEh> columns;
     const std::string text(spec);
@@ -287,7 +283,7 @@ void TfrmInputAdHp::buildPages() {
             scroll->setWidget(editors);
             row->addWidget(scroll, 1);
             OnFocusLeaving(*editors, [this, panel] {
-                if (DM) runGuarded([&] { postPending(*(DM->*panel.Source).DataSet()); });
+                if (DM) runGuarded([&] { PostPendingEdit(*(DM->*panel.Source).DataSet()); });
             });
         }
         host->layout()->addWidget(box);
@@ -587,20 +583,20 @@ void TfrmInputAdHp::postMasterOfSubPage() {
     switch (Page()) {
     case apInfra:
         switch (subPage("_pkStruct")) {
-        case 2: postPending(DM->twy_cline_pt); break;
-        case 4: postPending(DM->ruddering); break;
-        case 5: postPending(DM->surface_brd); break;
+        case 2: PostPendingEdit(DM->twy_cline_pt); break;
+        case 4: PostPendingEdit(DM->ruddering); break;
+        case 5: PostPendingEdit(DM->surface_brd); break;
         default: break;
         }
         break;
     case apNavaids:
-        if (subPage("_pkAdNavaid") == 0) postPending(DM->ils);
-        if (subPage("_pkAdNavaid") == 1) postPending(DM->mls);
+        if (subPage("_pkAdNavaid") == 0) PostPendingEdit(DM->ils);
+        if (subPage("_pkAdNavaid") == 1) PostPendingEdit(DM->mls);
         break;
     case apLighting:
-        if (subPage("_pkLight") < 4) postPending(DM->sf_light_sys);
+        if (subPage("_pkLight") < 4) PostPendingEdit(DM->sf_light_sys);
         break;
-    case apSpecNav: postPending(DM->specnav_sys); break;
+    case apSpecNav: PostPendingEdit(DM->specnav_sys); break;
     default: break;
     }
 }
@@ -669,7 +665,7 @@ void TfrmInputAdHp::_sNavFltChange() {
 void TfrmInputAdHp::setMaster(db::TDataSet& dataSet, db::TDataSource* master) {
     auto& table = static_cast<db::TPSQLTable&>(dataSet);
     if (table.MasterSource() == master) return;
-    postPending(table);
+    PostPendingEdit(table);
     table.setMasterSource(master);
 }
 

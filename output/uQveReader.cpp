@@ -3,13 +3,16 @@
 #include "ArincUtils.h"
 #include "Codec.h"
 #include "Database.h"
+#include "DbHelpers.h"
 #include "DomainLoader.h"
 #include "FieldText.h"
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 const std::vector<std::string> kAtsServiceTypes = {"ATS", "ATC", "TWR", "FIS", "UAC", "AFIS"};
 
@@ -83,6 +86,30 @@ const char* fixedSql(TReaderQuery which) {
                "LEFT OUTER JOIN \"CATALOG\" K on K.id=S.code_type WHERE S.refID=:id AND F.valid<>'N' AND "
                "S.valid<>'N' AND C.valid<>'N' AND (cardinality(CAST(:types AS text[])) = 0 OR "
                "K.txt_code = ANY (CAST(:types AS text[])))";
+    case rqAerodrome:
+        // The first row is read: the first timetable and the first significant point by id.
+        return "SELECT A.code_type, A.code_ops, A.code_id, A.code_icao, A.code_iata, A.border, A.txt_name, "
+               "A.txt_name_alt, A.geo_lat, A.geo_long, A.val_elev, A.uom_dist_ver, A.val_mag_var, T.code_work_hr, "
+               "S.id, P.code_id, P.code_channel FROM ad_hp A "
+               "LEFT OUTER JOIN \"TIMETABLE\" T ON T.\"object\" = A.id AND T.valid <> 'N' "
+               "LEFT OUTER JOIN significant_point S ON S.adhp = A.id AND S.valid <> 'N' "
+               "LEFT OUTER JOIN tacan P ON P.id = S.id "
+               "WHERE A.id = :id AND A.valid <> 'N' ORDER BY T.id, S.id";
+    case rqRunways:
+        return "SELECT id, txt_desig, val_len_strip, val_wid_strip, val_len_nominal, val_wid_nominal, uom_dim_strip, "
+               "code_composition, code_cond_sfc, code_sts FROM rwy WHERE adhp = :id AND valid <> 'N' ORDER BY id";
+    case rqRwyDirection:
+        // Protection areas of code type 589 (RESA); the first row is read.
+        return "SELECT D.id, D.txt_desig, D.val_true_brg, D.val_mag_brg, D.val_slope_angle_gp_vasis, D.val_meht, "
+               "D.uom_meht, P.geo_lat, P.geo_long, P.val_elev, P.uom_elev, L.val_len, L.val_wid, L.uom_dim, "
+               "D.val_slope_obstacle FROM rwy_direction D "
+               "LEFT OUTER JOIN rwy_cline_point P ON P.rwydir = D.id AND P.valid <> 'N' "
+               "LEFT OUTER JOIN landing_protection_area L ON L.object = D.id AND L.code_type = 589 AND L.valid <> 'N' "
+               "WHERE D.id = :id AND D.valid <> 'N' ORDER BY P.seqnr, L.id";
+    case rqDeclaredDistances:
+        // In entry order, so that a later row of a kind replaces an earlier one.
+        return "SELECT code_type,val_dist,uom_dist FROM rwy_direction_decl_dist WHERE rwydir =:id AND valid<>'N' "
+               "ORDER BY id";
     case rqObstacle:
         return "SELECT O.txt_name, K.txt_name, O.mark_pattern, O.group_of, O.code_metric,   C.id, C.code_datum, "
                "C.val_hgt, C.uom_elev FROM OBSTACLE O    LEFT OUTER JOIN constr_time C on C.obstacle=O.id   "
@@ -510,4 +537,366 @@ bool TQveDbReader::ReadAirspaceBorder(int id, const Variant& stateId, const Vari
     }
     q.Close();
     return true;
+}
+
+// ---- Aerodromes and runways ----------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kOperationsKinds = "00:JOINT 01:CIV 02:MIL 03:MILEXT 04:HP 05:LAND 06:EXP ";
+constexpr const char* kWorkHours = "01:HJ 02:HX 03:HO 04:NOTAM 05:TIMSH 06:ATC ";
+constexpr const char* kTaxiRouteKinds = "01:OTHER 02:BEFSID 03:AFTSTAR 04:GATESID 05:GATESTAR ";
+constexpr std::int32_t kHeliportKind = 4, kLandingSiteKind = 5;
+
+constexpr const char* kRunwayDirectionsSql = "select id from rwy_direction where rwy=:id  AND valid<>'N' ORDER BY id";
+constexpr const char* kRunwayCentreLineSql =
+    "SELECT rwydir,geo_lat,geo_long,val_elev,uom_elev,horz_dist FROM rwy_cline_point WHERE rwy=:id  AND valid<>'N' "
+    "order by seqnr";
+constexpr const char* kRunwaySectionsSql =
+    "SELECT val_len,val_wid,uom_dim_rwy,code_strength,txt_descr_strength FROM rwy_geometry WHERE rwy=:id AND "
+    "valid<>'N' ORDER BY seqnr";
+constexpr const char* kTaxiwaysSql =
+    "SELECT id, txt_desig, val_wid, uom_wid,  code_composition, code_cond_sfc, code_sts,code_strength,"
+    "txt_descr_strength FROM twy WHERE valid<>'N' AND adhp=:id";
+// A point with two holding positions comes twice.
+constexpr const char* kTaxiwayCentreLineSql =
+    "SELECT H.twy_cline_pt, T.geo_lat, T.geo_long, T.val_elev, T.uom_elev FROM twy_cline_point T LEFT OUTER JOIN "
+    "twy_holding_position H ON H.twy_cline_pt=T.id AND H.valid<>'N' WHERE T.twy=:id AND T.valid<>'N' ORDER BY T.seqnr";
+constexpr const char* kApronsSql =
+    "SELECT id, txt_name, code_composition,code_cond_sfc,code_sts,code_strength,txt_descr_strength FROM apron "
+    "WHERE valid<>'N' AND adhp=:id";
+constexpr const char* kGatesSql =
+    "SELECT id, apron, txt_desig, geo_lat, geo_long, val_elev, uom_elev, txt_descr_restr_use FROM gate_stand "
+    "WHERE valid<>'N' AND adhp=:id ORDER BY  txt_desig";
+constexpr const char* kSurfacesSql =
+    "SELECT id, object, uom_elev from ad_hp_surface_border WHERE valid<>'N' AND adhp=:id";
+constexpr const char* kSurfaceVerticesSql =
+    "SELECT geo_lat,geo_long,val_elev FROM ad_hp_surface_vertex WHERE border=:id AND valid<>'N' ORDER BY seqnr";
+constexpr const char* kTaxiRoutesSql =
+    "SELECT id, gate,code_type,uom_elev,txt_rmk FROM ad_hp_ruddering WHERE valid<>'N' AND adhp=:id";
+constexpr const char* kTaxiRouteVerticesSql =
+    "SELECT geo_lat, geo_long, geo_lat_arc, geo_long_arc, val_elev FROM ad_hp_ruddering_cline_vertex "
+    "WHERE ruddering=:id AND valid<>'N' ORDER BY seqnr";
+
+// The texts of the in-memory records hold at most `count` characters.
+std::string cut(const std::string& text, std::size_t count) { return win::utf8Left(text, count); }
+
+// A horizontal distance in whole metres, its unit a CATALOG id of "UOM_DIST_HORZ".
+std::int32_t horzMetres(const Variant& value, const Variant& unitId, const TZevuDomain& units) {
+    return roundHalfEvenInt(HorzToMetres(value, ArincDomainCode(unitId, units)));
+}
+
+// The number "1:LDA 2:TORA 3:TODA 4:ASDA " gives a declared-distance code; 0 for any other.
+int declaredDistanceNumber(const std::string& code) {
+    static const std::string kKinds = "1:LDA 2:TORA 3:TODA 4:ASDA ";
+    const auto at = code.empty() ? std::string::npos : kKinds.find(":" + code + " ");
+    return at == std::string::npos || at == 0 ? 0 : kKinds[at - 1] - '0';
+}
+
+// The first element with the id, by index.
+template <class T>
+std::optional<std::size_t> indexOfId(const std::vector<T>& items, std::int32_t id) {
+    const auto it = std::find_if(items.begin(), items.end(), [id](const T& item) { return item.id == id; });
+    if (it == items.end()) return std::nullopt;
+    return std::size_t(it - items.begin());
+}
+
+// Clears the first scratch query on every way out of a use.
+class ScratchUse {
+public:
+    explicit ScratchUse(db::TPSQLQuery& query) : mQuery(query) {}
+    ~ScratchUse() {
+        mQuery.clearSql();
+        mQuery.setPrepared(false);
+    }
+    ScratchUse(const ScratchUse&) = delete;
+    ScratchUse& operator=(const ScratchUse&) = delete;
+
+private:
+    db::TPSQLQuery& mQuery;
+};
+
+} // namespace
+
+void TQveDbReader::forEachScratchRow(const char* sql, int id, const std::function<void(const db::TPSQLQuery&)>& row) {
+    db::TPSQLQuery& q = mQueries[rqScratch];
+    const ScratchUse use(q);
+    q.setSql(sql);
+    q.setPrepared(true);
+    q.ParamByName("id").setAsInteger(id);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) row(q);
+    q.Close();
+}
+
+bool TQveDbReader::ReadAerodrome(int id, TAdHpRec& aerodrome) {
+    aerodrome = TAdHpRec{};
+    db::TPSQLQuery* row = openRow(rqAerodrome, id);
+    if (!row) return false;
+    db::TPSQLQuery& q = *row;
+    TAdHpRec& a = aerodrome;
+    a.id = id;
+    a.guid = ReadGuid(id);
+    switch (CodeListIndex(col(q, 0), mLists[rlCodeTypeAdHp], "01:HP 02:LS ", 0)) {
+    case 1: a.kind = kHeliportKind; break;
+    case 2: a.kind = kLandingSiteKind; break;
+    default: a.kind = CodeListIndex(col(q, 1), mLists[rlCodeTypeMilOps], kOperationsKinds, 0); break;
+    }
+    PutText(a, a.codeId, 8, trimmedText(q, 2));
+    PutText(a, a.icao, 8, trimmedText(q, 3));
+    PutText(a, a.iata, 4, trimmedText(q, 4));
+    PutText(a, a.region, 4, trimmedText(q, 5));
+    a.workHours = CodeListIndex(col(q, 13), mLists[rlCodeTypeTimetable], kWorkHours, 0);
+    a.magVar = FieldAsFloat(col(q, 12), 0);
+    a.reference = PointFromFields(col(q, 8), col(q, 9), 0);
+    // The column holds a vertical-distance unit: a "UOM_ELEV" look-up would never find it and read
+    // feet as metres.
+    a.reference.h = FieldToMetres(col(q, 10), col(q, 11), mLists[rlUomDistVer]);
+    PutText(a, a.name, 48, trimmedText(q, 6));
+    PutText(a, a.nameAlt, 48, trimmedText(q, 7));
+    if (!col(q, 14).isNull()) {
+        const std::string ident = trimmedText(q, 15);
+        PutText(a, a.tacanLatin, 4, ArincTransliterate(ident, 1));
+        PutText(a, a.tacanCyrillic, 4, ArincTransliterate(ident, 0));
+        PutText(a, a.tacanChannel, 4, trimmedText(q, 16));
+    }
+    q.Close();
+
+    TRunways runways;
+    ReadRunways(id, runways, true);
+    std::string list;
+    for (const TRunway& runway : runways) list += runway.designator + ";";
+    if (!list.empty()) PutText(a, a.runways, 64, list);
+    FreeRunways(runways);
+
+    TQveServiceList own, other;
+    if (ReadServices(id, {"TWR"}, own, other)) {
+        const bool first = !own.empty();
+        const TServiceRec& tower = first ? own.front() : other.front();
+        a.towerFrequency = tower.frequency;
+        PutText(a, a.towerCallSign, 55, RecordText(tower.callSigns[0].text));
+        a.towerLanguage = first ? 2 : 1;
+        a.hasTower = 1;
+    }
+    return a.reference.x != 0;
+}
+
+void TQveDbReader::ReadRwyDirection(const Variant& id, TRwyDirectionRec& direction) {
+    direction = TRwyDirectionRec{};
+    if (id.isNull()) return;
+    const int directionId = FieldAsInteger(id, 0);
+    if (db::TPSQLQuery* row = openRow(rqRwyDirection, directionId)) {
+        const db::TPSQLQuery& q = *row;
+        TRwyDirectionRec& d = direction;
+        d.id = FieldAsInteger(col(q, 0), 0);
+        PutText(d, d.designator, 8, trimmedText(q, 1));
+        d.trueBearing = FieldAsFloat(col(q, 2), 0);
+        d.magBearing = FieldAsFloat(col(q, 3), 0);
+        d.vasisAngle = FieldAsFloat(col(q, 4), 0);
+        d.meht = ToMetres(col(q, 5), ArincDomainCode(col(q, 6), mLists[rlUomElev]), false);
+        d.threshold = PointFromFields(col(q, 7), col(q, 8), 0);
+        d.threshold.h = ToMetres(col(q, 9), ArincDomainCode(col(q, 10), mLists[rlUomElev]), false);
+        d.protectionLength = horzMetres(col(q, 11), col(q, 13), mLists[rlUomDistHorz]);
+        d.protectionWidth = horzMetres(col(q, 12), col(q, 13), mLists[rlUomDistHorz]);
+        d.obstacleSlope = FieldAsFloat(col(q, 14), 0) * 0.45;
+        row->Close();
+    }
+    readDeclaredDistances(directionId, direction);
+}
+
+void TQveDbReader::readDeclaredDistances(int directionId, TRwyDirectionRec& direction) {
+    db::TPSQLQuery& q = openById(rqDeclaredDistances, directionId);
+    for (q.First(); !q.Eof(); q.Next()) {
+        const std::int32_t metres = horzMetres(col(q, 1), col(q, 2), mLists[rlUomDistHorz]);
+        switch (declaredDistanceNumber(ArincDomainCode(col(q, 0), mLists[rlCodeTypeDeclDistRwy]))) {
+        case 1: direction.lda = metres; break;
+        case 2: direction.tora = metres; break;
+        case 3: direction.toda = metres; break;
+        case 4: direction.asda = metres; break;
+        default: break;
+        }
+    }
+    q.Close();
+}
+
+void TQveDbReader::ReadRunways(int adhpId, TRunways& runways, bool namesOnly) {
+    FreeRunways(runways);
+    db::TPSQLQuery& q = openById(rqRunways, adhpId);
+    for (q.First(); !q.Eof(); q.Next()) {
+        TRunway& runway = runways.emplace_back();
+        runway.id = FieldAsInteger(col(q, 0), 0);
+        runway.designator = cut(trimmedText(q, 1), 31);
+        if (namesOnly) continue;
+        const TZevuDomain& units = mLists[rlUomDistHorz];
+        runway.stripLength = horzMetres(col(q, 2), col(q, 6), units);
+        runway.stripWidth = horzMetres(col(q, 3), col(q, 6), units);
+        runway.nominalLength = horzMetres(col(q, 4), col(q, 6), units);
+        runway.nominalWidth = horzMetres(col(q, 5), col(q, 6), units);
+        runway.surface = SurfaceText(col(q, 7), col(q, 8), col(q, 9));
+    }
+    q.Close();
+    if (namesOnly) return;
+    for (TRunway& runway : runways) {
+        readRunwayDirections(runway);
+        readRunwayCentreLine(runway);
+        readRunwaySections(runway);
+    }
+}
+
+void TQveDbReader::readRunwayDirections(TRunway& runway) {
+    std::vector<Variant> ids;
+    forEachScratchRow(kRunwayDirectionsSql, runway.id, [&](const db::TPSQLQuery& q) { ids.push_back(col(q, 0)); });
+    for (const Variant& id : ids) ReadRwyDirection(id, runway.directions.emplace_back());
+}
+
+void TQveDbReader::readRunwayCentreLine(TRunway& runway) {
+    forEachScratchRow(kRunwayCentreLineSql, runway.id, [&](const db::TPSQLQuery& q) {
+        TClinePoint& point = runway.centreLine.emplace_back();
+        if (!col(q, 0).isNull()) {
+            point.kind = clDirection;
+            point.direction = indexOfId(runway.directions, FieldAsInteger(col(q, 0), 0));
+        }
+        point.point = PointFromFields(col(q, 1), col(q, 2), 0);
+        point.point.h = FieldToMetres(col(q, 3), col(q, 4), mLists[rlUomElev]);
+        if (!col(q, 5).isNull()) point.horzDist = roundHalfEvenInt(FieldAsFloat(col(q, 5), 0));
+    });
+}
+
+void TQveDbReader::readRunwaySections(TRunway& runway) {
+    forEachScratchRow(kRunwaySectionsSql, runway.id, [&](const db::TPSQLQuery& q) {
+        TRwySection& section = runway.sections.emplace_back();
+        section.length = horzMetres(col(q, 0), col(q, 2), mLists[rlUomDistHorz]);
+        section.width = horzMetres(col(q, 1), col(q, 2), mLists[rlUomDistHorz]);
+        section.strength = cut(StrengthText(col(q, 3), col(q, 4)), 31);
+    });
+}
+
+// ---- Aerodrome infrastructure --------------------------------------------------------------------
+
+bool TQveDbReader::ReadInfrastructure(int adhpId, TAirportInfraStruct& infra) {
+    FreeInfraStruct(infra);
+    db::TPSQLQuery* row = openRow(rqAerodrome, adhpId);
+    if (!row) return false;
+    row->Close();
+    infra.adhpId = adhpId;
+    ReadRunways(adhpId, infra.runways, false);
+    ReadTaxiways(adhpId, infra.taxiways);
+    ReadAprons(adhpId, infra.aprons);
+    ReadGates(adhpId, infra.aprons, infra.gates);
+    ReadSurfaces(adhpId, infra.surfaces);
+    for (TSurfBorder& surface : infra.surfaces) bindOwner(infra, surface);
+    ReadTaxiRoutes(adhpId, infra.routes);
+    return true;
+}
+
+// The owner is the first runway, then taxiway, then apron of the record with the outline's
+// object id; an apron takes the outline's first vertex as its reference point.
+void TQveDbReader::bindOwner(TAirportInfraStruct& infra, TSurfBorder& surface) {
+    surface.ownerKind = okNone;
+    surface.owner.reset();
+    if (surface.objectId == 0) return;
+    if ((surface.owner = indexOfId(infra.runways, surface.objectId))) {
+        surface.ownerKind = okRunway;
+    } else if ((surface.owner = indexOfId(infra.taxiways, surface.objectId))) {
+        surface.ownerKind = okTaxiway;
+    } else if ((surface.owner = indexOfId(infra.aprons, surface.objectId))) {
+        surface.ownerKind = okApron;
+        if (!surface.vertices.empty()) ElementAt(infra.aprons, surface.owner)->reference = surface.vertices.front();
+    }
+}
+
+bool TQveDbReader::ReadTaxiways(int adhpId, TTaxyways& taxiways) {
+    taxiways.clear();
+    forEachScratchRow(kTaxiwaysSql, adhpId, [&](const db::TPSQLQuery& q) {
+        TTaxyway& taxiway = taxiways.emplace_back();
+        taxiway.id = FieldAsInteger(col(q, 0), 0);
+        taxiway.designator = cut(trimmedText(q, 1), 31);
+        taxiway.width = horzMetres(col(q, 2), col(q, 3), mLists[rlUomDistHorz]);
+        taxiway.surface = SurfaceText(col(q, 4), col(q, 5), col(q, 6));
+        taxiway.strength = cut(StrengthText(col(q, 7), col(q, 8)), 31);
+    });
+    for (TTaxyway& taxiway : taxiways) readTaxiwayCentreLine(taxiway);
+    return !taxiways.empty();
+}
+
+void TQveDbReader::readTaxiwayCentreLine(TTaxyway& taxiway) {
+    forEachScratchRow(kTaxiwayCentreLineSql, taxiway.id, [&](const db::TPSQLQuery& q) {
+        TClinePoint& point = taxiway.centreLine.emplace_back();
+        point.kind = col(q, 0).isNull() ? clPlain : clHolding;
+        point.point = PointFromFields(col(q, 1), col(q, 2), 0);
+        point.point.h = FieldToMetres(col(q, 3), col(q, 4), mLists[rlUomElev]);
+    });
+}
+
+bool TQveDbReader::ReadAprons(int adhpId, TAprons& aprons) {
+    aprons.clear();
+    forEachScratchRow(kApronsSql, adhpId, [&](const db::TPSQLQuery& q) {
+        TApron& apron = aprons.emplace_back();
+        apron.id = FieldAsInteger(col(q, 0), 0);
+        apron.name = cut(trimmedText(q, 1), 31);
+        apron.surface = SurfaceText(col(q, 2), col(q, 3), col(q, 4));
+        apron.strength = cut(StrengthText(col(q, 5), col(q, 6)), 31);
+    });
+    return !aprons.empty();
+}
+
+bool TQveDbReader::ReadGates(int adhpId, const TAprons& aprons, TGates& gates) {
+    gates.clear();
+    forEachScratchRow(kGatesSql, adhpId, [&](const db::TPSQLQuery& q) {
+        TGate& gate = gates.emplace_back();
+        gate.id = FieldAsInteger(col(q, 0), 0);
+        if (!col(q, 1).isNull()) gate.apron = indexOfId(aprons, FieldAsInteger(col(q, 1), 0));
+        gate.designator = cut(trimmedText(q, 2), 31);
+        gate.position = PointFromFields(col(q, 3), col(q, 4), 0);
+        gate.position.h = FieldToMetres(col(q, 5), col(q, 6), mLists[rlUomElev]);
+        gate.restrictions = cut(trimmedText(q, 7), 255);
+    });
+    return !gates.empty();
+}
+
+bool TQveDbReader::ReadSurfaces(int adhpId, TAdhpSurface& surfaces) {
+    surfaces.clear();
+    forEachScratchRow(kSurfacesSql, adhpId, [&](const db::TPSQLQuery& q) {
+        TSurfBorder& surface = surfaces.emplace_back();
+        surface.id = FieldAsInteger(col(q, 0), 0);
+        surface.objectId = FieldAsInteger(col(q, 1), 0);
+        surface.elevationUnit = col(q, 2);
+    });
+    for (TSurfBorder& surface : surfaces) readVertices(surface);
+    return !surfaces.empty();
+}
+
+void TQveDbReader::readVertices(TSurfBorder& surface) {
+    const std::string unit = ArincDomainCode(surface.elevationUnit, mLists[rlUomElev]);
+    forEachScratchRow(kSurfaceVerticesSql, surface.id, [&](const db::TPSQLQuery& q) {
+        T3dPoint& vertex = surface.vertices.emplace_back(PointFromFields(col(q, 0), col(q, 1), 0));
+        vertex.h = ToMetres(col(q, 2), unit, false);
+    });
+}
+
+bool TQveDbReader::ReadTaxiRoutes(int adhpId, TRudderRoutes& routes) {
+    routes.clear();
+    TZevuDomain kinds;
+    LoadDomain(mQueries[rqScratch], "code_type_ruddering", kinds, true);
+    forEachScratchRow(kTaxiRoutesSql, adhpId, [&](const db::TPSQLQuery& q) {
+        TRudderRoute& route = routes.emplace_back();
+        route.id = FieldAsInteger(col(q, 0), 0);
+        route.gateId = FieldAsInteger(col(q, 1), 0);
+        route.kind = CodeListIndex(col(q, 2), kinds, kTaxiRouteKinds, 1) - 1;
+        // The column holds an elevation unit: a "UOM_DIST_VER" look-up would never find it and
+        // read feet as metres.
+        route.elevationUnit = ArincDomainCode(col(q, 3), mLists[rlUomElev]);
+        route.remark = trimmedText(q, 4);
+    });
+    for (TRudderRoute& route : routes) readRouteVertices(route);
+    return !routes.empty();
+}
+
+void TQveDbReader::readRouteVertices(TRudderRoute& route) {
+    forEachScratchRow(kTaxiRouteVerticesSql, route.id, [&](const db::TPSQLQuery& q) {
+        TRudderVertex& vertex = route.centreLine.emplace_back();
+        vertex.vertex = PointFromFields(col(q, 0), col(q, 1), 0);
+        vertex.vertex.h = ToMetres(col(q, 4), route.elevationUnit, false);
+        vertex.arc = PointFromFields(col(q, 2), col(q, 3), 0);
+    });
 }

@@ -5,11 +5,15 @@
 // prepared once per connection. Missing data never fails a read (a record not found comes back
 // cleared with false, nulls give the defaults named per field); database errors reach the caller.
 
+#include "AerodromeRecords.h"
 #include "Query.h"
 #include "uQveTypes.h"
 #include "uQveUtils.h"
 
+#include "gevcore.h"
+
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +22,7 @@ namespace db { class TPSQLDatabase; }
 // The reader's queries, in the order of the reader's design.
 enum TReaderQuery : std::size_t {
     rqScratch,          // set per use, cleared after use: code lists, aerodrome helpers
-    rqScratch2,         // second scratch query of the aerodrome readers
+    rqDeclaredDistances, // declared distances of a runway direction
     rqPoint,            // a significant point with its navaid rows
     rqRouteSegments,    // segment ids of a route
     rqSegment,          // one route segment
@@ -97,8 +101,35 @@ public:
     bool ReadAirspace(int id, TAirspaceRec& space, TBaseMetric& outline);
     bool ReadAirspaceBorder(int id, const db::Variant& stateId, const db::Variant& borderType, TBaseMetric& outline);
 
+    // Obstacles in their construction state in force on WorkDate (the latest not after it): true
+    // when that state has vertices; the outline holds them. The compact form keeps its own outline.
+    bool ReadObstacle(int id, TObstacleRec& obstacle, TBaseMetric& outline);
+    bool ReadAdHpObstacle(int id, TAdHpObstacle& obstacle);
+
     // A code list loaded at binding (the AIP pages name their units, colours and intensities by it).
     const TZevuDomain& List(TReaderList which) const { return mLists[which]; }
+
+    // Aerodromes. ReadAerodrome: true when the aerodrome exists and its reference point has a
+    // latitude other than 0; an existing aerodrome is read in full either way, a missing one
+    // leaves the record all zero.
+    bool ReadAerodrome(int id, TAdHpRec& aerodrome);
+    // A runway direction by its id, an integer or null: null leaves the record cleared and runs no
+    // query; an id without a valid direction row leaves it cleared but for the declared distances
+    // stored for that id.
+    void ReadRwyDirection(const db::Variant& id, TRwyDirectionRec& direction);
+    // The aerodrome's valid runways; with `namesOnly` each holds its id and designator alone.
+    void ReadRunways(int adhpId, TRunways& runways, bool namesOnly);
+
+    // The movement area. ReadInfrastructure: true when the aerodrome exists, with every part read
+    // and the outlines bound to their owners; the others: true when they read any row. Each
+    // empties its output first.
+    bool ReadInfrastructure(int adhpId, TAirportInfraStruct& infra);
+    bool ReadTaxiways(int adhpId, TTaxyways& taxiways);
+    bool ReadAprons(int adhpId, TAprons& aprons);
+    // Gates and stands sorted by designator, each bound to the first of `aprons` with its apron id.
+    bool ReadGates(int adhpId, const TAprons& aprons, TGates& gates);
+    bool ReadSurfaces(int adhpId, TAdhpSurface& surfaces);
+    bool ReadTaxiRoutes(int adhpId, TRudderRoutes& routes);
 
 protected:
     db::TPSQLQuery& Query(TReaderQuery which) { return mQueries[which]; }
@@ -109,7 +140,62 @@ private:
     // The same, for a read of one row: nothing (and the query closed) when there is no row.
     db::TPSQLQuery* openRow(TReaderQuery which, int id);
     void readUsage(TEnrouteSegment& segment);
+    void readDeclaredDistances(int directionId, TRwyDirectionRec& direction);
+    void readRunwayDirections(TRunway& runway);
+    void readRunwayCentreLine(TRunway& runway);
+    void readRunwaySections(TRunway& runway);
+    static void bindOwner(TAirportInfraStruct& infra, TSurfBorder& surface);
+    void readTaxiwayCentreLine(TTaxyway& taxiway);
+    void readVertices(TSurfBorder& surface);
+    void readRouteVertices(TRudderRoute& route);
+    // Runs a statement of the first scratch query with :id bound, prepared once per connection,
+    // hands each row to `row` and clears the SQL again.
+    void forEachScratchRow(const char* sql, int id, const std::function<void(const db::TPSQLQuery&)>& row);
 
     std::array<db::TPSQLQuery, rqCount> mQueries;
     std::array<TZevuDomain, rlCount> mLists;
+};
+
+// The state borders that airspace outlines follow. Each state's border segments, stored in any
+// direction and order, are joined once into one outline in the plane of the bound map and kept;
+// a request gives the part of it between two points, the shorter way round.
+class TDbPolitical {
+public:
+    TDbPolitical();
+    virtual ~TDbPolitical();
+    TDbPolitical(const TDbPolitical&) = delete;
+    TDbPolitical& operator=(const TDbPolitical&) = delete;
+
+    // Binds a given connection; a given map replaces the held one, and a map other than the held
+    // one empties the cache, whose outlines lie in the held map's plane. Step 0 is taken as 1.
+    void SetConnection(db::TPSQLDatabase* database, HMAP map, std::uint8_t step);
+    // The state's outline from the vertex nearest `from` to the vertex nearest `to` (both in the
+    // map's plane) as WGS 84 points, every step-th vertex and both ends; empty without a map, a
+    // connection or an outline of two vertices.
+    void GetStateBorderPart(int stateId, const T3dPoint& from, T3dArray& part, const T3dPoint& to);
+
+    // How segment B's ends meet outline A's: 1 B follows A, 2 B reversed goes before A, 3 B goes
+    // before A, 4 B reversed follows A; 0 (distance untouched) when either is empty. The distance
+    // is the nearest pair of ends, rounded to whole metres.
+    static int EndsRelation(const T3dArray& outline, const T3dArray& segment, int& distance);
+    // Joins the segment to the outline at its nearest ends.
+    static void AppendSegment(T3dArray& outline, const T3dArray& segment);
+    // The first of the nearest vertices.
+    static int NearestVertex(const T3dArray& outline, const T3dPoint& point);
+
+private:
+    struct TUseRegion {
+        int stateId = 0;
+        std::string code;     // txt_code of the state's first segment row
+        T3dArray outline;     // plane coordinates of the held map
+    };
+    int OutlineIndex(int stateId);
+    T3dArray LoadSegment(int segmentId);
+    void AddVertex(T3dArray& part, const T3dArray& outline, int k, int i, int j) const;
+
+    HMAP mMap = nullptr;
+    std::uint8_t mStep = 1;
+    db::TPSQLQuery mSegments;
+    db::TPSQLQuery mVertices;
+    std::vector<TUseRegion> mCache;
 };

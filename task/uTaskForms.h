@@ -17,6 +17,7 @@
 #include "uConnect.h"
 #include "uDataModule.h"
 #include "uInputAirport.h"
+#include "uInputForm.h"
 #include "uSetupForm.h"
 #include "uSharedForms.h"
 #include "uTransJournal.h"
@@ -53,13 +54,6 @@ public:
     using QWidget::QWidget;
     void ExportToArinc() {}
     void ImportFromArinc() {}
-};
-
-class TfrmInput : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-    void OpenInputPage(TTaskContext*, int) {}
 };
 
 class TfrmInputAdRoute : public QDialog {

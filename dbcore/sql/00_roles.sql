@@ -41,6 +41,12 @@ BEGIN
     END IF;
 END $$;
 
+-- Salted password hashes (crypt with bcrypt salts) and random session keys and tokens, in a schema
+-- of their own that only the owner's functions use.
+CREATE SCHEMA crypto;
+CREATE EXTENSION pgcrypto SCHEMA crypto;
+GRANT USAGE ON SCHEMA crypto TO qve_owner;
+
 ALTER SCHEMA public OWNER TO qve_owner;
 CREATE SCHEMA backup AUTHORIZATION qve_owner;
 SET ROLE qve_owner;

@@ -406,6 +406,9 @@ BEGIN
 
     -- The registered users, last.
     INSERT INTO "$register_user" (nickname, username, password, level, active) VALUES
-        ('qveuser', 'Администратор', md5(current_setting('qorvell.demo_admin_password')), 3, 'Y'),
-        ('operator', 'Оператор', md5(current_setting('qorvell.demo_operator_password')), 0, 'Y');
+        ('qveuser', 'Администратор', '********', 3, 'Y'), ('operator', 'Оператор', '********', 0, 'Y');
+    INSERT INTO "$user_secret" (user_id, hash)
+    SELECT id, public._new_password_hash(current_setting(CASE nickname WHEN 'qveuser' THEN 'qorvell.demo_admin_password'
+                                                                       ELSE 'qorvell.demo_operator_password' END))
+    FROM "$register_user";
 END $$;

@@ -12,6 +12,7 @@
 #include "uQveUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +42,8 @@ TGUID GuidFromText(const std::string& text);
 // Point types (a bit set) for which the reader fills navaid fields.
 inline constexpr std::int32_t ptVor = 1, ptNdb = 2, ptTacan = 4, ptDesignated = 8, ptDme = 16, ptVorDme = 17,
                               ptMarker = 32, ptNdbMarker = 34;
+// A designated point of the second kind, drawn as type 8 once a route runs through it.
+inline constexpr std::int32_t ptDesignated2 = 9;
 
 // A significant point with its navaid.
 struct TNavPoint {
@@ -207,6 +210,30 @@ struct TObstacleRec {
     std::uint8_t reserved304[160] = {};
     char name[52] = {};
     std::uint8_t reserved516[308] = {};
+};
+
+// Bits of an obstacle's marking (attribute 600 of its vector).
+inline constexpr std::uint8_t obMarked = 1, obGroup = 2;
+// The bits of an obstacle's marking and group numbers (2: markers, 2: a group).
+inline std::uint8_t ObstacleMarkingBits(std::int32_t marking, std::int32_t group) {
+    return std::uint8_t((marking == 2 ? obMarked : 0) | (group == 2 ? obGroup : 0));
+}
+
+// An obstacle near an aerodrome as the aerodrome readers keep it; held in memory only.
+struct TAdHpObstacle {
+    std::int32_t id = 0;
+    std::uint8_t marking = 0;             // obMarked, obGroup
+    std::uint8_t zero = 0;
+    char name[33] = {};                   // at most 32 characters
+    char typeName[33] = {};               // at most 32 characters
+    std::int32_t metricKind = 0;          // 0 point, 1 line, 2 surface
+    double elevation = 0;                 // metres
+    double heightAboveGround = 0;         // metres
+    TBaseMetric outline;
+    // Filled by the aerodrome readers, kind 9 when given: distance (m) and bearing (degrees) from
+    // the threshold or object; distance along the runway centre line and to it (m).
+    T3dPoint fromReference;
+    T3dPoint fromCentreLine;
 };
 
 // ---- Procedures ----------------------------------------------------------------------------------
@@ -419,6 +446,114 @@ struct TSurfaceDescription {
     std::uint8_t status = 0;              // 0 F.., 1 W.., 2 P.., 3 C.., 4 S.. by the status code's letter
 };
 static_assert(sizeof(TSurfaceDescription) == 34);
+
+// ---- Classifier codes ----------------------------------------------------------------------------
+// The codes of the program's classifier are the file format of the map output: a later run finds,
+// reads back and compares its objects by them, and people and other tools read the charts by them.
+
+// Object codes, with the local each is registered with.
+inline constexpr std::int32_t ocPoint = 2000100;            // point: significant point or navaid
+inline constexpr std::int32_t ocPointLabel = 2000200;       // vector: label of a point (5000 m)
+inline constexpr std::int32_t ocFix = 2001100;              // point: procedure fix that is not a navaid
+inline constexpr std::int32_t ocFixLabel = 2001200;         // vector: label of such a fix (1000 m)
+inline constexpr std::int32_t ocLandingAid = 2000500;       // vector: ILS localizer, glide path, MLS azimuth
+inline constexpr std::int32_t ocSegmentOneWay = 3000200;    // line: ATS route segment, one direction
+inline constexpr std::int32_t ocSegmentTwoWay = 3000100;    // line: ATS route segment, both directions
+inline constexpr std::int32_t ocMrRoute = 3000500;          // line: "MR" route (start, middle, end)
+inline constexpr std::int32_t ocSegmentClassLabel = 3000300;   // vector: digits of the CDR classes
+inline constexpr std::int32_t ocSegmentCdrLabel = 3000400;     // vector: CDR remark and merged limits
+inline constexpr std::int32_t ocLegPath = 3001000;          // line: flight path of a procedure leg
+inline constexpr std::int32_t ocHoldingArrow = 3001100;     // vector: course arrow of a holding
+inline constexpr std::int32_t ocAirspaceSecond = 4000100;   // line: airspace border, second kind
+inline constexpr std::int32_t ocAirspaceFirst = 4000500;    // line: airspace border, first kind
+inline constexpr std::int32_t ocAirspaceLabel = 4000200;    // vector: airspace label (5000 m)
+inline constexpr std::int32_t ocAerodrome = 5000100;        // point: aerodrome or heliport
+inline constexpr std::int32_t ocAerodromeLabel = 5000200;   // vector: aerodrome label (5000 m)
+inline constexpr std::int32_t ocSurfaceFirst = 5100100;     // area: first surface kind, protection area
+inline constexpr std::int32_t ocThresholdCoordText = 5100110;   // text
+inline constexpr std::int32_t ocRunwayLabel = 5100120;      // text
+inline constexpr std::int32_t ocRunwayProfileText = 5100130;    // text
+inline constexpr std::int32_t ocNameText = 5100140;         // text
+inline constexpr std::int32_t ocThresholdElevText = 5100150;    // text
+inline constexpr std::int32_t ocProtectionSizeText = 5100160;   // text
+inline constexpr std::int32_t ocRunwayCentreLine = 5100200;     // line
+inline constexpr std::int32_t ocRunwayArrow = 5100300;      // vector
+inline constexpr std::int32_t ocReferencePoint = 5000301;   // point
+inline constexpr std::int32_t ocGate = 5100400;             // point
+inline constexpr std::int32_t ocTaxiRoute = 5100500;        // line
+inline constexpr std::int32_t ocGroundLight = 5000610;      // point
+inline constexpr std::int32_t ocLightGroup = 5000620;       // line
+inline constexpr std::int32_t ocSurfaceSecond = 5100600;    // area
+inline constexpr std::int32_t ocSurfaceThird = 5100700;     // area
+inline constexpr std::int32_t ocSurfaceFourth = 5100800;    // area
+inline constexpr std::int32_t ocObstacle = 6000100;         // vector: 3-D vector at obstacle height
+
+inline constexpr std::array<std::int32_t, 35> ObjectCodes = {
+    ocPoint, ocPointLabel, ocFix, ocFixLabel, ocLandingAid, ocSegmentOneWay, ocSegmentTwoWay, ocMrRoute,
+    ocSegmentClassLabel, ocSegmentCdrLabel, ocLegPath, ocHoldingArrow, ocAirspaceSecond, ocAirspaceFirst,
+    ocAirspaceLabel, ocAerodrome, ocAerodromeLabel, ocSurfaceFirst, ocThresholdCoordText, ocRunwayLabel,
+    ocRunwayProfileText, ocNameText, ocThresholdElevText, ocProtectionSizeText, ocRunwayCentreLine, ocRunwayArrow,
+    ocReferencePoint, ocGate, ocTaxiRoute, ocGroundLight, ocLightGroup, ocSurfaceSecond, ocSurfaceThird,
+    ocSurfaceFourth, ocObstacle};
+
+// Scratch objects of the output runs, never committed as part of a chart.
+inline constexpr std::int32_t ocScratchLine = 1000000;      // line: a segment against the limiting object
+inline constexpr std::int32_t ocScratchPicked = 1000001;    // area: the picked limiting object; line: a measured point list
+inline constexpr std::int32_t ocScratchOutline = 10000000;  // area: outline comparison of the airspace output
+
+// Semantic codes.
+inline constexpr std::int32_t smHeightAboveGround = 1, smElevation = 4, smName = 9, smLocationIndicator = 10,
+    smIdent = 11, smWorkHours = 12, smIdentAlt = 13, smNameAlt = 19, smLowerText = 20, smUpperText = 21,
+    smMagVar = 23, smUsageUpperText = 24, smUsageLowerText = 25, smDistanceText = 26, smConstraintText = 27,
+    smCallSign = 30, smCallSign2 = 31, smFrequency = 35, smFrequency2 = 36, smSpacingAlong = 50,
+    smSpacingAcross = 51, smLightsAlong = 53, smLightsAcross = 52, smRegion = 54, smStatus = 99,
+    smPointType = 200, smLatitudeText = 201, smLongitudeText = 202, smChannel = 203, smFixRole = 205,
+    smLandingAidKind = 210, smFixDirection = 211, smLevelClass = 300, smCourse = 301, smReverseCourse = 302,
+    smLengthKm = 303, smEndIdents = 304, smCdrText = 306, smProcedureKind = 310, smStartSymbol = 311,
+    smEndSymbol = 312, smUsageBits = 313, smLowerLevel = 321, smThickness = 322, smClass1Lower = 331,
+    smClass2Lower = 333, smClass3Lower = 335, smClass1Thickness = 332, smClass2Thickness = 334,
+    smClass3Thickness = 336, smAirspaceType = 400, smAirspaceClasses = 401, smAerodromeType = 500,
+    smRunwayTrueBearing = 501, smRunwayMagBearing = 504, smRunwaySections = 505, smGateName = 506,
+    smTaxiRouteKind = 510, smSymmetric = 520, smIntensity = 521, smObstacleMarking = 600, smNumber = 701,
+    smTimeText = 702, smLabelNumber = 704, smArrowValue = 705, smConstraintKind = 707, smFixBearing = 708,
+    smFixDistance = 709, smPathTerminator = 710, smProcedureText = 711;
+
+inline constexpr std::array<std::int32_t, 70> SemanticCodes = {
+    smHeightAboveGround, smElevation, smName, smLocationIndicator, smIdent, smWorkHours, smIdentAlt, smNameAlt,
+    smLowerText, smUpperText, smMagVar, smUsageUpperText, smUsageLowerText, smDistanceText, smConstraintText,
+    smCallSign, smCallSign2, smFrequency, smFrequency2, smSpacingAlong, smSpacingAcross, smLightsAlong,
+    smLightsAcross, smRegion, smStatus, smPointType, smLatitudeText, smLongitudeText, smChannel, smFixRole,
+    smLandingAidKind, smFixDirection, smLevelClass, smCourse, smReverseCourse, smLengthKm, smEndIdents, smCdrText,
+    smProcedureKind, smStartSymbol, smEndSymbol, smUsageBits, smLowerLevel, smThickness, smClass1Lower,
+    smClass2Lower, smClass3Lower, smClass1Thickness, smClass2Thickness, smClass3Thickness, smAirspaceType,
+    smAirspaceClasses, smAerodromeType, smRunwayTrueBearing, smRunwayMagBearing, smRunwaySections, smGateName,
+    smTaxiRouteKind, smSymmetric, smIntensity, smObstacleMarking, smNumber, smTimeText, smLabelNumber,
+    smArrowValue, smConstraintKind, smFixBearing, smFixDistance, smPathTerminator, smProcedureText};
+// The database id of an object's source row; a composed route line carries several.
+inline constexpr std::int32_t DbIdSemantic = 32900;
+inline constexpr std::int32_t StatusSemantic = smStatus;
+
+// Written where they are used: the turn result of a leg, a Windows colour value, and the links
+// between an owner and its labels or children (one child link per child).
+inline constexpr std::int32_t smTurnResult = 308, smColour = 31002;
+inline constexpr std::int32_t ChildLinkSemantic = 32804, ParentLinkSemantic = 32805;
+
+// Lower level and thickness of the CDR classes 1 to 3, in the order SemanticCodes holds them.
+inline constexpr std::array<std::int32_t, 3> ClassLowerCodes = {smClass1Lower, smClass2Lower, smClass3Lower};
+inline constexpr std::array<std::int32_t, 3> ClassThicknessCodes = {smClass1Thickness, smClass2Thickness,
+                                                                   smClass3Thickness};
+
+// The start of a merge of levels: lower 30000, upper 0, no texts.
+inline constexpr TVerticalLimits DefaultVerticalLimits{.lower = 30000, .upper = 0};
+
+// Symbol size of a route segment's end by its point's type; 0 for any other type.
+struct TSymbolSize {
+    std::int32_t pointType;
+    double size;
+};
+inline constexpr std::array<TSymbolSize, 8> SymbolSizes = {{
+    {ptVor, 3.0}, {ptNdb, 3.5}, {ptDesignated, 2.3}, {ptDesignated2, 2.3}, {ptDme, 2.5}, {ptVorDme, 2.0}, {ptMarker, 2.8},
+    {ptNdbMarker, 3.5}}};
 
 // ---- Texts of the records ------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "uQveReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -29,6 +30,11 @@ protected:
 
     TQveDbReader reader;
 };
+
+// An angle of degrees, minutes and seconds in radians, as a packed coordinate should read.
+inline double radians(double degrees, double minutes, double seconds) {
+    return (degrees + minutes / 60 + seconds / 3600) * M_PI / 180;
+}
 
 template <class Record>
 bool allZero(const Record& r) {

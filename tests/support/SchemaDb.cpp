@@ -77,12 +77,23 @@ std::string value(PGconn* conn, const std::string& sql, const std::vector<std::s
     return rows.empty() ? "" : rows.front();
 }
 
-std::string loginUser(PGconn* conn, const std::string& nickname) {
+std::string loginUser(PGconn* conn, const std::string& nickname, int level) {
+    if (value(conn, "SELECT count(*) FROM \"$register_user\" WHERE nickname = $1", {nickname}) == "0")
+        column(conn,
+               "INSERT INTO \"$register_user\" (nickname, username, password, level, active) "
+               "VALUES ($1, $1, md5('secret'), $2::integer, 'Y')",
+               {nickname, std::to_string(level)});
+    const auto row = column(conn, "SELECT code || ':' || subsession FROM public.qve_login($1, 'secret', false)", {nickname});
+    if (row.empty() || row.front().rfind("0:", 0) != 0)
+        throw std::runtime_error("login of " + nickname + " refused: " + (row.empty() ? "" : row.front()));
+    return row.front().substr(2);
+}
+
+bool passwordIs(PGconn* conn, const std::string& nickname, const std::string& password) {
     return value(conn,
-                 "INSERT INTO \"$register_user\" (nickname, username, password, level, active, session, subsession) "
-                 "VALUES ($1, $1, md5('secret'), 0, 'Y', pg_backend_pid(), nextval('s_qvesession')) "
-                 "RETURNING subsession",
-                 {nickname});
+                 "SELECT public._password_matches(S.hash, $2) FROM \"$user_secret\" S "
+                 "JOIN \"$register_user\" U ON U.id = S.user_id WHERE U.nickname = $1",
+                 {nickname, password}) == "t";
 }
 
 void SchemaDbTest::SetUp() {

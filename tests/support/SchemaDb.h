@@ -23,9 +23,12 @@ std::vector<std::string> column(PGconn* conn, const std::string& sql, const std:
 // The first column of the first row ("" for NULL or no row).
 std::string value(PGconn* conn, const std::string& sql, const std::vector<std::string>& params = {});
 
-// Registers a user whose session is this connection's server process, with a fresh subsession,
-// as the journal does at login; returns the subsession.
-std::string loginUser(PGconn* conn, const std::string& nickname);
+// Registers a user (password "secret") unless registered, and logs him in on this connection as the
+// journal does; returns the subsession the login drew.
+std::string loginUser(PGconn* conn, const std::string& nickname, int level = 0);
+
+// Whether the stored hash of the user's password is that of `password` (read as the cluster's user).
+bool passwordIs(PGconn* conn, const std::string& nickname, const std::string& password);
 
 // Connection to `database` as `role` (the private cluster trusts local connections).
 testsupport::PgConn connectAs(const std::string& database, const std::string& role);

@@ -28,8 +28,19 @@ protected:
     void SetUp() override {
         DataModuleDbTest::SetUp();
         if (IsSkipped()) return;
-        logIn("admin", "Администратор", 3);
+        // The panel works as the program does: as the users' role, within the server's policies.
+        DM->DB.Close();
+        DM->DB.setUserName("qve");
+        DM->DB.Open();
+        owner("INSERT INTO \"$register_user\" (nickname, username, password, level, active) "
+              "VALUES ('admin', 'Администратор', md5('secret'), 3, 'Y')");
+        FJournal = new TJournalQVE;
+        FJournal->SetDatabase(&DM->DB);
+        ASSERT_EQ(FJournal->Login("admin", "secret"), 0);
     }
+    // Statements and readings on the test's own connection, as the cluster's user.
+    void owner(const std::string& sql) { testsupport::execSql(db(), sql); }
+    std::string ownerValue(const std::string& sql) { return schematest::value(db(), sql); }
     // Runs the panel with a script that works on it while it is shown.
     void withPanel(std::function<void(TfrmAdminPanel&)> script) {
         TfrmAdminPanel panel;
@@ -85,19 +96,20 @@ TEST_F(AdminPanelTest, FitsA1024x768ScreenWithTitledGridsAndTabs) {
 
 TEST_F(AdminPanelTest, AddedUsersAreNumberedByTheRowCount) {
     for (int i = 0; i < 6; ++i)
-        run("INSERT INTO \"$register_user\" (nickname, username, active) VALUES ('u" + std::to_string(i) + "', 'x', 'Y')");
+        owner("INSERT INTO \"$register_user\" (nickname, username, active) VALUES ('u" + std::to_string(i) + "', 'x', 'Y')");
     withPanel([&](TfrmAdminPanel& panel) {
         ASSERT_EQ(panel.Users().RecordCount(), 7);
         child<QPushButton>(panel, "Ops1")->click();
     });
     EXPECT_EQ(scalar("SELECT username FROM \"$register_user\" WHERE nickname = 'user007'"), "Ф.И.О");
     EXPECT_EQ(scalar("SELECT level || active FROM \"$register_user\" WHERE nickname = 'user007'"), "0Y");
-    EXPECT_EQ(scalar("SELECT count(*) FROM \"$register_user\" WHERE nickname = 'user007' AND password = md5('730629')"), "1");
+    EXPECT_TRUE(schematest::passwordIs(db(), "user007", "730629"));
 }
 
 TEST_F(AdminPanelTest, PasswordsChangeOnlyWhenTyped) {
-    run("INSERT INTO \"$register_user\" (nickname, username, active) VALUES ('nopass', 'x', 'Y')");
-    const std::string before = scalar("SELECT password FROM \"$register_user\" WHERE nickname = 'admin'");
+    owner("INSERT INTO \"$register_user\" (nickname, username, active) VALUES ('nopass', 'x', 'Y')");
+    const std::string before = ownerValue("SELECT hash FROM \"$user_secret\" S JOIN \"$register_user\" U "
+                                          "ON U.id = S.user_id WHERE U.nickname = 'admin'");
     withPanel([&](TfrmAdminPanel& panel) {
         auto* password = child<QLineEdit>(panel, "_passw");
         EXPECT_EQ(password->echoMode(), QLineEdit::Password);   // what is typed is not shown
@@ -111,12 +123,14 @@ TEST_F(AdminPanelTest, PasswordsChangeOnlyWhenTyped) {
         child<QPushButton>(panel, "_Save")->click();
         EXPECT_EQ(password->text().toStdString(), "********");
     });
-    EXPECT_EQ(scalar("SELECT password FROM \"$register_user\" WHERE nickname = 'admin'"), before);
-    EXPECT_EQ(scalar("SELECT count(*) FROM \"$register_user\" WHERE nickname = 'nopass' AND password = md5('нов1')"), "1");
+    EXPECT_EQ(ownerValue("SELECT hash FROM \"$user_secret\" S JOIN \"$register_user\" U "
+                         "ON U.id = S.user_id WHERE U.nickname = 'admin'"),
+              before);
+    EXPECT_TRUE(schematest::passwordIs(db(), "nopass", "нов1"));
 }
 
 TEST_F(AdminPanelTest, TheLoggedInUserCannotBeDeleted) {
-    run("INSERT INTO \"$register_user\" (nickname, username, active) VALUES ('other', 'x', 'Y')");
+    owner("INSERT INTO \"$register_user\" (nickname, username, active) VALUES ('other', 'x', 'Y')");
     withPanel([&](TfrmAdminPanel& panel) {
         ASSERT_TRUE(panel.Users().Locate("nickname", db::Variant("admin")));
         EXPECT_FALSE(child<QGroupBox>(panel, "_sessionGroup")->isHidden());
@@ -135,7 +149,7 @@ TEST_F(AdminPanelTest, CleanUpRemovesExactlyTheOlderHistoryAndKeepsReferencedCop
     // Changes journalled under the administrator's subsession; the older ones are dated back.
     const std::string id = scalar("INSERT INTO org_auth (txt_name) VALUES ('A') RETURNING id");
     run("UPDATE org_auth SET txt_name = 'B' WHERE id = " + id);
-    run("UPDATE \"$operation_journal\" SET moment = '2020-01-01' WHERE refid = " + id);
+    owner("UPDATE \"$operation_journal\" SET moment = '2020-01-01' WHERE refid = " + id);
     run("UPDATE org_auth SET txt_name = 'C' WHERE id = " + id);
     const std::string young = scalar("SELECT count(*) FROM \"$operation_journal\" WHERE moment >= '2021-01-01'");
     const std::string youngCopy = scalar("SELECT max(bckid) FROM \"$operation_journal\" WHERE refid = " + id);

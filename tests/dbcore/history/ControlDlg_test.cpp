@@ -22,14 +22,13 @@ protected:
     void SetUp() override {
         DataModuleDbTest::SetUp();
         if (IsSkipped()) return;
-        run("INSERT INTO \"$register_user\" (nickname, username, password, level, active, session, subsession) "
-            "VALUES ('first', 'first', md5('x'), 0, 'Y', pg_backend_pid(), nextval('s_qvesession'))");
+        run("INSERT INTO \"$register_user\" (nickname, username, password, level, active) VALUES "
+            "('first', 'first', md5('x'), 0, 'Y'), ('second', 'second', md5('x'), 3, 'Y')");
+        loginAs("first");
         mRowId = std::stoll(scalar("INSERT INTO org_auth (txt_name, txt_rmk) VALUES ('Центр', 'один') RETURNING id"));
         run("UPDATE org_auth SET txt_rmk = 'два' WHERE id = " + std::to_string(mRowId));
-        // A second user changes the row last.
-        run("UPDATE \"$register_user\" SET session = NULL WHERE nickname = 'first'");
-        run("INSERT INTO \"$register_user\" (nickname, username, password, level, active, session, subsession) "
-            "VALUES ('second', 'second', md5('x'), 0, 'Y', pg_backend_pid(), nextval('s_qvesession'))");
+        // A second user, the administrator, changes the row last.
+        loginAs("second");
         run("UPDATE org_auth SET txt_name = 'Центр УВД' WHERE id = " + std::to_string(mRowId));
 
         mTable = std::make_unique<db::TPSQLTable>(&DM->DB, "I_ORG");
@@ -44,6 +43,9 @@ protected:
         mSource.reset();
         mTable.reset();
         DataModuleDbTest::TearDown();
+    }
+    static void loginAs(const std::string& nickname) {
+        ASSERT_EQ(scalar("SELECT code FROM public.qve_login('" + nickname + "', 'x', false)"), "0");
     }
     std::string remark() { return scalar("SELECT txt_rmk FROM org_auth WHERE id = " + std::to_string(mRowId)); }
     std::string name() { return scalar("SELECT txt_name FROM org_auth WHERE id = " + std::to_string(mRowId)); }

@@ -265,8 +265,52 @@ TEST_F(ConnectTest, RememberedUserIsChosenAndSettingsAreWritten) {
     EXPECT_EQ(ini.ReadString("QVE", "UserName", ""), "qve");
     EXPECT_TRUE(ini.ReadBool("QVE", "AutoEntry", false));
     EXPECT_EQ(ini.ReadString("QVE", "qveuser", ""), "operator");
-    EXPECT_EQ(ReadIniPassword(&ini, "QVE", "qvepass"), "730629");
-    EXPECT_EQ(ini.ReadString("QVE", "qvepass", "").find("730629"), std::string::npos);
+    // The settings keep a token of the server's in place of the password.
+    const std::string token = ReadIniPassword(&ini, "QVE", "qvepass");
+    EXPECT_EQ(token.size(), 24u);
+    EXPECT_NE(token, "730629");
+}
+
+TEST_F(ConnectTest, RememberedLoginByTokenUntilThePasswordChanges) {
+    const int operatorId = addUser(db(), "operator", "Оператор", "730629");
+    addUser(db(), "admin", "Администратор", "root", 3);
+    const auto connectRemembered = [&](const std::string& password) {
+        return connectWith([&](QDialog& form) {
+            typeRole(form);
+            ui::chooseItem(form, "cbUser", "Оператор(operator)");
+            if (!password.empty()) ui::setControlText(form, "edtUserPassword", password);
+            ui::checkControl(form, "chkRemember", true);
+            ui::clickControl(form, "btnConnect");
+        });
+    };
+    const auto rememberedToken = [&] {
+        const win::IniFile ini(iniPath());
+        return ReadIniPassword(&ini, "QVE", "qvepass");
+    };
+    const auto leave = [&] {
+        FJournal->Logout();   // as the exit command does: the remembered login stays
+        DM->DB.Close();
+    };
+    ASSERT_EQ(connectRemembered("730629"), 1);
+    leave();
+    const std::string token = rememberedToken();
+
+    // The next start logs in with the remembered token alone, and keeps it.
+    ASSERT_EQ(connectRemembered(""), 1);
+    EXPECT_EQ(FJournal->UserId(), operatorId);
+    EXPECT_EQ(rememberedToken(), token);
+    leave();
+    EXPECT_EQ(sql("SELECT count(*) FROM \"$user_token\" WHERE user_id = $1", {std::to_string(operatorId)}), "1");
+    EXPECT_EQ(sql("SELECT count(*) FROM \"$user_token\" WHERE token_hash = sha256(convert_to($1, 'UTF8'))", {token}), "1");
+
+    // A password change revokes it: the remembered login is refused as a wrong password.
+    ASSERT_EQ(sql("SELECT code FROM qve_login('admin', 'root', false)"), "0");
+    sql("SELECT qve_set_password($1, 'renewed')", {std::to_string(operatorId)});
+    mSeam.clear();
+    EXPECT_EQ(connectRemembered(""), 2);
+    ASSERT_EQ(mSeam.boxes().size(), 1u);
+    EXPECT_EQ(mSeam.boxes()[0].box.text, "Ошибка авторизации. Не правильный пароль");
+    EXPECT_EQ(sql("SELECT count(*) FROM \"$user_token\""), "0");
 }
 
 TEST_F(ConnectTest, BorderRowsExistAfterEveryConnectAndExistingRowsStay) {

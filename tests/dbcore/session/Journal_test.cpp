@@ -159,15 +159,16 @@ TEST_F(JournalTest, OnlyAdministratorsAddUsersAndSetPasswords) {
     login();
     EXPECT_EQ(FJournal->AddUser("Новый", "new", "pw"), 0);
     FJournal->ChangePassword(mOperator, "changed");
-    EXPECT_EQ(sql("SELECT password = md5('730629') FROM \"$register_user\" WHERE id = $1", {std::to_string(mOperator)}), "t");
+    EXPECT_TRUE(schematest::passwordIs(db(), "operator", "730629"));
 
     addUser(db(), "admin", "Администратор", "root", 3);
     ASSERT_EQ(FJournal->Login("admin", "root"), ucAccepted);
     const int id = FJournal->AddUser("Новый", "new", "pw");
     ASSERT_NE(id, 0);
-    EXPECT_EQ(sql("SELECT concat_ws('|', nickname, username, password = md5('pw'), level, active) "
+    EXPECT_TRUE(schematest::passwordIs(db(), "new", "pw"));
+    EXPECT_EQ(sql("SELECT concat_ws('|', nickname, username, password, level, active) "
                   "FROM \"$register_user\" WHERE id = $1", {std::to_string(id)}),
-              "new|Новый|t|0|Y");
+              "new|Новый|********|0|Y");
     FJournal->ChangePassword(mOperator, "changed");
     EXPECT_EQ(FJournal->CheckUser(&DM->DB, "operator", "changed"), ucAccepted);
 }

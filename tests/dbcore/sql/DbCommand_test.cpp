@@ -1,13 +1,12 @@
 // The create command: scripts/db create NAME [--demo].
 
+#include "Command.h"
 #include "SchemaDb.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdlib>
 
 using namespace schematest;
@@ -15,33 +14,7 @@ using testsupport::execSql;
 
 namespace {
 
-struct CommandResult { int status; std::string output; };
-
-// Runs the create command with an argument vector (no shell) and collects its output.
-CommandResult runDbCommand(const std::vector<std::string>& args) {
-    int pipeFd[2];
-    if (pipe(pipeFd) != 0) throw std::runtime_error("pipe");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipeFd[1], STDOUT_FILENO);
-        dup2(pipeFd[1], STDERR_FILENO);
-        close(pipeFd[0]);
-        std::vector<char*> argv{const_cast<char*>(QORVELL_DB_SCRIPT)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(QORVELL_DB_SCRIPT, argv.data());
-        _exit(127);
-    }
-    close(pipeFd[1]);
-    CommandResult result{-1, ""};
-    std::array<char, 4096> buf;
-    for (ssize_t n; (n = read(pipeFd[0], buf.data(), buf.size())) > 0;) result.output.append(buf.data(), size_t(n));
-    close(pipeFd[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+CommandResult runDbCommand(const std::vector<std::string>& args) { return runCommand(QORVELL_DB_SCRIPT, args); }
 
 // A database that the command makes, dropped again at the end of the test.
 class CommandDb {
@@ -70,6 +43,12 @@ protected:
 
 TEST_F(DbCommandTest, SecondCreateWithTheSameNameFailsAndLeavesTheFirstIntact) {
     CommandDb target("twice");
+    // Without the demo data the roles' passwords must be given.
+    const CommandResult unset = runDbCommand({"create", target.name()});
+    EXPECT_NE(unset.status, 0);
+    EXPECT_NE(unset.output.find("QORVELL_TESTCONNECT_PASSWORD"), std::string::npos) << unset.output;
+    setenv("QORVELL_TESTCONNECT_PASSWORD", "Kp93vRt2Lx81Qw0z", 1);
+    setenv("QORVELL_ROLE_PASSWORD", "qve", 1);
     const CommandResult first = runDbCommand({"create", target.name()});
     ASSERT_EQ(first.status, 0) << first.output;
     {
@@ -77,6 +56,8 @@ TEST_F(DbCommandTest, SecondCreateWithTheSameNameFailsAndLeavesTheFirstIntact) {
         execSql(conn.get(), "INSERT INTO ad_hp (txt_name) VALUES ('KEEP ME')");
     }
     const CommandResult second = runDbCommand({"create", target.name()});
+    unsetenv("QORVELL_TESTCONNECT_PASSWORD");
+    unsetenv("QORVELL_ROLE_PASSWORD");
     EXPECT_NE(second.status, 0);
     EXPECT_NE(second.output.find("already exists"), std::string::npos) << second.output;
 
@@ -90,7 +71,8 @@ TEST_F(DbCommandTest, BadArgumentsAreRefused) {
                                                   std::vector<std::string>{"create"},
                                                   std::vector<std::string>{"create", "x", "--other"},
                                                   std::vector<std::string>{"drop", "x"},
-                                                  std::vector<std::string>{"create", "a\"; DROP DATABASE postgres; --"}}) {
+                                                  std::vector<std::string>{"create", "a\"; DROP DATABASE postgres; --"},
+                                                  std::vector<std::string>{"create", std::string(64, 'x'), "--demo"}}) {
         const CommandResult r = runDbCommand(args);
         EXPECT_NE(r.status, 0) << r.output;
     }
@@ -109,10 +91,13 @@ TEST_F(DbCommandTest, DemoDataHoldEveryKindOfObject) {
     testsupport::PgConn conn = testsupport::connectTo(target.name());
     PGconn* c = conn.get();
 
-    // Passwords come from the settings: the server's md5 of what was set.
-    EXPECT_EQ(column(c, "SELECT nickname || ':' || level || ':' || (password = md5($1)) || ':' || (password = md5($2)) "
-                        "FROM \"$register_user\" ORDER BY level DESC", {"admin-secret", "operator-secret"}),
-              (std::vector<std::string>{"qveuser:3:true:false", "operator:0:false:true"}));
+    // Passwords come from the settings, kept as salted hashes apart from the user list.
+    EXPECT_EQ(column(c, "SELECT nickname || ':' || level || ':' || password FROM \"$register_user\" ORDER BY level DESC"),
+              (std::vector<std::string>{"qveuser:3:********", "operator:0:********"}));
+    EXPECT_TRUE(passwordIs(c, "qveuser", "admin-secret"));
+    EXPECT_TRUE(passwordIs(c, "operator", "operator-secret"));
+    EXPECT_FALSE(passwordIs(c, "operator", "admin-secret"));
+    EXPECT_EQ(value(c, "SELECT count(*) FROM \"$user_secret\" WHERE hash LIKE '$2%'"), "2");
 
     // Significant points of every type, each navaid with its detail row.
     EXPECT_EQ(column(c, "SELECT DISTINCT point_type FROM significant_point ORDER BY 1"),

@@ -13,7 +13,8 @@ const std::string kInsertPoint =
     "INSERT INTO significant_point (point_type, txt_name, geo_lat, geo_long) VALUES (8, $1, 553000, 373000) RETURNING id";
 
 std::string counter(PGconn* conn, const std::string& table) {
-    return value(conn, "SELECT \"lastID\" FROM \"$table_info\" WHERE name = $1", {table});
+    return value(conn, "SELECT coalesce(sum(C.changes), 0) FROM \"$table_counter\" C JOIN \"$table_info\" T "
+                       "ON T.id = C.table_id WHERE T.name = $1", {table});
 }
 
 std::string pointName(PGconn* conn, const std::string& id) {
@@ -264,6 +265,48 @@ TEST_F(JournalTest, TheCounterMovesOncePerTransaction) {
     execSql(db(), "COMMIT");
     EXPECT_EQ(std::stoi(counter(db(), "significant_point")), before + 1);
     EXPECT_EQ(journalCount(db()), "3");
+}
+
+} // namespace
+
+namespace {
+
+// Every row of the vertices of airspace 1, all columns, in id order.
+std::vector<std::string> vertexRows(PGconn* conn) {
+    return column(conn, "SELECT row_to_json(V)::text FROM airspace_border_vertex V WHERE space = 1 ORDER BY id");
+}
+
+struct StepCase {
+    const char* name;
+    const char* sql;   // the step: one statement on 1,000 rows
+};
+
+TEST_F(JournalTest, UndoAndRedoOfAThousandRowStepRestoreEveryRow) {
+    const StepCase cases[] = {
+        {"insert", "INSERT INTO airspace_border_vertex (space, seqnr, code_type, geo_lat, geo_long, valid) "
+                   "SELECT 1, s + 1000, 2, 553000 + s, 373000, 'Y' FROM generate_series(1, 1000) s"},
+        {"update", "UPDATE airspace_border_vertex SET geo_lat = geo_lat + 7, geo_long = NULL, valid = 'N' WHERE space = 1"},
+        {"delete", "DELETE FROM airspace_border_vertex WHERE space = 1"},
+    };
+    const std::string sub = loginUser(db(), "pilot");
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        execSql(db(), "DELETE FROM airspace_border_vertex");
+        execSql(db(), "INSERT INTO airspace_border_vertex (space, seqnr, code_type, geo_lat, geo_long, valid) "
+                      "SELECT 1, s, 1, 550000 + s, 370000 - s, 'Y' FROM generate_series(1, 1000) s");
+        const auto before = vertexRows(db());
+        execSql(db(), c.sql);
+        ASSERT_EQ(value(db(), "SELECT count(*) FROM \"$operation_journal\" WHERE xact = "
+                              "(SELECT max(xact) FROM \"$operation_journal\")"),
+                  "1000");
+        const auto after = vertexRows(db());
+        ASSERT_NE(after, before);
+        // The set-up of each case is a step of the subsession too; undo takes the latest step only.
+        value(db(), "SELECT undo($1)", {sub});
+        EXPECT_EQ(vertexRows(db()), before);
+        EXPECT_EQ(value(db(), "SELECT redo($1)", {sub}), "0");
+        EXPECT_EQ(vertexRows(db()), after);
+    }
 }
 
 } // namespace

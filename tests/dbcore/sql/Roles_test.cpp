@@ -53,6 +53,7 @@ TEST_F(RolesTest, TestRoleReadsNothingElse) {
 
 TEST_F(RolesTest, UsersRoleWorksOnTheDataAndIsJournalled) {
     testsupport::PgConn user = connectAs(dbName(), "qve");
+    execSql(db(), "INSERT INTO \"$register_user\" (nickname, password) VALUES ('op', md5('secret'))");
     const std::string sub = loginUser(user.get(), "op");
     const std::string id = value(user.get(), "INSERT INTO ad_hp (txt_name) VALUES ('AD') RETURNING id");
     EXPECT_EQ(value(user.get(), "SELECT count(*) FROM backup.ad_hp"), "1");
@@ -99,7 +100,7 @@ TEST_F(RolesTest, JournalledChangesWithTriggersOffLeaveNoTrace) {
     for (const char* t : {"spnt_insert", "spnt_delete", "spnt_update"})
         execSql(db(), std::string("SELECT _switch_trigger('significant_point', '") + t + "', false)");
     execSql(db(), "INSERT INTO significant_point (txt_name) VALUES ('IMPORTED')");
-    EXPECT_EQ(value(db(), "SELECT count(*) FROM \"$operation_journal\""), "0");
+    EXPECT_EQ(value(db(), "SELECT count(*) FROM \"$operation_journal\" WHERE operation <> 'L'"), "0");
 }
 
 } // namespace

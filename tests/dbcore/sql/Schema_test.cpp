@@ -120,7 +120,7 @@ TEST_F(SchemaTest, SubVersionScriptRestoresItsMarker) {
 
 TEST_F(SchemaTest, VersionCheckMarkersHold) {
     // The figures the version check of 6.8 expects of this schema.
-    EXPECT_EQ(value(db(), "SELECT count(tablename) FROM pg_catalog.pg_tables WHERE schemaname = 'public'"), "99");
+    EXPECT_EQ(value(db(), "SELECT count(tablename) FROM pg_catalog.pg_tables WHERE schemaname = 'public'"), "102");
     EXPECT_EQ(value(db(), "SELECT count(viewname) FROM pg_catalog.pg_views WHERE schemaname = 'public'"), "4");
     EXPECT_EQ(value(db(), "SELECT count(tablename) FROM pg_catalog.pg_tables WHERE schemaname = 'backup'"), "93");
     EXPECT_EQ(value(db(), "SELECT count(*) FROM information_schema.domains WHERE domain_schema = 'public' AND "
