@@ -128,6 +128,8 @@ TfrmInputAdHp::TfrmInputAdHp(QWidget* parent) : TInputStateDialog(parent), mUi(s
 TfrmInputAdHp::~TfrmInputAdHp() {
     // The controls are bound to the data module's sources; they let go before the module does.
     for (dbctrls::TDBLookupComboboxEh* lookup : mLookups) lookup->setListSource(nullptr);
+    if (DM && DM->specnav_sys.OnFilterRecord == db::TFilterRecordEvent{this, &TfrmInputAdHp::specNavFilterRecord})
+        DM->specnav_sys.OnFilterRecord = {};
 }
 
 QTabWidget* TfrmInputAdHp::tabs(const char* name) const { return findChild<QTabWidget*>(name); }
