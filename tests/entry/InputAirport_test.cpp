@@ -9,6 +9,7 @@
 #include "uDataModule.h"
 #include "uInputAirport.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -147,6 +148,43 @@ TEST_F(InputAirportTest, TheLightSystemsFollowTheLightingSubPage) {
         tabs("_pkLight").setCurrentIndex(c.subPage);
         EXPECT_EQ(dm().sf_light_sys.MasterSource(), c.master) << c.subPage;
     }
+}
+
+TEST_F(InputAirportTest, AnUnreadableValueIsRefusedAndTheFieldKeepsItsValue) {
+    exec("INSERT INTO spec_nav_sys (txt_name, code_id) VALUES ('Чайка', 'CH')");
+    exec("INSERT INTO spec_nav_station (navsys, txt_name, geo_lat, val_freq) "
+         "SELECT id, 'Станция', 551230, 100 FROM spec_nav_sys WHERE code_id='CH'");
+    form().OpenAdhpPage(apSpecNav, 0);
+    ASSERT_EQ(dm().specnav_stat.RecordCount(), 1);
+    ui::setControlText(form(), "_sslat", "99ZZ");
+    ui::setControlText(form(), "_SpecStat_val_freq", "сто");
+    ASSERT_EQ(seam.boxes().size(), 2u);
+    EXPECT_EQ(seam.boxes()[0].box.text, "Некорректный формат координаты");
+    EXPECT_DOUBLE_EQ(dm().specnav_stat.FieldByName("geo_lat").AsFloat(), 551230);
+    EXPECT_DOUBLE_EQ(dm().specnav_stat.FieldByName("val_freq").AsFloat(), 100);
+}
+
+TEST_F(InputAirportTest, ANewMeteorologicalUnitGetsItsDefaultsAfterAReconnect) {
+    connect();
+    dm().OpenLookups("UX");
+    form().OpenAdhpPage(apInfra, 0);
+    ASSERT_TRUE(dm().I_ADHP.Locate("code_icao", db::Variant("UXAA")));
+    dm().unitADMET.Append();
+    EXPECT_EQ(dm().unitADMET.FieldByName("txt_name").AsString(), "Метеослужба");
+    EXPECT_EQ(dm().unitADMET.FieldByName("border").AsString(), dm().I_ADHP.FieldByName("border").AsString());
+    EXPECT_EQ(dm().unitADMET.FieldByName("geo_lat").AsString(), dm().I_ADHP.FieldByName("geo_lat").AsString());
+    dm().unitADMET.Cancel();
+}
+
+TEST_F(InputAirportTest, TheCodeListsAreLoadedOnce) {
+    form().OpenAdhpPage(apInfra, 0);
+    const int fuelTypes = control<QComboBox>(form(), "_fueltype").count();
+    EXPECT_GT(fuelTypes, 0);
+    exec("INSERT INTO \"CATALOG\" (id, code_lang, domain, txt_code, txt_name, full_name, access, valid) "
+         "VALUES (99001, 1, 'CODE_CAT_FUEL', 'NEW', 'Новое', 'Новое', 'F', 'Y')");
+    form().CloseAdhpPage();
+    form().OpenAdhpPage(apInfra, 0);
+    EXPECT_EQ(control<QComboBox>(form(), "_fueltype").count(), fuelTypes);
 }
 
 TEST(AdhpHelpTopics, ByPageAndSubPage) {
