@@ -19,6 +19,7 @@
 #include "uControlDlg.h"
 #include "uConnect.h"
 #include "uDataModule.h"
+#include "uInputAirport.h"
 #include "uInputForm.h"
 #include "uSetupForm.h"
 #include "uSharedForms.h"
@@ -49,14 +50,6 @@ class TfrmInputAdRoute : public QDialog {
 public:
     using QDialog::QDialog;
     int OpenProcedureEditor(int) { return 0; }
-};
-
-class TfrmInputAdHp : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-    void OpenAdhpPage(int, int) {}
-    int ShowAdhpModal(int) { return 0; }
 };
 
 class TfrmOutput : public TMapHoldingForm {
