@@ -330,8 +330,8 @@ T3dPoint TBaseObject::LastPointGeo(HOBJ object) {
 
 // ---- Shared steps of the outputs ------------------------------------------------------------------
 
-TMapObject TBaseObject::CreateObject(int code, int local) const {
-    TMapObject object(mapCreateSiteObject(mMap, mSite, kMetricDouble2D, 0));
+TMapObject TBaseObject::CreateObject(int code, int local, long kind) const {
+    TMapObject object(mapCreateSiteObject(mMap, mSite, kind, 0));
     mapRegisterObject(object.get(), code, local);
     return object;
 }

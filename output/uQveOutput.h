@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+class TDbPolitical;
 class TGevWindow;
 
 // Map object keys or database ids.
@@ -107,8 +108,8 @@ protected:
 
     HOBJ Work() const { return mWork; }
     HSELECT Select() const { return mSelect; }
-    // A new object of the site registered with the code and local.
-    TMapObject CreateObject(int code, int local) const;
+    // A new object of the site of the metric kind, registered with the code and local.
+    TMapObject CreateObject(int code, int local, long kind = kMetricDouble2D) const;
     // The status of a new object, by NewStatus.
     void WriteNewStatus(HOBJ object);
     // Loads the key into the work object; false when the site has no such object.
@@ -247,6 +248,89 @@ private:
 
 // The symbol size of a point type at a segment's end; 0 for types without a symbol.
 double SymbolSize(std::int32_t pointType);
+
+// Airspaces: a border line (4000500, or 4000100 for border class 1) and a label vector (4000200),
+// both carrying the airspace's attributes. Outlines are built from vertices, rhumb lines, arcs on
+// the ellipsoid, state borders from the cache, circles and ellipses.
+class TSpaceObject : public TBaseObject {
+public:
+    // The border's key (0 when not ready); OutputState 4 not ready, 0 unchanged, 2 created,
+    // 3 updated.
+    int OutputAirspace(const TAirspaceRec& space, const TBaseMetric& outline);
+    // The label's key: 0 when not ready, or when there is none and the outline is empty. The
+    // label's first point is the outline's first point, its second 5000 m along the plane's y.
+    int OutputAirspaceLabel(const TAirspaceRec& space, const TBaseMetric& outline);
+    // Replaces the object's main contour by the outline; with `close` an outline of more than two
+    // elements that does not end where it starts gets its first point again.
+    void BuildBorder(HOBJ object, const TBaseMetric& outline, bool close);
+    // Appends the start, the arc on the ellipsoid around the centre (radius in metres in its
+    // height) every 2.5 degrees of azimuth, and the end; a radius below 1 m gives the start alone.
+    void ArcPoints(HOBJ object, const T3dPoint& start, const T3dPoint& end, const T3dPoint& centre,
+                   bool clockwise) const;
+    void WriteSemantics(HOBJ object, const TAirspaceRec& space);
+    void ReadFromMap(HOBJ object, TAirspaceRec& space) const;
+    // Rewrites in the work object the attributes of `dbSpace` that differ from `mapSpace` as read
+    // back; true when any was written.
+    bool UpdateSemantics(const TAirspaceRec& dbSpace, const TAirspaceRec& mapSpace);
+    // Whether the work object's outline differs from the database outline by area or by place;
+    // a changed one is rebuilt.
+    bool OutlineChanged(const TBaseMetric& outline);
+
+    TDbPolitical* Borders = nullptr;   // not owned; without it state-border elements add nothing
+    std::uint8_t BorderClass = 0;      // 0 draws 4000500, 1 draws 4000100
+
+protected:
+    std::span<const std::int32_t> OwnCodes() const override;
+
+private:
+    int BorderCode() const;
+    void CorrectDirection(HOBJ object) const;
+    void AppendStateBorder(HOBJ object, const TMetricItem& item, const TMetricItem& next) const;
+    void AppendCircle(HOBJ object, const TMetricItem& item) const;
+    void AppendEllipse(HOBJ object, const TMetricItem& item) const;
+    void UpdateAtsUnits(const TAirspaceRec& dbSpace, const TAirspaceRec& mapSpace);
+};
+
+// Obstacles: a 3-D vector (6000100) from the obstacle's position at its elevation, whose length
+// on the chart follows the site's scale.
+class TObstacleObject : public TBaseObject {
+public:
+    void AttachMap(HMAP map, HSITE site, HWND window) override;
+    // The key of a created or updated vector, 0 otherwise; OutputState 4 not ready or without a
+    // position, 0 unchanged, 2 created, 3 updated.
+    int OutputObstacle(const TObstacleRec& obstacle);
+    int OutputAdObstacle(const TAdHpObstacle& obstacle);
+    // Gives every obstacle vector of the site the length of the site's current scale, leaving
+    // those within 10 % of it.
+    void RescaleObstacles();
+    void WriteSemantics(HOBJ object, const TObstacleRec& obstacle);
+    static std::uint8_t MarkingBits(const TObstacleRec& obstacle);
+    // Bits of attribute 600 into the marking and group codes: 2 when the bit is set, 1 otherwise.
+    static void SplitMarking(int bits, int& marking, int& group);
+    // The vector length for a scale denominator: one 250th of it, 500 when that rounds to 0.
+    static int LengthForScale(long scale);
+
+    int VectorLength = 500;   // plane metres
+
+    // What the vector shows of an obstacle, from either record.
+    struct TDrawnObstacle {
+        int id = 0;
+        std::string name;
+        bool exactName = false;   // compared as it stands, not upper-cased over 52 characters
+        std::uint8_t marking = 0;
+        double elevation = 0;
+        double heightAboveGround = 0;
+        T3dPoint position;        // WGS 84
+    };
+
+protected:
+    std::span<const std::int32_t> OwnCodes() const override;
+
+private:
+    int Output(const TDrawnObstacle& obstacle);
+    bool DiffersFromMap(const TDrawnObstacle& obstacle) const;
+    void WriteDrawn(HOBJ object, const TDrawnObstacle& obstacle);
+};
 
 // Aerodromes and heliports: a point object (5000100) at the reference point and a label vector
 // (5000200) of 5000 m, both carrying the aerodrome's attributes and linked by the output form.

@@ -10,6 +10,8 @@
 #include "uQveTypes.h"
 #include "uQveUtils.h"
 
+#include "gevcore.h"
+
 #include <array>
 #include <functional>
 #include <string>
@@ -99,6 +101,11 @@ public:
     bool ReadAirspace(int id, TAirspaceRec& space, TBaseMetric& outline);
     bool ReadAirspaceBorder(int id, const db::Variant& stateId, const db::Variant& borderType, TBaseMetric& outline);
 
+    // Obstacles in their construction state in force on WorkDate (the latest not after it): true
+    // when that state has vertices; the outline holds them. The compact form keeps its own outline.
+    bool ReadObstacle(int id, TObstacleRec& obstacle, TBaseMetric& outline);
+    bool ReadAdHpObstacle(int id, TAdHpObstacle& obstacle);
+
     // A code list loaded at binding (the AIP pages name their units, colours and intensities by it).
     const TZevuDomain& List(TReaderList which) const { return mLists[which]; }
 
@@ -147,4 +154,48 @@ private:
 
     std::array<db::TPSQLQuery, rqCount> mQueries;
     std::array<TZevuDomain, rlCount> mLists;
+};
+
+// The state borders that airspace outlines follow. Each state's border segments, stored in any
+// direction and order, are joined once into one outline in the plane of the bound map and kept;
+// a request gives the part of it between two points, the shorter way round.
+class TDbPolitical {
+public:
+    TDbPolitical();
+    virtual ~TDbPolitical();
+    TDbPolitical(const TDbPolitical&) = delete;
+    TDbPolitical& operator=(const TDbPolitical&) = delete;
+
+    // Binds a given connection; a given map replaces the held one, and a map other than the held
+    // one empties the cache, whose outlines lie in the held map's plane. Step 0 is taken as 1.
+    void SetConnection(db::TPSQLDatabase* database, HMAP map, std::uint8_t step);
+    // The state's outline from the vertex nearest `from` to the vertex nearest `to` (both in the
+    // map's plane) as WGS 84 points, every step-th vertex and both ends; empty without a map, a
+    // connection or an outline of two vertices.
+    void GetStateBorderPart(int stateId, const T3dPoint& from, T3dArray& part, const T3dPoint& to);
+
+    // How segment B's ends meet outline A's: 1 B follows A, 2 B reversed goes before A, 3 B goes
+    // before A, 4 B reversed follows A; 0 (distance untouched) when either is empty. The distance
+    // is the nearest pair of ends, rounded to whole metres.
+    static int EndsRelation(const T3dArray& outline, const T3dArray& segment, int& distance);
+    // Joins the segment to the outline at its nearest ends.
+    static void AppendSegment(T3dArray& outline, const T3dArray& segment);
+    // The first of the nearest vertices.
+    static int NearestVertex(const T3dArray& outline, const T3dPoint& point);
+
+private:
+    struct TUseRegion {
+        int stateId = 0;
+        std::string code;     // txt_code of the state's first segment row
+        T3dArray outline;     // plane coordinates of the held map
+    };
+    int OutlineIndex(int stateId);
+    T3dArray LoadSegment(int segmentId);
+    void AddVertex(T3dArray& part, const T3dArray& outline, int k, int i, int j) const;
+
+    HMAP mMap = nullptr;
+    std::uint8_t mStep = 1;
+    db::TPSQLQuery mSegments;
+    db::TPSQLQuery mVertices;
+    std::vector<TUseRegion> mCache;
 };

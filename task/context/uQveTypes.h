@@ -212,6 +212,30 @@ struct TObstacleRec {
     std::uint8_t reserved516[308] = {};
 };
 
+// Bits of an obstacle's marking (attribute 600 of its vector).
+inline constexpr std::uint8_t obMarked = 1, obGroup = 2;
+// The bits of an obstacle's marking and group numbers (2: markers, 2: a group).
+inline std::uint8_t ObstacleMarkingBits(std::int32_t marking, std::int32_t group) {
+    return std::uint8_t((marking == 2 ? obMarked : 0) | (group == 2 ? obGroup : 0));
+}
+
+// An obstacle near an aerodrome as the aerodrome readers keep it; held in memory only.
+struct TAdHpObstacle {
+    std::int32_t id = 0;
+    std::uint8_t marking = 0;             // obMarked, obGroup
+    std::uint8_t zero = 0;
+    char name[33] = {};                   // at most 32 characters
+    char typeName[33] = {};               // at most 32 characters
+    std::int32_t metricKind = 0;          // 0 point, 1 line, 2 surface
+    double elevation = 0;                 // metres
+    double heightAboveGround = 0;         // metres
+    TBaseMetric outline;
+    // Filled by the aerodrome readers, kind 9 when given: distance (m) and bearing (degrees) from
+    // the threshold or object; distance along the runway centre line and to it (m).
+    T3dPoint fromReference;
+    T3dPoint fromCentreLine;
+};
+
 // ---- Procedures ----------------------------------------------------------------------------------
 
 // Procedure kinds (TProcHeader offset 4).
