@@ -3,6 +3,7 @@
 #include "ui_uLegParam.h"
 
 #include "DBEditors.h"
+#include "DBMemo.h"
 #include "DbHelpers.h"
 #include "DomainLoader.h"
 #include "GuardedHandler.h"
@@ -130,7 +131,7 @@ constexpr const char* kRadialHint = "для NDB - пеленг, для оста�
 TfrmLegParam::TfrmLegParam(QWidget* parent) : QDialog(parent), mUi(std::make_unique<Ui::TfrmLegParam>()) {
     mUi->setupUi(this);
     buildLegPages();
-    bindCommonEditors();
+    nameCommonEditors();
     connectFrame();
 }
 
@@ -143,13 +144,23 @@ void TfrmLegParam::connectFrame() {
     connect(mUi->_btnOK, &QPushButton::clicked, this, [this] { done(ui::mrOk); });
 }
 
-void TfrmLegParam::bindCommonEditors() {
+void TfrmLegParam::nameCommonEditors() {
     const std::pair<dbctrls::FieldControl*, const char*> common[] = {
         {mUi->_proc_phase, "code_phase"}, {mUi->edSeqnr, "seqnr"},         {mUi->cbSpeedRef, "code_speed_ref"},
         {mUi->edSpeed, "val_speed_limit"}, {mUi->cbUomSpeed, "uom_speed"}, {mUi->memoRemark, "txt_rmk"}};
-    for (const auto& [control, column] : common) {
-        control->setDataSource(&DM->_PROC_LEQ);
-        control->setDataField(column);
+    for (const auto& [control, column] : common) control->setDataField(column);
+    mCombos.insert(mCombos.end(), {mUi->_proc_phase, mUi->cbSpeedRef, mUi->cbUomSpeed});
+    mEdits.insert(mEdits.end(), {mUi->edSeqnr, mUi->edSpeed});
+}
+
+// Every editor works on the data module's leg dataset, the point look-ups list its points.
+void TfrmLegParam::bindEditors() {
+    for (auto* combo : mCombos) combo->setDataSource(&DM->_PROC_LEQ);
+    for (auto* edit : mEdits) edit->setDataSource(&DM->_PROC_LEQ);
+    mUi->memoRemark->setDataSource(&DM->_PROC_LEQ);
+    for (auto* lookup : mLookups) {
+        lookup->setDataSource(&DM->_PROC_LEQ);
+        lookup->setListSource(&DM->_rte_pnt);
     }
 }
 
@@ -181,13 +192,14 @@ void TfrmLegParam::buildLegPages() {
                     if (std::string(spec.column) == "val_theta") edit->setToolTip(kRadialHint);
                     editor = edit;
                     control = edit;
+                    mEdits.push_back(edit);
                 } else if (spec.kind == EditorKind::Combo) {
                     auto* combo = new dbctrls::TDBComboBoxEh(box);
                     editor = combo;
                     control = combo;
+                    mCombos.push_back(combo);
                 } else {
                     auto* lookup = new dbctrls::TDBLookupComboboxEh(box);
-                    lookup->setListSource(&DM->_rte_pnt);
                     lookup->setKeyField("id");
                     lookup->setListField("txt_name");
                     if (!(code == "DF" && std::string(spec.column) == "point"))
@@ -196,9 +208,9 @@ void TfrmLegParam::buildLegPages() {
                         });
                     editor = lookup;
                     control = lookup;
+                    mLookups.push_back(lookup);
                 }
                 editor->setObjectName(QString::fromStdString(std::string(spec.column) + "_" + code));
-                control->setDataSource(&DM->_PROC_LEQ);
                 control->setDataField(spec.column);
                 form->addRow(QString::fromUtf8(spec.caption), editor);
             }
@@ -218,7 +230,10 @@ QWidget* TfrmLegParam::LegPage(const std::string& code) const {
 
 void TfrmLegParam::PrepareLegDialog(int kind) {
     mKind = kind;
-    if (!mListsLoaded) fillCodeLists();
+    if (!mListsLoaded) {
+        bindEditors();
+        fillCodeLists();
+    }
     SetFieldEnabled("code_role_fix", kind != 1);
     std::vector<std::string> ids, names;
     LoadPhaseList(DM->PhaseCodes, ids, names, kind);
@@ -231,7 +246,7 @@ void TfrmLegParam::fillCodeLists() {
     static const char* const kGroupDomains[] = {"", "CODE_DIST_VER", "UOM_DIST_VER", "CODE_TYPE_COURSE",
                                                 "CODE_YES_NO", "CODE_IAP_FIX"};
     std::map<std::string, std::pair<std::vector<std::string>, std::vector<std::string>>> loaded;
-    for (dbctrls::TDBComboBoxEh* combo : findChildren<dbctrls::TDBComboBoxEh*>()) {
+    for (dbctrls::TDBComboBoxEh* combo : mCombos) {
         const std::string column = combo->DataField();
         const int group = LegFieldGroup(column);
         if (group < 0) continue;
@@ -250,9 +265,9 @@ void TfrmLegParam::fillCodeLists() {
 }
 
 void TfrmLegParam::SetFieldEnabled(const std::string& column, bool enabled) {
-    for (dbctrls::TDBComboBoxEh* combo : findChildren<dbctrls::TDBComboBoxEh*>())
+    for (dbctrls::TDBComboBoxEh* combo : mCombos)
         if (combo->DataField() == column) combo->setEnabled(enabled);
-    for (dbctrls::TDBEditEh* edit : findChildren<dbctrls::TDBEditEh*>())
+    for (dbctrls::TDBEditEh* edit : mEdits)
         if (edit->DataField() == column) edit->setEnabled(enabled);
 }
 

@@ -16,7 +16,7 @@
 class QLabel;
 class QRadioButton;
 namespace Ui { class TfrmLegParam; }
-namespace dbctrls { class TDBLookupComboboxEh; }
+namespace dbctrls { class TDBComboBoxEh; class TDBEditEh; class TDBLookupComboboxEh; }
 
 class TfrmLegParam : public QDialog {
     Q_OBJECT
@@ -28,7 +28,8 @@ public:
 
     // Runs the dialog on the leg at the cursor; true when a leg was saved.
     bool EditLeg(int mode);
-    // Binds the dialog to a procedure kind (1 SID, 2 STAR, 3 approach, 4 holding).
+    // Binds the dialog to a procedure kind (1 SID, 2 STAR, 3 approach, 4 holding); the first call
+    // binds the editors to the leg dataset and fills the code lists.
     void PrepareLegDialog(int kind);
     // Enables every combo box and edit bound to the column (look-ups are left alone).
     void SetFieldEnabled(const std::string& column, bool enabled);
@@ -43,7 +44,8 @@ public slots:
 private:
     void buildLegPages();
     void connectFrame();
-    void bindCommonEditors();
+    void nameCommonEditors();
+    void bindEditors();
     void fillCodeLists();
     void GetLegType(bool current);
     bool chooseTerminator();
@@ -59,6 +61,10 @@ private:
 
     std::unique_ptr<Ui::TfrmLegParam> mUi;
     std::map<std::string, QWidget*> mPages;          // by terminator code
+    // The editors on the leg dataset (the editor classes carry no meta-object to look them up by).
+    std::vector<dbctrls::TDBComboBoxEh*> mCombos;
+    std::vector<dbctrls::TDBEditEh*> mEdits;
+    std::vector<dbctrls::TDBLookupComboboxEh*> mLookups;
     std::map<int, QRadioButton*> mSegmentOptions;    // the CI and VI option buttons by Tag
     int mMode = Edit;
     int mKind = 0;

@@ -15,6 +15,7 @@
 #include "uChmView.h"
 #include "uControlDlg.h"
 #include "uConnect.h"
+#include "uInputProc.h"
 #include "uDataModule.h"
 #include "uSetupForm.h"
 #include "uSharedForms.h"
@@ -59,13 +60,6 @@ class TfrmInput : public QDialog {
 public:
     using QDialog::QDialog;
     void OpenInputPage(TTaskContext*, int) {}
-};
-
-class TfrmInputAdRoute : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-    int OpenProcedureEditor(int) { return 0; }
 };
 
 class TfrmInputAdHp : public QDialog {

@@ -4,10 +4,13 @@
 
 #include "Query.h"
 #include "Table.h"
+#include "uInputProc.h"
 #include "uLegParam.h"
 #include "uDataModule.h"
 
 #include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <gmock/gmock.h>
 
@@ -138,6 +141,91 @@ TEST_F(LegDialogTest, SavingCiByRadialClearsItsSegmentPoint) {
     });
     ASSERT_TRUE(mForm->EditLeg(TfrmLegParam::Edit));
     EXPECT_EQ(column(20, "point"), "null");
+}
+
+}  // namespace
+
+namespace {
+
+// The procedure editor on the demo aerodrome UXAA: copying a SID with its live legs in one
+// transaction, the tabs and help topics by kind.
+class ProcedureEditorTest : public EntryDbTest {
+protected:
+    void SetUp() override {
+        EntryDbTest::SetUp();
+        if (IsSkipped()) return;
+        mForm = std::make_unique<TfrmInputAdRoute>();
+    }
+    void closeForms() override { mForm.reset(); }
+    // Opens the editor on direction 27 of UXAA and runs the script in it.
+    int open(int kind, std::function<void(QDialog&)> script) {
+        seam.onModal("TfrmInputAdRoute", [script](QDialog& form) {
+            ui::chooseItem(form, "vADHP", "Код ИКАО=UXAA");
+            ui::chooseItem(form, "_DIR", "Курс=27");
+            script(form);
+            return int(ui::mrCancel);
+        });
+        return mForm->OpenProcedureEditor(kind);
+    }
+    std::unique_ptr<TfrmInputAdRoute> mForm;
+};
+
+TEST_F(ProcedureEditorTest, CopyTakesTheLiveLegsWithNewIds) {
+    exec("UPDATE sid SET txt_desig='BERIN1' WHERE txt_desig='BERIN1A'");   // room for the "*"
+    exec("INSERT INTO procedure_leg (route, seqnr, code_type, valid) SELECT id, 30, NULL, 'N' FROM sid "
+         "WHERE txt_desig='BERIN1'");
+    open(1, [&](QDialog& form) {
+        seam.answerNext(ui::Answer::Yes);
+        ui::clickControl(form, "_copyRte");
+    });
+    const std::string copy = "(SELECT id FROM sid WHERE txt_desig='*BERIN1')";
+    EXPECT_EQ(sql("SELECT data_til::text || ' ' || coalesce(airac::text, 'null') || ' ' || "
+                  "(rwydir = (SELECT rwydir FROM sid WHERE txt_desig='BERIN1'))::text FROM sid WHERE id=" + copy),
+              "2999-12-31 null true");
+    EXPECT_EQ(sql("SELECT string_agg(seqnr::text || ':' || coalesce(point::text, '-'), ' ' ORDER BY seqnr) "
+                  "FROM procedure_leg WHERE route=" + copy),
+              sql("SELECT string_agg(seqnr::text || ':' || coalesce(point::text, '-'), ' ' ORDER BY seqnr) "
+                  "FROM procedure_leg WHERE valid<>'N' AND route=(SELECT id FROM sid WHERE txt_desig='BERIN1')"));
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM procedure_leg a JOIN procedure_leg b ON a.id=b.id AND a.route<>b.route"), 0);
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM procedure_leg WHERE route=" + copy), 2);
+}
+
+TEST_F(ProcedureEditorTest, FailingLegCopyLeavesNoProcedure) {
+    exec("UPDATE sid SET txt_desig='BERIN1' WHERE txt_desig='BERIN1A'");
+    exec("CREATE FUNCTION pg_temp_fail() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+         "IF NEW.seqnr = 20 THEN RAISE EXCEPTION 'leg refused'; END IF; RETURN NEW; END $$");
+    exec("CREATE TRIGGER fail_leg BEFORE INSERT ON procedure_leg FOR EACH ROW EXECUTE FUNCTION pg_temp_fail()");
+    open(1, [&](QDialog& form) {
+        seam.answerNext(ui::Answer::Yes);
+        EXPECT_ANY_THROW(mForm->_copyRteClick(false));
+        (void)form;
+    });
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM sid WHERE txt_desig='*BERIN1'"), 0);
+}
+
+TEST_F(ProcedureEditorTest, TabsAndHelpByKind) {
+    open(1, [](QDialog& form) { EXPECT_FALSE(form.findChild<QTabWidget*>("_holdctrl")->tabBar()->isVisible()); });
+    open(4, [&](QDialog& form) {
+        EXPECT_TRUE(form.findChild<QTabWidget*>("_holdctrl")->tabBar()->isVisibleTo(&form));
+        form.findChild<QTabWidget*>("_holdctrl")->setCurrentIndex(1);
+        mForm->Button3Click();
+    });
+    EXPECT_EQ(DM->NoticeWindow, nullptr);
+}
+
+TEST_F(ProcedureEditorTest, AddingLegsThroughTheEditorWithoutLegsAdds) {
+    exec("DELETE FROM procedure_leg WHERE route=(SELECT id FROM sid WHERE txt_desig='BERIN1A')");
+    open(1, [&](QDialog& form) {
+        seam.onModal("TfrmLegParam", [this](QDialog& leg) {
+            auto& list = control<QListWidget>(leg, "legList");
+            EXPECT_EQ(list.count(), int(FillLegList(DM->LegTypes, "").size()));   // a first leg: all
+            list.setCurrentItem(list.findItems("IF:", Qt::MatchStartsWith).front());
+            return int(ui::mrOk);
+        });
+        seam.onModal("TfrmLegParam", [](QDialog&) { return int(ui::mrOk); });
+        mForm->OnEditLegClick(TfrmLegParam::Replace);
+    });
+    EXPECT_EQ(sqlInt("SELECT min(seqnr) FROM procedure_leg WHERE route=(SELECT id FROM sid WHERE txt_desig='BERIN1A')"), 10);
 }
 
 }  // namespace
