@@ -15,8 +15,9 @@
 #include "uChmView.h"
 #include "uControlDlg.h"
 #include "uConnect.h"
-#include "uInputProc.h"
 #include "uDataModule.h"
+#include "uInputForm.h"
+#include "uInputProc.h"
 #include "uSetupForm.h"
 #include "uSharedForms.h"
 #include "uTransJournal.h"
@@ -53,13 +54,6 @@ public:
     using QWidget::QWidget;
     void ExportToArinc() {}
     void ImportFromArinc() {}
-};
-
-class TfrmInput : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-    void OpenInputPage(TTaskContext*, int) {}
 };
 
 class TfrmInputAdHp : public QDialog {
