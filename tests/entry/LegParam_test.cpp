@@ -195,10 +195,9 @@ TEST_F(ProcedureEditorTest, FailingLegCopyLeavesNoProcedure) {
     exec("CREATE FUNCTION pg_temp_fail() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
          "IF NEW.seqnr = 20 THEN RAISE EXCEPTION 'leg refused'; END IF; RETURN NEW; END $$");
     exec("CREATE TRIGGER fail_leg BEFORE INSERT ON procedure_leg FOR EACH ROW EXECUTE FUNCTION pg_temp_fail()");
-    open(1, [&](QDialog& form) {
+    open(1, [&](QDialog&) {
         seam.answerNext(ui::Answer::Yes);
         EXPECT_ANY_THROW(mForm->_copyRteClick(false));
-        (void)form;
     });
     EXPECT_EQ(sqlInt("SELECT count(*) FROM sid WHERE txt_desig='*BERIN1'"), 0);
 }
@@ -215,7 +214,7 @@ TEST_F(ProcedureEditorTest, TabsAndHelpByKind) {
 
 TEST_F(ProcedureEditorTest, AddingLegsThroughTheEditorWithoutLegsAdds) {
     exec("DELETE FROM procedure_leg WHERE route=(SELECT id FROM sid WHERE txt_desig='BERIN1A')");
-    open(1, [&](QDialog& form) {
+    open(1, [&](QDialog&) {
         seam.onModal("TfrmLegParam", [this](QDialog& leg) {
             auto& list = control<QListWidget>(leg, "legList");
             EXPECT_EQ(list.count(), int(FillLegList(DM->LegTypes, "").size()));   // a first leg: all
