@@ -12,6 +12,7 @@
 #include "dlgSelectPoint.h"
 #include "gevhost.h"
 #include "uAdminPanel.h"
+#include "uArincForm.h"
 #include "uChmView.h"
 #include "uControlDlg.h"
 #include "uConnect.h"
@@ -46,14 +47,6 @@ class TfrmUnit : public QDialog {
     Q_OBJECT
 public:
     using QDialog::QDialog;
-};
-
-class TfrmArinc : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-    void ExportToArinc() {}
-    void ImportFromArinc() {}
 };
 
 class TfrmInputAdHp : public QDialog {
