@@ -21,6 +21,7 @@
 #include "uDataModule.h"
 #include "uInputAirport.h"
 #include "uInputForm.h"
+#include "uInputProc.h"
 #include "uSetupForm.h"
 #include "uSharedForms.h"
 #include "uTransJournal.h"
@@ -43,13 +44,6 @@ public:
 
 private:
     GevMapHandle mMap = nullptr;
-};
-
-class TfrmInputAdRoute : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-    int OpenProcedureEditor(int) { return 0; }
 };
 
 class TfrmOutput : public TMapHoldingForm {
