@@ -401,6 +401,8 @@ private:
     int BuildToDistanceOrRadial(TMapLeg& leg, const TLegEnd& prev, bool fromFix, bool radial);
     int BuildFC(TMapLeg& leg, const TLegEnd& prev);
     int BuildManual(TMapLeg& leg, const TLegEnd& prev);
+    int BuildPI(TMapLeg& leg);
+    int BuildHolding(TMapLeg& leg);
     void EndLeg(TMapLeg& leg, const T3dPoint& point, double course) const;
     void AppendStraight(TMapLeg& leg, const T3dPoint& point) const;
     // The straight part to the fix, and the leg's end there on its course.

@@ -49,6 +49,9 @@ int speedFor(int categories, const int (&speeds)[4]) {
     }
 }
 
+// The outbound length of a timed leg, metres: the integer product before the division.
+int timedLength(const TProcLeg& leg) { return leg.speed * leg.duration * 5 / 18; }
+
 template <std::size_t N, std::size_t M>
 void copyIdent(char (&to)[N], const char (&from)[M], std::size_t count) {
     std::memset(to, 0, N);
@@ -150,11 +153,18 @@ int TAdRouteObject::AddLeg(TProcLeg leg) {
     return result;
 }
 
-// Every builder but IF's starts from the previous leg's end.
+// Every builder but those of IF, PI and the holdings starts from the previous leg's end.
 int TAdRouteObject::Build(int index) {
     if (index < 0 || index >= LegCount()) return lrNoSegment;
     TMapLeg& leg = mLegs[std::size_t(index)];
-    if (leg.pathTerminator == ptIF) return BuildIF(leg);
+    switch (leg.pathTerminator) {
+    case ptIF: return BuildIF(leg);
+    case ptPI: return BuildPI(leg);
+    case ptHA:
+    case ptHF:
+    case ptHM: return BuildHolding(leg);
+    default: break;
+    }
     const TLegEnd prev = GetPrevLegEnd(index);
     if (prev.set == 0) return lrNoPrevious;
     switch (leg.pathTerminator) {
@@ -172,7 +182,7 @@ int TAdRouteObject::Build(int index) {
     case ptFC: return BuildFC(leg, prev);
     case ptFM:
     case ptVM: return BuildManual(leg, prev);
-    default: return lrNoSegment;   // CI, VI, AF, RF, PI and the holdings are not constructed yet
+    default: return lrNoSegment;   // CI, VI, AF and RF are not constructed yet
     }
 }
 
@@ -459,5 +469,83 @@ int TAdRouteObject::BuildManual(TMapLeg& leg, const TLegEnd& prev) {
     AppendStraight(leg, mStartPoint);
     EndLeg(leg, mStartPoint, l.course);
     l.legEnd.fixOutput = 0;
+    return lrOk;
+}
+
+int TAdRouteObject::BuildPI(TMapLeg& leg) {
+    TProcLeg& l = leg.leg;
+    if (!ApplyLegDefaults(leg.pathTerminator, l)) return lrNoSegment;
+    const MapPlane plane = Plane();
+    const T3dPoint fix = l.fix.position;
+    leg.path = {fix};
+    T3dPoint turnStart = fix;
+    if (l.distance > 0) {
+        turnStart = PointAtBearing(plane, fix, l.course, l.distance);
+        AppendStraight(leg, turnStart);
+    }
+    const double outbound = NormalizeAngle(0, l.course + 45 * l.turnDirection);
+    const int length = timedLength(l);
+    if (length == 0) {
+        leg.path.clear();
+        return lrBadTurnData;
+    }
+    const T3dPoint reversal = PointAtBearing(plane, turnStart, outbound, length);
+    leg.path.push_back(reversal);
+    TMapLeg back = leg;
+    back.leg.course = roundDegrees(outbound - 180 * l.turnDirection);
+    back.leg.turnDirection = -l.turnDirection;
+    if (!BuildTurn(plane, reversal, back, outbound)) {
+        l.legEnd.fixOutput = 0;
+        return lrNoTurn;
+    }
+    leg.path.insert(leg.path.end(), back.path.begin(), back.path.end());
+    const T3dPoint turnEnd = back.path.back();
+    l.legEnd.fixPoint = withCourseDirection(turnEnd, back.leg.course);
+    const T3dPoint along = PointAtBearing(plane, turnEnd, back.leg.course, length);
+    const T3dPoint inbound = PointAtBearing(plane, turnStart, l.course, length);
+    const T3dPoint join = LineIntersectPoint(plane, turnStart, turnEnd, along, turnStart, inbound);
+    if (hasPoint(join)) leg.path.push_back(join);
+    EndLeg(leg, leg.path.back(), roundDegrees(l.course - 180));
+    l.legEnd.endKind = 4;
+    l.legEnd.fixOutput = 2;
+    return lrOk;
+}
+
+// The racetrack from the fix on the inbound course: the turn to outbound, the outbound leg, the
+// turn back to inbound; HA and HM fly on to the fix, HM then to the procedure's start point.
+int TAdRouteObject::BuildHolding(TMapLeg& leg) {
+    TProcLeg& l = leg.leg;
+    if (!ApplyLegDefaults(leg.pathTerminator, l)) return lrNoSegment;
+    const MapPlane plane = Plane();
+    const T3dPoint fix = l.fix.position;
+    const double inbound = l.course;
+    const double outbound = roundDegrees(inbound - 180);
+    leg.path = {fix};
+    TMapLeg turn = leg;
+    turn.leg.course = outbound;
+    if (!BuildTurn(plane, fix, turn, inbound)) return lrNoTurn;
+    leg.path.insert(leg.path.end(), turn.path.begin(), turn.path.end());
+    const int length = l.distance != 0 ? l.distance : timedLength(l);
+    if (length == 0) {
+        leg.path.clear();
+        return lrBadTurnData;
+    }
+    const T3dPoint outboundEnd = PointAtBearing(plane, leg.path.back(), outbound, length);
+    if (leg.pathTerminator == ptHF)
+        AppendStraight(leg, outboundEnd);
+    else
+        leg.path.push_back(outboundEnd);
+    l.legEnd.fixPoint = withCourseDirection(outboundEnd, outbound);
+    turn.leg.course = inbound;
+    if (!BuildTurn(plane, outboundEnd, turn, outbound)) {
+        l.legEnd.fixOutput = 0;
+        return lrNoTurn;
+    }
+    leg.path.insert(leg.path.end(), turn.path.begin(), turn.path.end());
+    if (leg.pathTerminator != ptHF) AppendStraight(leg, fix);
+    if (leg.pathTerminator == ptHM && hasPoint(mStartPoint)) AppendStraight(leg, mStartPoint);
+    EndLeg(leg, leg.path.back(), inbound);
+    l.legEnd.endKind = 4;
+    l.legEnd.fixOutput = 2;
     return lrOk;
 }

@@ -47,6 +47,15 @@ protected:
         l.course = course;
         return l;
     }
+    // A right turn at 300 km/h and 25 degrees from the fixture fix, inbound 045.
+    static TProcLeg turningAtFix(const char* terminator) {
+        TProcLeg l = leg(terminator, 45);
+        l.fix = navAt(kFix, "FIX");
+        l.turnDirection = 1;
+        l.speed = 300;
+        l.bankAngle = 25;
+        return l;
+    }
     TMapLeg built(int index) const {
         TMapLeg l;
         EXPECT_TRUE(route.GetLeg(index, l));
@@ -227,6 +236,71 @@ TEST_F(FlightPathTest, TurnDefaultsFollowProcedureKindAndCategories) {
     ASSERT_EQ(route.AddLeg(straight), 0);
     EXPECT_EQ(built(1).leg.bankAngle, 0);
     EXPECT_EQ(built(1).turnPointCount, 1);
+}
+
+// Holdings and the procedure turn start at their fix, whatever came before.
+TEST_F(FlightPathTest, RacetracksTurnAtTheFixAndFlyTheirOutboundLength) {
+    struct Row {
+        const char* terminator;
+        bool backAtFix;
+    };
+    for (const Row& row : {Row{"HA", true}, Row{"HF", false}, Row{"HM", true}}) {
+        SCOPED_TRACE(row.terminator);
+        init();
+        TProcLeg hold = turningAtFix(row.terminator);
+        hold.distance = 10000;
+        ASSERT_EQ(route.AddLeg(hold), 0);
+        const TMapLeg b = built(1);
+        const TLegEnd& end = b.leg.legEnd;
+        EXPECT_EQ(end.endKind, 4);
+        EXPECT_EQ(end.fixOutput, 2);
+        EXPECT_EQ(end.trueCourse, 45);
+        EXPECT_LT(distanceBetween(deg(b.path.front()), kFix), 0.5);
+        // The outbound end lies 10 km from the end of the first turn on 225.
+        const Deg outboundEnd = deg(end.fixPoint);
+        std::size_t at = 0;
+        while (at < b.path.size() && distanceBetween(deg(b.path[at]), outboundEnd) > 0.5) ++at;
+        ASSERT_LT(at, b.path.size());
+        std::size_t turnEnd = at - 1;
+        if (std::string(row.terminator) == "HF") turnEnd = at - 3;   // the straight part's shape points
+        EXPECT_NEAR(distanceBetween(deg(b.path[turnEnd]), outboundEnd), 10000, 0.5);
+        EXPECT_LT(angleGap(azimuthBetween(deg(b.path[turnEnd]), outboundEnd), 225), 0.01);
+        // The first turn is a right half circle of v^2 / (g tan 25°) from the fix.
+        const double radius = std::pow(300 / 3.6, 2) / (9.81 * std::tan(25 * kRad));
+        EXPECT_NEAR(distanceBetween(deg(b.path[turnEnd]), kFix), 2 * radius, 2);
+        const Deg last = deg(b.path.back());
+        if (std::string(row.terminator) == "HM") {
+            EXPECT_LT(distanceBetween(last, kTransition), 0.5);
+        } else if (row.backAtFix) {
+            EXPECT_LT(distanceBetween(last, kFix), 0.5);
+        }
+    }
+}
+
+TEST_F(FlightPathTest, RacetrackWithoutLengthOrTurnIsNotBuilt) {
+    init();
+    TProcLeg hold = turningAtFix("HA");
+    EXPECT_EQ(route.AddLeg(hold), 3);   // neither distance nor duration
+    EXPECT_TRUE(built(1).path.empty());
+    hold.turnDirection = 0;
+    hold.distance = 10000;
+    EXPECT_EQ(route.AddLeg(hold), 6);
+    TProcLeg turn = leg("PI", 45);
+    turn.fix = hold.fix;
+    EXPECT_EQ(route.AddLeg(turn), 6);
+}
+
+TEST_F(FlightPathTest, ProcedureTurnGoesOutAt45DegreesAndComesBackInbound) {
+    init();
+    TProcLeg turn = turningAtFix("PI");
+    turn.duration = 60;
+    ASSERT_EQ(route.AddLeg(turn), 0);
+    const TMapLeg b = built(1);
+    ASSERT_GE(b.path.size(), 3u);
+    // 300 km/h for a minute on 090 from the fix.
+    EXPECT_LT(distanceBetween(deg(b.path[1]), directFrom(kFix, 90, 5000)), 0.5);
+    EXPECT_EQ(b.leg.legEnd.trueCourse, 225);
+    EXPECT_EQ(b.leg.legEnd.fixOutput, 2);
 }
 
 } // namespace
