@@ -7,6 +7,7 @@
 
 #include "Windows.h"
 #include "gevcore.h"
+#include "uLegMath.h"
 #include "uQveTypes.h"
 
 #include <array>
@@ -355,4 +356,66 @@ public:
 
 protected:
     std::span<const std::int32_t> OwnCodes() const override;
+};
+
+// The flight paths of a SID, STAR, approach or holding: one TMapLeg per leg, built from the leg's
+// path terminator, the end of the previous leg and the aerodrome and runway direction. The
+// construction draws nothing; it needs the map only for the ellipsoid and the plane.
+class TAdRouteObject : public TBaseObject {
+public:
+    TAdRouteObject();
+    ~TAdRouteObject() override;
+
+    // Prepares a new procedure; a SID, or a STAR or approach with a start record, gets its first
+    // IF leg here.
+    void InitProcedure(const TAdHpRec& aerodrome, const TProcHeader& header, const TLegEnd* start = nullptr,
+                       const TRwyDirectionRec* runway = nullptr);
+    // 0 on success, else a construction error 1 to 13 (LegErrorText). A failed leg stays listed.
+    int AddLeg(TProcLeg leg);
+    int LegCount() const { return int(mLegs.size()); }
+    // False for an index out of range.
+    bool GetLeg(int index, TMapLeg& leg) const;
+    void Clear();
+    // Metres along the line through the geodetic points.
+    double PathLength(const T3dArray& points);
+    // Whether the leg has a turn direction; fills its bank angle and speed by the procedure kind.
+    bool ApplyLegDefaults(int pathTerminator, TProcLeg& leg) const;
+    void SetLegEnd(int lower, int upper, TLegEnd& end, const T3dPoint& point, int constraint, double trueCourse) const;
+    // The end of the leg before `index`; zeros for the first.
+    TLegEnd GetPrevLegEnd(int index) const;
+
+    // The point that manual-termination legs fly to.
+    const T3dPoint& StartPoint() const { return mStartPoint; }
+
+protected:
+    std::span<const std::int32_t> OwnCodes() const override;
+
+private:
+    int Build(int index);
+    int BuildIF(TMapLeg& leg);
+    int BuildTF(TMapLeg& leg, const TLegEnd& prev);
+    int BuildCF(TMapLeg& leg, const TLegEnd& prev);
+    int BuildDF(TMapLeg& leg, const TLegEnd& prev);
+    int BuildToAltitude(TMapLeg& leg, const TLegEnd& prev, bool fromFix);
+    // Cut at the DME distance (radial false) or at the radial, from the previous end or the fix.
+    int BuildToDistanceOrRadial(TMapLeg& leg, const TLegEnd& prev, bool fromFix, bool radial);
+    int BuildFC(TMapLeg& leg, const TLegEnd& prev);
+    int BuildManual(TMapLeg& leg, const TLegEnd& prev);
+    int BuildPI(TMapLeg& leg);
+    int BuildHolding(TMapLeg& leg);
+    void EndLeg(TMapLeg& leg, const T3dPoint& point, double course) const;
+    void AppendStraight(TMapLeg& leg, const T3dPoint& point) const;
+    // The straight part to the fix, and the leg's end there on its course.
+    void FlyToFixEnd(TMapLeg& leg, const T3dPoint& fix) const;
+    // The straight part to the point, and the leg's end there with the direction across its course.
+    void FlyToPointEnd(TMapLeg& leg, const T3dPoint& point, int endKind) const;
+    // Whole degrees 0..360 on the ellipsoid.
+    double Azimuth(const T3dPoint& from, const T3dPoint& to) const;
+    MapPlane Plane() const { return MapPlane(Map()); }
+
+    TAdHpRec mAerodrome;
+    TRwyDirectionRec mRunway;
+    TProcHeader mHeader;
+    std::vector<TMapLeg> mLegs;
+    T3dPoint mStartPoint;
 };

@@ -349,12 +349,14 @@ BEGIN
         VALUES (d27, cycle, wef, til, 'BERIN1A', pg_temp.code('CODE_CAT_ACFT', 'ABCD'), berin,
                 pg_temp.code('CODE_TYPE_HOLD_PROC', 'TER'), 'W', ad1)
         RETURNING id INTO proc;
+    -- The climb legs carry their gradient: without one no end of the climb can be found.
     INSERT INTO procedure_leg (route, point, seqnr, code_phase, code_type, val_course, code_type_course,
-                               code_descr_dist_ver, val_dist_ver_lower, uom_dist_ver_lower, code_dist_ver_lower)
+                               code_descr_dist_ver, val_dist_ver_lower, uom_dist_ver_lower, code_dist_ver_lower,
+                               val_ver_angle)
     VALUES (proc, NULL, 10, pg_temp.code('CODE_PHASE_PROC', '2'), pg_temp.code('CODE_TYPE_PROC_PATH', 'CA'), 259,
-            pg_temp.code('CODE_TYPE_COURSE', 'MT'), pg_temp.code('CODE_DESCR_DIST_VER', 'L'), 450, m_ver, alt),
+            pg_temp.code('CODE_TYPE_COURSE', 'MT'), pg_temp.code('CODE_DESCR_DIST_VER', 'L'), 450, m_ver, alt, 3.3),
            (proc, berin, 20, pg_temp.code('CODE_PHASE_PROC', '2'), pg_temp.code('CODE_TYPE_PROC_PATH', 'DF'), NULL,
-            NULL, NULL, NULL, NULL, NULL);
+            NULL, NULL, NULL, NULL, NULL, NULL);
     INSERT INTO star (rwydir, airac, data_wef, data_til, txt_desig, code_cat_acft, code_trans_id, code_type_rte, mode, adhp)
         VALUES (d09, cycle, wef, til, 'ALMOS1B', pg_temp.code('CODE_CAT_ACFT', 'ABCD'), almos,
                 pg_temp.code('CODE_TYPE_HOLD_PROC', 'TER'), 'W', ad1)
@@ -368,13 +370,13 @@ BEGIN
                 pg_temp.code('CODE_TYPE_HOLD_PROC', 'TER'), 'Набор 600 м, курс 079', 'W', ad1)
         RETURNING id INTO proc;
     INSERT INTO procedure_leg (route, point, seqnr, code_phase, code_type, code_role_fix, val_dist_ver_lower,
-                               uom_dist_ver_lower, code_dist_ver_lower) VALUES
+                               uom_dist_ver_lower, code_dist_ver_lower, val_ver_angle) VALUES
         (proc, vor_id, 10, pg_temp.code('CODE_PHASE_PROC', 'A'), pg_temp.code('CODE_TYPE_PROC_PATH', 'IF'),
-         pg_temp.code('CODE_IAP_FIX', 'IAF'), 900, m_ver, alt),
+         pg_temp.code('CODE_IAP_FIX', 'IAF'), 900, m_ver, alt, NULL),
         (proc, marker, 20, pg_temp.code('CODE_PHASE_PROC', 'P'), pg_temp.code('CODE_TYPE_PROC_PATH', 'TF'),
-         pg_temp.code('CODE_IAP_FIX', 'FAF'), 600, m_ver, alt),
+         pg_temp.code('CODE_IAP_FIX', 'FAF'), 600, m_ver, alt, NULL),
         (proc, NULL, 30, pg_temp.code('CODE_PHASE_PROC', 'M'), pg_temp.code('CODE_TYPE_PROC_PATH', 'CA'),
-         NULL, 600, m_ver, alt);
+         NULL, 600, m_ver, alt, 3.3);
     INSERT INTO oca_och (iap, code_cat_acft, val_oca, val_och, code_ref_och, uom_elev)
         VALUES (proc, pg_temp.code('CODE_CAT_ACFT', 'C'), 210, 60, pg_temp.code('CODE_REF_OCH', 'THR'), m_elev);
     INSERT INTO holding_procedure (object, airac, data_wef, data_til, code_trans_id, code_type_rte, txt_desig, mode,

@@ -1,52 +1,16 @@
 // The geometric steps of the flight-path construction at Zorevsk (UXAA, 55°50' N 38°00' E), each
 // checked against GeographicLib's geodesic computed here, not through the code under test.
+#include "GeodesicCheck.h"
 #include "TestMap.h"
 #include "uLegMath.h"
 
-#include <GeographicLib/Geodesic.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
-constexpr double kRad = std::numbers::pi / 180;
-const GeographicLib::Geodesic& wgs84() { return GeographicLib::Geodesic::WGS84(); }
-
-struct Deg {
-    double lat, lon;
-};
-constexpr Deg kUxaa{55 + 50.0 / 60, 38};
-
-T3dPoint geo(Deg d) {
-    T3dPoint p;
-    p.kind = kValidPointKind;
-    p.x = d.lat * kRad;
-    p.y = d.lon * kRad;
-    return p;
-}
-Deg deg(const T3dPoint& p) { return {p.x / kRad, p.y / kRad}; }
-
-// GeographicLib's direct problem; `azimuthAtEnd` gets the azimuth at the end point.
-Deg directFrom(Deg from, double azimuth, double distance, double* azimuthAtEnd = nullptr) {
-    Deg to{};
-    double end = 0;
-    wgs84().Direct(from.lat, from.lon, azimuth, distance, to.lat, to.lon, end);
-    if (azimuthAtEnd) *azimuthAtEnd = end;
-    return to;
-}
-double distanceBetween(Deg a, Deg b) {
-    double s = 0;
-    wgs84().Inverse(a.lat, a.lon, b.lat, b.lon, s);
-    return s;
-}
-double azimuthBetween(Deg a, Deg b) {
-    double s = 0, azimuth = 0, end = 0;
-    wgs84().Inverse(a.lat, a.lon, b.lat, b.lon, s, azimuth, end);
-    return azimuth;
-}
-double angleGap(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
+using namespace geotest;
 
 #define EXPECT_AT(point, expected, metres) EXPECT_LT(distanceBetween(deg(point), expected), metres)
 
