@@ -12,6 +12,7 @@
 #include "dlgSelectPoint.h"
 #include "gevhost.h"
 #include "uAdminPanel.h"
+#include "uArincForm.h"
 #include "uChmView.h"
 #include "uControlDlg.h"
 #include "uConnect.h"
@@ -45,14 +46,6 @@ class TfrmUnit : public QDialog {
     Q_OBJECT
 public:
     using QDialog::QDialog;
-};
-
-class TfrmArinc : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-    void ExportToArinc() {}
-    void ImportFromArinc() {}
 };
 
 class TfrmInputAdRoute : public QDialog {
