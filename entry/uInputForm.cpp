@@ -174,6 +174,7 @@ TfrmInput::TfrmInput(QWidget* parent)
     mUi->_pnt_datum->hide();
     for (int i = 0; i < kImageCount; ++i) mImgList.Add(inputImage(i));
     mHooks[ipPoints] = {{}, [this] { newPoint(); }, [this] { cleanUpNavaids(); }};
+    bindRoutesPage();
     FormCreate();
 }
 

@@ -68,6 +68,7 @@ public slots:
     void Button1Click();
     void Button3Click();
     void _PntAddClick();
+    void _addENRClick();
     void _PntDelClick();
     void _FilterChange();
     void _AltNameViewClick();
@@ -98,6 +99,8 @@ private:
     void OnTitleClick(int page, dbctrls::TDBGridEh& grid, const std::string& field);
     void vPointDrawColumnCell(QPainter& painter, const QRect& cell, int column);
     void newPoint();
+    void bindRoutesPage();
+    void newSegment();
     void cleanUpNavaids();
     void bindPointsPage();
     void bindFrame();

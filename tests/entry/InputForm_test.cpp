@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -241,6 +242,29 @@ TEST_F(InputFormTest, NewPointsTakeTheirTypeFromTheFilterAndTheDefaults) {
         EXPECT_EQ(row, std::to_string(type) + "|true|31.12.2999|1|true") << filterIndex;
         EXPECT_EQ(dm().I_SIGN_PT.FieldByName("txt_name").AsTrimmed(), "Новая точка");
     }
+    closeForm();
+    EXPECT_TRUE(seam.boxes().empty());
+}
+
+TEST_F(InputFormTest, NewRouteTakesTheFilterTextAsDesignator) {
+    open(1);
+    form().findChild<QLineEdit*>("_EnrFilter")->setText("R99");
+    ui::clickControl(form(), "_addENR");
+    EXPECT_EQ(sql("SELECT txt_desig || '|' || (data_wef = current_date) || '|' || to_char(data_til, 'DD.MM.YYYY') ||"
+                  " '|' || val_upper_m || '|' || val_lower_m FROM en_route_rte WHERE id = (SELECT max(id) FROM en_route_rte)"),
+              "R99|true|31.12.2999|50000|0");
+    closeForm();
+    EXPECT_TRUE(seam.boxes().empty());
+}
+
+TEST_F(InputFormTest, NewSegmentFollowsTheRoutesLastOne) {
+    exec("UPDATE rte_seg SET border = (SELECT max(id) FROM \"GEO_BORDER\") WHERE seqnr = 4");
+    open(1);
+    ASSERT_TRUE(dm().I_ENROUTE.Locate("txt_desig", db::Variant("R11")));
+    ui::clickControl(form(), "_RteAdd");
+    EXPECT_EQ(sql("SELECT s.seqnr || '|' || (s.border = (SELECT max(id) FROM \"GEO_BORDER\")) || '|' || c.txt_code"
+                  " FROM rte_seg s JOIN \"CATALOG\" c ON c.id = s.code_type WHERE s.id = (SELECT max(id) FROM rte_seg)"),
+              "5|true|CONV");
     closeForm();
     EXPECT_TRUE(seam.boxes().empty());
 }
