@@ -16,6 +16,7 @@
 #include "uControlDlg.h"
 #include "uConnect.h"
 #include "uDataModule.h"
+#include "uOutputForm.h"
 #include "uSetupForm.h"
 #include "uSharedForms.h"
 #include "uTransJournal.h"
@@ -81,14 +82,6 @@ class TfrmCatalog : public QDialog {
 public:
     using QDialog::QDialog;
     int ShowCatalog(int) { return 0; }
-};
-
-class TfrmOutput : public TMapHoldingForm {
-    Q_OBJECT
-public:
-    using TMapHoldingForm::TMapHoldingForm;
-    void SetMap(GevMapHandle map, HWND) { TMapHoldingForm::SetMap(map); }
-    void ShowPage(int) {}
 };
 
 class TfrmOutputAdRoute : public TMapHoldingForm {
