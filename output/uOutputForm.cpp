@@ -182,6 +182,7 @@ void TfrmOutput::buildCommonControls() {
     _exit = named<QPushButton>(this, "_exit", "Выйти");
     _Execute->setEnabled(false);
     _DrawCurrent->setEnabled(false);
+    _isframe->setEnabled(false);   // the limiting object is not offered yet
     _IsAdHead->setChecked(true);
     _IsAdHead->setVisible(false);
     for (QWidget* w : std::initializer_list<QWidget*>{_Execute, _DrawCurrent, _isframe, _ExtOps, _IsAdHead}) bottom->addWidget(w);
