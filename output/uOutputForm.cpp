@@ -630,8 +630,10 @@ void TfrmOutput::ShowPage(int page) {
     else FilterChange(box);
 
     if (page == 0) DM->SetCoordPrecision(0);
-    if (page == 1) SetDatasetMode(DM->O_RTE_SEG, dmOpen);
-    if (page == 1) vRteSeg->setDataSource(&DM->_O_RTE_SEG);
+    if (page == 1) {
+        openRouteSegments();
+        vRteSeg->setDataSource(&DM->_O_RTE_SEG);
+    }
     if (page == 5) {
         SetDatasetMode(DM->o_obstacle_constr, dmOpen);
         DBGridEh3->setDataSource(&DM->_o_obstacle_constr);
@@ -736,6 +738,8 @@ void TfrmOutput::FilterChange(QObject* sender) {
     const int page = ActivePage();
     QDateEdit* picker = PageDatePicker(page);
     dbctrls::TDBLookupComboboxEh* box = PageRegionBox(page);
+    // The segments follow the current route; they are closed while the route list is reopened.
+    if (page == 1) DM->O_RTE_SEG.Close();
     if (page == 1 && sender == box) rebuildRouteQuery();
     if (picker) {
         const db::TDateTime day = dateOf(*picker);
@@ -752,10 +756,15 @@ void TfrmOutput::FilterChange(QObject* sender) {
         if (sender == box) setPageRegions(page, true);
         mList->setFiltered(true);
     }
+    if (page == 1) openRouteSegments();
     SetupGridFooter(*mGrids[std::size_t(page)]);
     _Execute->setEnabled(!mList->IsEmpty());
     _DrawCurrent->setEnabled(!mList->IsEmpty() && page >= 2);
     if (frmSelReg) frmSelReg->SelectedIds.clear();
+}
+
+void TfrmOutput::openRouteSegments() {
+    if (DM->O_ENROUTE.Active() && !DM->O_ENROUTE.IsEmpty()) SetDatasetMode(DM->O_RTE_SEG, dmOpen);
 }
 
 void TfrmOutput::OutFilterChange() {
@@ -816,6 +825,10 @@ void TfrmOutput::BitBtn3Click() {
 void TfrmOutput::closeEvent(QCloseEvent* event) {
     ApplySiteChoice(0);
     if (DM && DM->Connected() && CurrentTask) CurrentTask->LockCommands(0);
+    if (DM) {
+        DM->O_RTE_SEG.Close();   // the details go before their lists
+        DM->o_obstacle_constr.Close();
+    }
     if (mList) mList->Close();
     event->accept();
     hide();

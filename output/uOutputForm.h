@@ -92,6 +92,7 @@ private:
     void setPageFilterFields(int page);
     void setPageRegions(int page, bool refill);
     void rebuildRouteQuery();
+    void openRouteSegments();
     void OutFilterChange();
     void SetupGridFooter(dbctrls::TDBGridEh& grid);
     void FindAndMoveObject();
