@@ -176,6 +176,9 @@ public:
     void timesheet_code_nrGetText(db::TField& sender, std::string& text, bool display);
     void GeoBorderGetText(db::TField& sender, std::string& text, bool display);
     void SetTextToDb(db::TField& sender, const std::string& text);
+    // A plain number typed with "." or ","; anything else is refused with "Некорректное число: "
+    // and the field keeps its value. An empty text clears it.
+    void NumberSetText(db::TField& sender, const std::string& text);
     // Unit defaults of a new row, then the table's own after-insert handler.
     void DefaultUnitsAfterInsert(db::TDataSet& dataSet);
 

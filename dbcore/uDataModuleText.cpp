@@ -180,6 +180,14 @@ void TDM::HeightSetText(db::TField& sender, const std::string& text) {
     sender.setAsFloat(shownAsKm ? *number * 1000 : *number);
 }
 
+void TDM::NumberSetText(db::TField& sender, const std::string& text) {
+    if (dbcore::trimmed(text).empty()) {
+        sender.Clear();
+        return;
+    }
+    if (const auto number = typedNumber(text, text)) sender.setAsFloat(*number);
+}
+
 std::optional<double> TDM::typedNumber(const std::string& text, const std::string& typed) const {
     std::string number = dbcore::trimmed(text);
     for (char& c : number)

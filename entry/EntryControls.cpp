@@ -32,17 +32,7 @@ protected:
     }
 
 private:
-    void nameItems() {
-        db::TField* field = mEditor.Field();
-        if (!field) return;
-        const QString name = QString::fromStdString(field->DataSet().Name() + field->FieldName());
-        const QList<QAction*> items = mMenu.actions();
-        for (int i = 0; i < items.size(); ++i) {
-            // The first item of each menu is the southern or western one.
-            items[i]->setObjectName((i == 0 ? "tu_" : "td_") + name);
-            items[i]->setChecked(i == 0 ? field->AsFloat() < 0 : field->AsFloat() > 0);
-        }
-    }
+    void nameItems() { CheckHemisphereItem(mEditor.Field(), &mMenu); }
 
     dbctrls::TDBEditEh& mEditor;
     QMenu& mMenu;
@@ -76,6 +66,18 @@ void AttachHemisphereMenu(dbctrls::TDBEditEh& editor, bool latitude) {
     QMenu* menu = latitude ? DM->_WordSideLat() : DM->_WordSideLng();
     QToolButton* button = editor.Buttons().add(dbctrls::EditButtonStyle::DropDown, {}, menu);
     button->installEventFilter(new HemisphereMenuNamer(editor, *menu, button));
+}
+
+void CheckHemisphereItem(const db::TField* field, QMenu* menu) {
+    if (!field || !menu || field->IsNull()) return;
+    const QList<QAction*> items = menu->actions();
+    if (items.size() < 2) return;
+    const QString name = QString::fromStdString(field->DataSet().Name() + field->FieldName());
+    const bool positive = field->AsFloat() > 0;
+    items[0]->setObjectName("tu_" + name);
+    items[1]->setObjectName("td_" + name);
+    items[0]->setChecked(!positive);
+    items[1]->setChecked(positive);
 }
 
 void ShowRowHistory(dbctrls::TDBGridEh& grid) {

@@ -7,8 +7,9 @@
 #include <functional>
 #include <vector>
 
+class QMenu;
 class QWidget;
-namespace db { class TDataSet; class TDataSource; class TPSQLTable; }
+namespace db { class TDataSet; class TField; class TDataSource; class TPSQLTable; }
 namespace dbctrls { class TDBEditEh; }
 
 // A grid column showing the field under the title ("A|B" for two levels).
@@ -23,6 +24,12 @@ void OnFocusEntering(QWidget& container, std::function<void()> action);
 // (latitude: "Ю.Ш." / "С.Ш.", longitude: "З.Д." / "В.Д."); before the menu opens its items are
 // named after the editor's field, so that choosing one sets that field's sign.
 void AttachHemisphereMenu(dbctrls::TDBEditEh& editor, bool latitude);
+
+// Prepares a hemisphere menu for the field: item 1 checked when the value is positive, item 0
+// otherwise, and the items named "tu_" and "td_" + the field's component name (dataset and field),
+// by which the data module's item handler finds the field. Nothing for a null field or a menu of
+// fewer than two items.
+void CheckHemisphereItem(const db::TField* field, QMenu* menu);
 
 // The change history of the grid's row, while the history dialog exists.
 void ShowRowHistory(dbctrls::TDBGridEh& grid);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <optional>
 
 const std::vector<std::string> kAtsServiceTypes = {"ATS", "ATC", "TWR", "FIS", "UAC", "AFIS"};
@@ -899,4 +900,251 @@ void TQveDbReader::readRouteVertices(TRudderRoute& route) {
         vertex.vertex.h = ToMetres(col(q, 4), route.elevationUnit, false);
         vertex.arc = PointFromFields(col(q, 2), col(q, 3), 0);
     });
+}
+
+// ---- Procedures ----------------------------------------------------------------------------------
+
+namespace {
+
+// The table of each procedure kind, its digit before the colon.
+constexpr const char* kProcedureTables = "1:sid 2:star 3:iap 4:holding_procedure ";
+
+// The kind of a procedure by the table "$global" names for it; 0 for any other table.
+int procedureKind(const std::string& table) {
+    const std::string list = kProcedureTables;
+    const auto at = table.empty() ? std::string::npos : list.find(":" + table + " ");
+    return at == std::string::npos || at == 0 ? 0 : list[at - 1] - '0';
+}
+
+std::string procedureTable(int kind) {
+    const std::string list = kProcedureTables;
+    const auto at = list.find(std::to_string(kind) + ":");
+    return list.substr(at + 2, list.find(' ', at) - at - 2);
+}
+
+// The header statement of a kind; the id is bound as :id.
+std::string procedureHeaderSql(int kind) {
+    if (kind == pkHolding)
+        return "SELECT S.id,  S.txt_desig, null, S.code_trans_id, K.txt_code,        null,  null, null, S.txt_rmk, "
+               "AR.number,        G.uid, S.data_wef, S.data_til, A.uid, R.uid,        D.txt_desig, null, S.object "
+               "FROM public.holding_procedure S  LEFT OUTER JOIN \"AIRAC\"   AR on AR.id=S.airac  "
+               "LEFT OUTER JOIN \"CATALOG\" K  on K.id=S.code_type_rte  LEFT OUTER JOIN \"$global\" G  on G.id=S.id  "
+               "LEFT OUTER JOIN \"$global\" A  on A.id=S.star_to  LEFT OUTER JOIN \"$global\" R  on R.id=S.object  "
+               "LEFT OUTER JOIN rwy_direction D  on D.id=S.object WHERE S.id=:id ";
+    const bool approach = kind == pkApproach;
+    return std::string("SELECT S.id, S.txt_desig, S.code_cat_acft, S.code_trans_id, K.txt_code,        S.code_rnp, "
+                       "K1.txt_code, S.txt_descr_com_fail, S.txt_rmk, AR.number,        G.uid, S.data_wef, "
+                       "S.data_til, A.uid, R.uid,        D.txt_desig, AD.code_icao, S.rwydir ") +
+           (approach ? ",I.uid, S.txt_descr_miss " : "") + "FROM public." + procedureTable(kind) +
+           " S  LEFT OUTER JOIN \"AIRAC\"   AR on AR.id=S.airac  LEFT OUTER JOIN \"CATALOG\" K  on "
+           "K.id=S.code_type_rte  LEFT OUTER JOIN \"CATALOG\" K1 on K1.id=S.code_rte_avbl  LEFT OUTER JOIN "
+           "\"$global\" G  on G.id=S.id  LEFT OUTER JOIN \"$global\" A  on A.id=S.adhp  LEFT OUTER JOIN \"$global\" "
+           "R  on R.id=S.rwydir  LEFT OUTER JOIN ad_hp     AD on AD.id=S.adhp  LEFT OUTER JOIN rwy_direction D  on "
+           "D.id=S.rwydir " +
+           (approach ? "LEFT OUTER JOIN \"$global\" I on I.id=S.base_ils " : "") + "WHERE S.id=:id ";
+}
+
+SYSTEMTIME utcNow() {
+    using namespace std::chrono;
+    return DateToSystemTime(time_point_cast<milliseconds>(system_clock::now()));
+}
+
+// Path terminators whose only altitude is the one the leg climbs to: CA, FA, PI, VA, VM.
+bool endsAtAltitude(const std::string& pathTerminator) {
+    switch (PathTerminatorCode(pathTerminator)) {
+    case 2: case 8: case 16: case 19: case 22: return true;
+    default: return false;
+    }
+}
+
+// ":LA*:BH*:L*:B*" gives 1 LA, 2 BH, 3 L, 4 B; 0 for any other code.
+std::int32_t altitudeDescription(const std::string& code) {
+    switch (std::string(":LA*:BH*:L*:B*").find(":" + code + "*")) {
+    case 0: return 1;
+    case 4: return 2;
+    case 8: return 3;
+    case 11: return 4;
+    default: return 0;
+    }
+}
+
+// An altitude in whole metres; above 29000 m (a missing upper altitude reads as 30000) none.
+std::int32_t legAltitude(const Variant& value, const std::string& unitCode, bool upper) {
+    const std::int32_t metres = roundHalfEvenInt(LevelValueToMetres(value, unitCode, upper));
+    return metres > 29000 ? 0 : metres;
+}
+
+// Radial from the navaid: an NDB's bearing is taken from the aircraft, so the radial turns by 180
+// degrees, except on the legs that intercept or follow an arc.
+double legTheta(double value, double magVar, const TNavPoint& navaid, const std::string& pathTerminator) {
+    double theta = roundHalfEven(value + magVar);
+    const bool ndb = navaid.pointType == ptNdb || navaid.pointType == ptNdbMarker;
+    if (ndb && pathTerminator != "CI" && pathTerminator != "VI" && pathTerminator != "AF") theta += 180;
+    theta = double(roundHalfEven(NormalizeAngle(0, theta)));
+    return theta == 0 ? 360 : theta;
+}
+
+} // namespace
+
+bool TQveDbReader::ReadProcedure(int id, TQveProcEnroute& legs, double magVar, TProcHeader& header) {
+    header = TProcHeader{};
+    header.categoryMask = 28;
+    if (id == 0) return false;
+    db::TPSQLQuery* legRows = openRow(rqProcLegs, id);
+    if (!legRows) return false;
+    db::TPSQLQuery& lq = *legRows;
+    const int kind = procedureKind(trimmedText(lq, 0));
+    if (kind == 0) {
+        lq.Close();
+        return false;
+    }
+    header.kind = kind;
+    readProcedureHeader(id, header);
+
+    const std::size_t before = legs.size();
+    for (lq.First(); !lq.Eof(); lq.Next()) {
+        TProcLeg leg;
+        ReadProcLeg(lq, leg, magVar);
+        if (leg.seqNr == 0) continue;
+        if (endsAtAltitude(RecordText(leg.pathTerminator))) {
+            leg.altitudes.upper = leg.altitudes.lower;
+            leg.altitudes.lower = 0;
+        }
+        // The header's GUID, dates, reserved bytes and AIRAC number travel with each leg.
+        const TGUID own = leg.guid;
+        std::memcpy(reinterpret_cast<char*>(&leg) + 8, reinterpret_cast<const char*>(&header) + 8, 80);
+        leg.procedureGuid = header.guid;
+        leg.guid = own;
+        legs.push_back(leg);
+    }
+    lq.Close();
+    header.hasLegs = legs.size() > before ? 1 : 0;
+    return header.hasLegs == 1;
+}
+
+void TQveDbReader::readProcedureHeader(int id, TProcHeader& h) {
+    db::TPSQLQuery& q = mQueries[rqProcHeader];
+    q.Close();
+    q.setSql(procedureHeaderSql(h.kind));
+    q.ParamByName("id").setAsInteger(id);
+    q.Open();
+    if (q.IsEmpty()) {
+        q.Close();
+        return;
+    }
+    // The texts go first, in the order of their offsets: each write clears the byte after it.
+    const std::string routeType = win::utf8Left(trimmedText(q, 4), 8);
+    PutText(h, h.airac, 8, trimmedText(q, 9));
+    PutText(h, h.designatorLong, 8, trimmedText(q, 1));
+    PutText(h, h.designator, 8, trimmedText(q, 1));
+    PutText(h, h.aerodromeIcao, 8, trimmedText(q, 16));
+    const std::string category = ArincDomainCode(col(q, 2), mLists[rlCodeCatAcft]);
+    PutText(h, h.categoryCode, 8, category);
+    PutText(h, h.runwayDesignator, 7, trimmedText(q, 15));
+    PutText(h, h.routeTypeCode, 8, routeType);
+    PutText(h, h.availability, 16, trimmedText(q, 6));
+    PutText(h, h.comFailure, 128, trimmedText(q, 7));
+    PutText(h, h.remarks, 64, trimmedText(q, 8));
+    if (h.kind == pkApproach) PutText(h, h.missedApproach, 64, trimmedText(q, 19));
+
+    h.id = FieldAsInteger(col(q, 0), 0);
+    h.categoryMask = AircraftCategoryMask(category);
+    if (!col(q, 3).isNull()) {
+        h.transitionFix.id = FieldAsInteger(col(q, 3), 0);
+        FillPoint(h.transitionFix);
+    }
+    h.alwaysOne = 1;
+    h.alwaysFour = 4;
+    if (!routeType.empty()) {
+        h.routeType = routeType == "RNA" ? 2 : 1;
+        h.routeTypeFirst = charAt(routeType, 0);
+    }
+    h.rnp = FieldAsFloat(Variant(win::utf8Left(trimmedText(q, 5), 7)), 0);
+    h.guid = TextToGuid(trimmedText(q, 10));
+    h.aerodromeGuid = TextToGuid(trimmedText(q, 13));
+    h.runwayGuid = TextToGuid(trimmedText(q, 14));
+    h.validFrom = dateOf(q.Fields(11));
+    if (h.validFrom.wYear == 0) h.validFrom = utcNow();
+    h.validUntil = dateOf(q.Fields(12));
+    h.runwayDirection = FieldAsInteger(col(q, 17), 0);
+    if (h.kind == pkApproach) h.ilsGuid = TextToGuid(trimmedText(q, 18));
+    q.Close();
+}
+
+bool TQveDbReader::ReadProcLeg(const db::TPSQLQuery& q, TProcLeg& leg, double magVar) {
+    leg = TProcLeg{};
+    leg.id = FieldAsInteger(col(q, 1), 0);
+    leg.seqNr = FieldAsInteger(col(q, 2), 0);
+    const std::string pathTerminator = dbcore::trimmed(DomainCode(col(q, 3), mLists[rlCodeTypeProcPath]));
+    if (win::utf8Length(pathTerminator) < 2) return false;
+    PutText(leg, leg.pathTerminator, 4, pathTerminator);
+    PutText(leg, leg.phase, 4, trimmedText(q, 4) + "2");
+    if (!col(q, 5).isNull()) {
+        leg.fix.id = FieldAsInteger(col(q, 5), 0);
+        FillPoint(leg.fix);
+        PutText(leg, leg.fixRole, 8, trimmedText(q, 6));
+        leg.legEnd.endKind = 1;
+    }
+    if (!col(q, 7).isNull()) {
+        leg.navaid.id = FieldAsInteger(col(q, 7), 0);
+        FillPoint(leg.navaid);
+    }
+    const double course = FieldAsFloat(col(q, 8), 0);
+    const bool magnetic = dbcore::trimmed(DomainCode(col(q, 9), mLists[rlCodeTypeCourse])) == "MT";
+    leg.course = double(roundHalfEven(magnetic ? NormalizeAngle(0, course + magVar) : course));
+    switch ((dbcore::trimmed(DomainCode(col(q, 10), mLists[rlCodeDirTurn])) + "E")[0]) {
+    case 'L': leg.turnDirection = -1; break;
+    case 'R': leg.turnDirection = 1; break;
+    default: leg.turnDirection = 0; break;
+    }
+    const std::string turnValid = dbcore::trimmed(DomainCode(col(q, 11), mLists[rlCodeYesNo]));
+    if (!turnValid.empty()) leg.turnValid = turnValid == "Y" ? 2 : 1;
+    leg.altitudeDescription = altitudeDescription(DomainCode(col(q, 12), mLists[rlCodeDescrDistVer]));
+
+    const std::string upperUnit = ArincDomainCode(col(q, 14), mLists[rlUomDistVer]);
+    const std::string lowerUnit = ArincDomainCode(col(q, 17), mLists[rlUomDistVer]);
+    leg.altitudes.upper = legAltitude(col(q, 13), upperUnit, true);
+    PutText(leg, leg.altitudes.upperText, 8, LevelText(col(q, 13), upperUnit, true));
+    leg.altitudes.lower = legAltitude(col(q, 16), lowerUnit, false);
+    PutText(leg, leg.altitudes.lowerText, 8, LevelText(col(q, 16), lowerUnit, false));
+
+    const double gradient = std::clamp(FieldAsFloat(col(q, 19), 0), -100.0, 100.0);
+    leg.verticalAngle = std::atan(gradient / 100) * 180 / std::numbers::pi;
+    leg.speed = roundHalfEvenInt(SpeedToKmh(col(q, 20), ArincDomainCode(col(q, 21), mLists[rlUomSpeed])));
+    const std::string horzUnit = ArincDomainCode(col(q, 24), mLists[rlUomDistHorz]);
+    leg.distance = roundHalfEvenInt(HorzToKilometres(col(q, 22), horzUnit) * 1000);
+    leg.rho = double(roundHalfEven(HorzToKilometres(col(q, 23), horzUnit) * 1000));
+    leg.bankAngle = FieldAsInteger(col(q, 25), 0);
+    leg.theta = legTheta(FieldAsFloat(col(q, 26), 0), magVar, leg.navaid, pathTerminator);
+    leg.duration = DurationToSeconds(col(q, 27), ArincDomainCode(col(q, 28), mLists[rlUomDur]));
+    leg.guid = TextToGuid(trimmedText(q, 29));
+    if (pathTerminator == "RF" || pathTerminator == "AF") {
+        leg.arcRadius = leg.rho;
+        leg.rho = 0;
+    }
+    leg.used = 1;
+    return true;
+}
+
+bool TQveDbReader::ReadHolding(int id, THoldingRec& holding, double magVar) {
+    holding = THoldingRec{};
+    TQveProcEnroute legs;
+    TProcHeader header;
+    if (!ReadProcedure(id, legs, 0, header)) return false;
+    const auto leg = std::find_if(legs.begin(), legs.end(), [](const TProcLeg& l) { return l.pathTerminator[0] == 'H'; });
+    if (leg == legs.end()) return false;
+    holding.id = id;
+    holding.fix = leg->fix;
+    holding.inboundCourse = double(roundHalfEven(NormalizeAngle(0, leg->course - magVar)));
+    holding.turnDirection = leg->turnDirection;
+    holding.duration = leg->duration;
+    if (holding.duration == 0 && leg->speed > 0)
+        holding.duration = roundHalfEvenInt(18 * leg->rho / (5.0 * leg->speed));
+    if (leg->altitudes.lower > 0) {
+        holding.altitudes = leg->altitudes;
+        std::memcpy(holding.altitudes.routeData + 4, &leg->speed, sizeof leg->speed);
+        holding.altitudes.filled = 1;
+    }
+    holding.used = 1;
+    return true;
 }

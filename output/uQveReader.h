@@ -131,6 +131,16 @@ public:
     bool ReadSurfaces(int adhpId, TAdhpSurface& surfaces);
     bool ReadTaxiRoutes(int adhpId, TRudderRoutes& routes);
 
+    // Procedures. ReadProcedure: the header, and the legs in sequence order appended to `legs`
+    // (a leg whose sequence number is 0 is skipped); true when `legs` then holds a leg. A missing
+    // procedure, or one whose table is not sid, star, iap or holding_procedure, reads nothing and
+    // gives false. `magVar` (degrees) turns magnetic courses and radials into true ones.
+    bool ReadProcedure(int id, TQveProcEnroute& legs, double magVar, TProcHeader& header);
+    // One leg from the current row of the leg query; true when the row has a path terminator.
+    bool ReadProcLeg(const db::TPSQLQuery& row, TProcLeg& leg, double magVar);
+    // A holding from the first holding leg (HA, HF, HM) of its procedure; true when there is one.
+    bool ReadHolding(int id, THoldingRec& holding, double magVar);
+
 protected:
     db::TPSQLQuery& Query(TReaderQuery which) { return mQueries[which]; }
 
@@ -148,6 +158,8 @@ private:
     void readTaxiwayCentreLine(TTaxyway& taxiway);
     void readVertices(TSurfBorder& surface);
     void readRouteVertices(TRudderRoute& route);
+    // The header row of a procedure whose kind is set.
+    void readProcedureHeader(int id, TProcHeader& header);
     // Runs a statement of the first scratch query with :id bound, prepared once per connection,
     // hands each row to `row` and clears the SQL again.
     void forEachScratchRow(const char* sql, int id, const std::function<void(const db::TPSQLQuery&)>& row);

@@ -12,10 +12,12 @@
 #include "dlgSelectPoint.h"
 #include "gevhost.h"
 #include "uAdminPanel.h"
+#include "uArincForm.h"
 #include "uChmView.h"
 #include "uControlDlg.h"
 #include "uConnect.h"
 #include "uDataModule.h"
+#include "uInputForm.h"
 #include "uOutputForm.h"
 #include "uSetupForm.h"
 #include "uSharedForms.h"
@@ -45,21 +47,6 @@ class TfrmUnit : public QDialog {
     Q_OBJECT
 public:
     using QDialog::QDialog;
-};
-
-class TfrmArinc : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-    void ExportToArinc() {}
-    void ImportFromArinc() {}
-};
-
-class TfrmInput : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-    void OpenInputPage(TTaskContext*, int) {}
 };
 
 class TfrmInputAdRoute : public QDialog {

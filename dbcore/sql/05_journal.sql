@@ -308,6 +308,25 @@ BEGIN
                    CASE WHEN enable THEN 'ENABLE' ELSE 'DISABLE' END, trigger_name);
 END $$;
 
+-- Advances the change counters of the named journalled tables once in this transaction, as their
+-- journal triggers do, for a bulk write made with those triggers switched off (an ARINC 424 import),
+-- so that open lists refresh on their next poll.
+CREATE OR REPLACE FUNCTION _count_changes(table_names text[]) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+    t record;
+    xact text := pg_catalog.txid_current()::text;
+BEGIN
+    FOR t IN SELECT id FROM public."$table_info" WHERE name = ANY (table_names) LOOP
+        IF pg_catalog.current_setting('qorvell.counted_' || t.id, true) IS DISTINCT FROM xact THEN
+            INSERT INTO public."$table_counter" AS C (table_id, pid, changes)
+            VALUES (t.id, pg_catalog.pg_backend_pid(), 1)
+            ON CONFLICT (table_id, pid) DO UPDATE SET changes = C.changes + 1;
+            PERFORM pg_catalog.set_config('qorvell.counted_' || t.id, xact, true);
+        END IF;
+    END LOOP;
+END $$;
+
 -- Switches every disabled trigger of the public tables back on; returns how many were switched.
 CREATE OR REPLACE FUNCTION _enable_triggers() RETURNS integer
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$

@@ -39,8 +39,8 @@ BEGIN
 
     REVOKE EXECUTE ON ALL FUNCTIONS IN SCHEMA public FROM PUBLIC;
     GRANT EXECUTE ON FUNCTION undo(bigint), redo(bigint), _undo_row(integer), _redo_row(integer, integer),
-                              _switch_trigger(text, text, boolean), _enable_triggers(), _setup_role(),
-                              qve_check_user(text, text), qve_login(text, text, boolean),
+                              _switch_trigger(text, text, boolean), _enable_triggers(), _count_changes(text[]),
+                              _setup_role(), qve_check_user(text, text), qve_login(text, text, boolean),
                               qve_logout(integer, text), qve_new_subsession(boolean),
                               qve_set_password(integer, text), qve_add_user(text, text, text), qve_is_admin()
         TO qve_user;

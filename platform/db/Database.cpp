@@ -165,6 +165,14 @@ bool TPSQLDatabase::InTransaction() const {
     return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
 }
 
+void TPSQLDatabase::Savepoint(const std::string& name) { exec("SAVEPOINT " + quoteIdentifier(name)); }
+
+void TPSQLDatabase::RollbackToSavepoint(const std::string& name) {
+    exec("ROLLBACK TO SAVEPOINT " + quoteIdentifier(name));
+}
+
+void TPSQLDatabase::ReleaseSavepoint(const std::string& name) { exec("RELEASE SAVEPOINT " + quoteIdentifier(name)); }
+
 int TPSQLDatabase::BackendPID() const { return PQbackendPID(handle()); }
 
 std::string TPSQLDatabase::quoteIdentifier(std::string_view name) const {

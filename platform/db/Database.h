@@ -62,6 +62,11 @@ public:
     void Commit();          // DatabaseError when the server rolled the transaction back instead
     void Rollback();
     bool InTransaction() const;
+    // Savepoints inside the open transaction: a failed statement after Savepoint(name) is undone by
+    // RollbackToSavepoint(name), which keeps the transaction usable; ReleaseSavepoint forgets it.
+    void Savepoint(const std::string& name);
+    void RollbackToSavepoint(const std::string& name);
+    void ReleaseSavepoint(const std::string& name);
 
     int BackendPID() const;
 

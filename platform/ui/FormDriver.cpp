@@ -123,7 +123,9 @@ void setControlText(QWidget& form, const std::string& name, const std::string& t
     QWidget& w = control(form, name);
     const QString t = QString::fromStdString(text);
     if (auto* e = qobject_cast<QLineEdit*>(&w)) {
+        // As typed: editors that write their field on an edit hear it as one.
         e->setText(t);
+        emit e->textEdited(t);
         emit e->editingFinished();
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(&w)) {
         p->setPlainText(t);

@@ -19,6 +19,9 @@ TSourceInfo::TSourceInfo(QWidget* parent) : QDialog(parent), mUi(std::make_uniqu
 
 TSourceInfo::~TSourceInfo() = default;
 
+QPushButton* TSourceInfo::UndoButton() const { return mUi->btnUndo; }
+QPushButton* TSourceInfo::RedoButton() const { return mUi->btnRedo; }
+
 // The controls are bound on first use: the data module's datasets exist only once it does.
 void TSourceInfo::bind() {
     if (mBound || !DM) return;

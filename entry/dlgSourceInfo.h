@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+class QPushButton;
+
 #include <memory>
 #include <string>
 
@@ -17,6 +19,8 @@ public:
 
     // Shows the sources of the object modally; the calling form's source list shows the changes after.
     int ShowSource(long long objectId, const std::string& title);
+    QPushButton* UndoButton() const;
+    QPushButton* RedoButton() const;
 
 public slots:
     void Button3Click();

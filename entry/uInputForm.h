@@ -1,0 +1,122 @@
+#pragma once
+// The general entry form: one modeless window with five pages (points and navaids, routes,
+// airspaces, aerodromes, obstacles), each a list with its filter, the editors of the current row and
+// a bottom bar with the journal's undo and redo. Opening a page opens its datasets and registers its
+// tables with the journal; closing the form posts what is pending, closes them again and runs the
+// page's clean-up of rows that no longer fit their owner.
+//
+// The frame handles every page; the contents of the points page are built here too. The other pages
+// add theirs through TInputPageHooks and through the controls the code-list and notice tables name.
+
+#include "ImageList.h"
+#include "InputPages.h"
+#include "InputStateDialog.h"
+#include "Query.h"
+#include "uQveUtils.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAbstractButton;
+class QCloseEvent;
+class QPainter;
+class QRect;
+class TSourceInfo;
+class TTaskContext;
+namespace Ui { class TfrmInput; }
+namespace db { class TDataSource; }
+namespace dbctrls { class TDBGridEh; class TDBLookupComboboxEh; }
+
+// What a page adds to the frame. The points page fills its own; each other page's unit fills its
+// hooks when its controls are built.
+struct TInputPageHooks {
+    std::function<void()> Prepare;   // after the page's datasets are open, before the journal is attached
+    std::function<void()> AddRow;    // the page's new row with its defaults (the add button)
+    std::function<void()> CleanUp;   // the page's statements after closing; one transaction, see FormClose
+};
+
+class TfrmInput : public TInputStateDialog {
+    Q_OBJECT
+public:
+    explicit TfrmInput(QWidget* parent = nullptr);
+    ~TfrmInput() override;
+
+    // Prepares the form for the page 0..4; the caller shows it.
+    void OpenInputPage(TTaskContext* task, int page);
+    int Page() const;
+    TInputPageHooks& PageHooks(int page) { return mHooks.at(std::size_t(page)); }
+
+    void UpdatePageButtons();
+    // After each poll of the journal: the service lists of pages 2 and 3 follow.
+    void OnJournalPoll();
+    void WMInputState(WPARAM code, LPARAM state) override;
+
+    // The point-type icon of ImgList near the cell's top left corner; nothing for an unknown type.
+    void DrawPointTypeIcon(QPainter& painter, const QRect& cell, int pointType) const;
+    const ui::ImageList& ImgList() const { return mImgList; }
+    // The kept code-list values that pages 1 to 4 use.
+    const TZevuDomain& KeptList(const std::string& domain) const;
+    std::int32_t UnreportedPointId() const { return mRepAtcN; }
+    std::int32_t ArcVertexId(bool clockwise) const { return clockwise ? mCwaId : mCcaId; }
+    // The CATALOG id of a direction code's image (9, 10, 11), -1 when none.
+    int DirectionImage(std::int32_t directionId) const;
+
+public slots:
+    void Button1Click();
+    void Button3Click();
+    void _PntAddClick();
+    void _PntDelClick();
+    void _FilterChange();
+    void _AltNameViewClick();
+    void _editsrcClick();
+    void EditServiceClick();
+    void _timshClick();
+    void _SelectRegion();
+    void _PointTypeChange();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    class PointTypeLink;
+
+    void FormCreate();
+    void FormClose();
+    void LoadInputCodeLists();
+    void OpenFiltered(db::TPSQLTable& table);
+    void SetPageDatasetsMode(int mode);
+    void preparePage(int page);
+    void showCaption(int page);
+    void showAltNameView(int page);
+    void attachPageButtons();
+    void attachJournalButtons(QAbstractButton* undo, QAbstractButton* redo);
+    void runCleanUp(int page);
+    void OnTitleClick(int page, dbctrls::TDBGridEh& grid, const std::string& field);
+    void vPointDrawColumnCell(QPainter& painter, const QRect& cell, int column);
+    void newPoint();
+    void cleanUpNavaids();
+    void bindPointsPage();
+    void bindFrame();
+    void enableNamed(const std::vector<const char*>& names, bool enabled);
+    QAbstractButton* button(const char* name) const;
+    dbctrls::TDBGridEh* pageGrid(int page) const;
+
+    std::unique_ptr<Ui::TfrmInput> mUi;
+    std::array<TInputPageHooks, kInputPageCount> mHooks;
+    std::unique_ptr<TSourceInfo> mSourceInfo;
+    std::unique_ptr<PointTypeLink> mPointTypeLink;
+    std::unique_ptr<db::TDataSource> mAerodromeList;   // the point's aerodrome lookup over r_adhp
+    db::TPSQLQuery FQuery{nullptr, "FQuery"};
+    ui::ImageList mImgList;
+    TTaskContext* mTask = nullptr;
+    bool mBound = false;
+    int mDeleteTag = 0;   // of the delete button pressed: page 1 has one per segment (0) and route (1)
+
+    std::vector<std::pair<std::string, TZevuDomain>> mKept;   // by domain
+    std::int32_t mRepAtcN = -1, mCcaId = -1, mCwaId = -1;
+    std::array<std::pair<std::int32_t, int>, 3> mDirectionImages{};
+};

@@ -1,0 +1,73 @@
+#pragma once
+// Raw ARINC 424 record groups and decoded records as the ARINC 424 library sends them, made by hand.
+
+#include "Arinc424Messages.h"
+#include "uQveTypes.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <string>
+
+namespace arinctest {
+
+// A 132-column primary record with the given texts at their first columns (1-based).
+inline gev424::TArincObject rawRecord(std::initializer_list<std::pair<int, std::string>> fields) {
+    gev424::TArincObject group;
+    std::memset(group.records, ' ', sizeof group.records);
+    group.records[0][0] = 'S';
+    for (const auto& [column, text] : fields) std::memcpy(group.records[0] + column - 1, text.data(), text.size());
+    group.used = 1;
+    return group;
+}
+
+// A point record: section at 5, airport at 7, identifier at 14, region at 20, cycle at 129.
+inline gev424::TArincObject pointRecord(const std::string& section, const std::string& airport,
+                                        const std::string& ident, const std::string& region) {
+    return rawRecord({{5, section}, {7, airport}, {14, ident}, {20, region}, {129, "2401"}});
+}
+
+inline gev424::TArincObject airportRecord(const std::string& icao, const std::string& region) {
+    return rawRecord({{5, "P"}, {7, icao}, {11, region}, {13, "A"}});
+}
+
+inline gev424::TArincObject gateRecord(const std::string& icao, const std::string& gate, const std::string& lat,
+                                       const std::string& lng, const std::string& name) {
+    return rawRecord({{5, "P"}, {7, icao}, {11, "UX"}, {13, "B"}, {14, gate}, {33, lat}, {42, lng}, {99, name}});
+}
+
+inline double radians(double degrees) { return degrees * std::numbers::pi / 180; }
+
+template <std::size_t N>
+void put(char (&field)[N], const std::string& text) {
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), std::min(text.size(), N));
+}
+
+inline TNavPoint navPoint(int type, const std::string& ident, const std::string& region,
+                          const std::string& airport = {}) {
+    TNavPoint p{};
+    p.pointType = type;
+    put(p.ident, ident);
+    put(p.region, region);
+    put(p.locationIndicator, airport);
+    p.position = {9, 0, radians(55.5), radians(37.25), 0};
+    p.validFrom = {2024, 1, 4, 25, 0, 0, 0, 0};
+    put(p.name, "POINT " + ident);
+    return p;
+}
+
+inline TAdHpRec adhpRecord(const std::string& icao, const std::string& region, int kind) {
+    TAdHpRec a{};
+    a.kind = kind;
+    put(a.icao, icao);
+    put(a.region, region);
+    put(a.iata, "ZZZ");
+    put(a.name, "AERODROME " + icao);
+    a.reference = {9, 0, radians(55.75), radians(37.5), 150};
+    a.flightRules = 1;
+    a.transitionAltitude = 1800;
+    return a;
+}
+
+} // namespace arinctest

@@ -1,0 +1,2 @@
+SELECT trim(P.txt_name) || '|' || P.geo_lat || '|' || P.geo_long || '|' || (P.data_wef = current_date) || '|' || to_char(P.data_til, 'DD.MM.YYYY') || '|' || trim(G.world_region) || '|' || P.point_type FROM significant_point P JOIN "GEO_BORDER" G ON G.id = P.border WHERE P.txt_name = 'ТОЧКА ВВОДА' AND P.valid <> 'N';
+SELECT count(*) || ' new' FROM significant_point WHERE txt_name = 'Новая точка' AND valid <> 'N';
