@@ -630,6 +630,10 @@ void TfrmOutput::ShowPage(int page) {
     else FilterChange(box);
 
     if (page == 0) DM->SetCoordPrecision(0);
+    if (!connected) {
+        update();
+        return;
+    }
     if (page == 1) {
         openRouteSegments();
         vRteSeg->setDataSource(&DM->_O_RTE_SEG);
@@ -734,7 +738,7 @@ void TfrmOutput::rebuildRouteQuery() {
 }
 
 void TfrmOutput::FilterChange(QObject* sender) {
-    if (mRunning == 1 || !mList || !DM) return;
+    if (mRunning == 1 || !mList || !DM || !DM->Connected()) return;   // without a connection no list opens
     const int page = ActivePage();
     QDateEdit* picker = PageDatePicker(page);
     dbctrls::TDBLookupComboboxEh* box = PageRegionBox(page);
