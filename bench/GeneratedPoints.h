@@ -56,6 +56,18 @@ struct GeneratedPoints {
     ReaderProbe reader;
 };
 
+// Runs a prepared statement of one parameter with the id and answers the bytes of every column.
+inline std::size_t runPreparedById(PGconn* conn, const char* name, int id) {
+    const std::string text = std::to_string(id);
+    const char* values[] = {text.c_str()};
+    db::PgResult res(PQexecPrepared(conn, name, 1, values, nullptr, nullptr, 0));
+    std::size_t bytes = 0;
+    for (int row = 0; row < PQntuples(res.get()); ++row)
+        for (int column = 0; column < PQnfields(res.get()); ++column)
+            bytes += std::string(PQgetvalue(res.get(), row, column)).size();
+    return bytes;
+}
+
 class LibpqPointReading {
 public:
     explicit LibpqPointReading(GeneratedPoints& points) : mConn(points.database.handle()) {
@@ -74,16 +86,7 @@ private:
         db::PgResult res(PQprepare(mConn, name, sql.c_str(), 1, nullptr));
         if (PQresultStatus(res.get()) != PGRES_COMMAND_OK) throw std::runtime_error(PQerrorMessage(mConn));
     }
-    std::size_t run(const char* name, int id) const {
-        const std::string text = std::to_string(id);
-        const char* values[] = {text.c_str()};
-        db::PgResult res(PQexecPrepared(mConn, name, 1, values, nullptr, nullptr, 0));
-        std::size_t bytes = 0;
-        for (int row = 0; row < PQntuples(res.get()); ++row)
-            for (int column = 0; column < PQnfields(res.get()); ++column)
-                bytes += std::string(PQgetvalue(res.get(), row, column)).size();
-        return bytes;
-    }
+    std::size_t run(const char* name, int id) const { return runPreparedById(mConn, name, id); }
     PGconn* mConn;
 };
 

@@ -61,6 +61,10 @@ void OnFocusEntering(QWidget& container, std::function<void()> action) {
                      });
 }
 
+void PostPendingEdit(db::TDataSet& dataSet) {
+    if (dataSet.Active() && (dataSet.State() == db::dsEdit || dataSet.State() == db::dsInsert)) dataSet.Post();
+}
+
 void AttachHemisphereMenu(dbctrls::TDBEditEh& editor, bool latitude) {
     if (!DM) return;
     QMenu* menu = latitude ? DM->_WordSideLat() : DM->_WordSideLng();

@@ -15,6 +15,9 @@ namespace dbctrls { class TDBEditEh; }
 // A grid column showing the field under the title ("A|B" for two levels).
 dbctrls::TColumnEh GridColumn(const char* field, const char* title);
 
+// Posts the dataset's pending insert or edit; nothing while it is closed or browsing.
+void PostPendingEdit(db::TDataSet& dataSet);
+
 // Runs the action when the focus moves from a control inside the container to one outside it.
 void OnFocusLeaving(QWidget& container, std::function<void()> action);
 // Runs the action when the focus moves into the container from outside it.

@@ -14,10 +14,6 @@ namespace {
 
 constexpr const char* kCallSignLanguages = ":RU :EN :UK ";
 
-void postPending(db::TDataSet& dataSet) {
-    if (dataSet.State() == db::dsEdit || dataSet.State() == db::dsInsert) dataSet.Post();
-}
-
 } // namespace
 
 TfrmService::TfrmService(QWidget* parent) : TInputStateDialog(parent), mUi(std::make_unique<Ui::TfrmService>()) {
@@ -162,15 +158,15 @@ void TfrmService::showRadarPosition() {
 }
 
 void TfrmService::Panel3Exit() {
-    runGuarded([] { postPending(DM->i_service); });
+    runGuarded([] { PostPendingEdit(DM->i_service); });
 }
 
 void TfrmService::GroupBox1Exit() {
-    runGuarded([] { postPending(DM->i_frequency); });
+    runGuarded([] { PostPendingEdit(DM->i_frequency); });
 }
 
 void TfrmService::_dgCallSignEnter() {
-    runGuarded([] { postPending(DM->i_frequency); });
+    runGuarded([] { PostPendingEdit(DM->i_frequency); });
 }
 
 void TfrmService::_groControlClick(dbctrls::TDBGridEh& grid) { ShowRowHistory(grid); }

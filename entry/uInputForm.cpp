@@ -118,10 +118,6 @@ TIntegerArray currentRegionList() {
     return regions;
 }
 
-void postPending(db::TDataSet& dataSet) {
-    if (dataSet.Active() && (dataSet.State() == db::dsEdit || dataSet.State() == db::dsInsert)) dataSet.Post();
-}
-
 // Our own pictures: the point types, the directions (9 forward, 10 backward, 11 both) and blanks
 // where the lists have no picture.
 QImage inputImage(int index) {
@@ -625,7 +621,7 @@ void TfrmInput::_PntAddClick() {
 
 void TfrmInput::newPoint() {
     db::TPSQLTable& points = DM->I_SIGN_PT;
-    postPending(points);
+    PostPendingEdit(points);
     points.setFiltered(false);
     DM->PointFilter.Name.clear();
     mUi->_pntName->clear();

@@ -7,9 +7,11 @@
 #include "dlgAddService.h"
 #include "dlgAddTimeSheet.h"
 #include "dlgAddress.h"
+#include "dlgCatalog.h"
 #include "dlgRegion.h"
 #include "dlgSelectAirport.h"
 #include "dlgSelectPoint.h"
+#include "dlgUnit.h"
 #include "gevhost.h"
 #include "uAdminPanel.h"
 #include "uArincForm.h"
@@ -17,7 +19,9 @@
 #include "uControlDlg.h"
 #include "uConnect.h"
 #include "uDataModule.h"
+#include "uInputAirport.h"
 #include "uInputForm.h"
+#include "uInputProc.h"
 #include "uOutputForm.h"
 #include "uSetupForm.h"
 #include "uSharedForms.h"
@@ -41,34 +45,6 @@ public:
 
 private:
     GevMapHandle mMap = nullptr;
-};
-
-class TfrmUnit : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-};
-
-class TfrmInputAdRoute : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-    int OpenProcedureEditor(int) { return 0; }
-};
-
-class TfrmInputAdHp : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-    void OpenAdhpPage(int, int) {}
-    int ShowAdhpModal(int) { return 0; }
-};
-
-class TfrmCatalog : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-    int ShowCatalog(int) { return 0; }
 };
 
 class TfrmOutputAdRoute : public TMapHoldingForm {
