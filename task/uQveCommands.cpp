@@ -214,6 +214,16 @@ void TQveGevTask::PrepareSettings(int reload) {
     }
 }
 
+HSITE TQveGevTask::OutputSiteIdent(int kind) {
+    PrepareSettings(0);
+    return frmSetup->OutputSiteIdent(kind);
+}
+
+HSITE TQveGevTask::FillSiteCombo(QComboBox& combo, int kind, int mode) {
+    PrepareSettings(0);
+    return frmSetup->FillSiteCombo(combo, kind, mode);
+}
+
 void TQveGevTask::SaveSettings() {
     if (frmSetup) frmSetup->SaveSettings(this);
 }

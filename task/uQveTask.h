@@ -45,7 +45,9 @@ public:
     // other plane), the middle of an object's frame, or an object of a site lies in its middle.
     bool CenterMapPoint(const T3dPoint& point, int kind);
     bool CenterObjectFrame(HOBJ object);
-    bool CenterMapObject(HSITE site, long number);
+    bool CenterMapObject(HSITE site, long number) override;
+    HSITE OutputSiteIdent(int kind) override;
+    HSITE FillSiteCombo(QComboBox& combo, int kind, int mode) override;
 
     int CreateHostPanel(int small);
     void AddButton(int panel, const ui::ImageList* images, TTaskButton& entry);

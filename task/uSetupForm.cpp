@@ -1,5 +1,7 @@
 #include "uSetupForm.h"
 
+#include "uOutputForm.h"
+
 #include "ui_uSetupForm.h"
 
 #include "Codec.h"
@@ -39,10 +41,8 @@ constexpr int kDefaultMarkerKm = 20;
 constexpr int kMaxMarkerKm = 100;
 constexpr int kShortPathLength = 60;
 constexpr int kMaxMapFileName = 256;
-constexpr int kDbIdSemantic = 32900;
 // The property of a number edit that keeps its last accepted text, which a refused text gives way to.
 constexpr const char* kAcceptedText = "acceptedText";
-constexpr int kStatusSemantic = 99;
 
 // Keys of the host settings file.
 namespace key {
@@ -131,47 +131,6 @@ std::vector<std::int32_t> validIds(const std::string& sql, std::optional<db::TDa
     return ids;
 }
 
-// A selection of one site and a scratch object to walk it with, freed together.
-class SiteWalk {
-public:
-    SiteWalk(HMAP map, HSITE site)
-        : mMap(map), mSite(site), mSelect(mapCreateSiteSelectContext(map, site)),
-          mObject(mapCreateSiteObject(map, site, kMetricDouble2D, 0)) {}
-    ~SiteWalk() {
-        if (mObject) mapFreeObject(mObject);
-        if (mSelect) mapDeleteSelectContext(mSelect);
-    }
-    SiteWalk(const SiteWalk&) = delete;
-    SiteWalk& operator=(const SiteWalk&) = delete;
-
-    bool ready() const { return mSelect && mObject && IsOwnClassifier(mapGetRscIdent(mMap, mSite)); }
-    HSELECT select() const { return mSelect; }
-    HOBJ object() const { return mObject; }
-
-    // The keys of the selected objects, taken before any of them is changed or deleted.
-    std::vector<long> keys() const {
-        std::vector<long> found;
-        for (long flag = kSeekFirst; mapSeekSiteSelectObject(mMap, mSite, mObject, mSelect, flag) >= 1; flag = kSeekNext)
-            found.push_back(mapObjectKey(mObject));
-        return found;
-    }
-    bool seek(long key) const { return mapSeekSiteObject(mMap, mSite, mObject, key) >= 1; }
-
-private:
-    HMAP mMap;
-    HSITE mSite;
-    HSELECT mSelect;
-    HOBJ mObject;
-};
-
-void writeStatus(HOBJ object, int status) {
-    const std::string text = std::to_string(status);
-    const long number = mapSemanticNumber(object, kStatusSemantic);
-    if (number > 0) mapSetSemanticValue(object, number, text.c_str(), long(text.size() + 1));
-    else mapAppendSemantic(object, kStatusSemantic, text.c_str(), long(text.size() + 1));
-    mapCommitObject(object);
-}
-
 } // namespace
 
 std::string SettingsReadSection(const win::IniFile& ini, const std::string& nickname) {
@@ -182,40 +141,6 @@ std::string SettingsReadSection(const win::IniFile& ini, const std::string& nick
 
 std::string SettingsWriteSection(const std::string& nickname) {
     return nickname.empty() ? std::string(kCommonSettingsSection) : std::string(kCommonSettingsSection) + "-" + nickname;
-}
-
-int PurgeMissingObjects(HMAP map, HSITE site, const std::vector<std::int32_t>& ids, bool deleteObjects) {
-    if (ids.empty()) return 0;
-    SiteWalk walk(map, site);
-    if (!walk.ready()) return 0;
-    mapClearSelectContext(walk.select());
-    mapSelectSemanticAppend(walk.select(), kCondPresent, kDbIdSemantic, nullptr);
-    int count = 0;
-    for (long objectKey : walk.keys()) {
-        if (!walk.seek(objectKey)) continue;
-        const auto id = std::lround(mapSemanticCodeDoubleValue(walk.object(), kDbIdSemantic, 1));
-        if (std::find(ids.begin(), ids.end(), id) != ids.end()) continue;
-        ++count;
-        if (deleteObjects) mapDeleteObject(walk.object());
-        else writeStatus(walk.object(), 1);
-    }
-    return count;
-}
-
-int AcceptObjectChanges(HMAP map, HSITE site) {
-    SiteWalk walk(map, site);
-    if (!walk.ready()) return 0;
-    mapClearSelectContext(walk.select());
-    mapSelectSemanticAppend(walk.select(), kCondEqual, kStatusSemantic, "2");
-    mapSelectSemanticAppend(walk.select(), kCondEqual, kStatusSemantic, "3");
-    mapSelectSemanticLink(walk.select(), kLinkOr);
-    int count = 0;
-    for (long objectKey : walk.keys()) {
-        if (!walk.seek(objectKey)) continue;
-        writeStatus(walk.object(), 0);
-        ++count;
-    }
-    return count;
 }
 
 TfrmSetup::TfrmSetup(QWidget* parent) : QDialog(parent), mUi(std::make_unique<Ui::TfrmSetup>()) {
@@ -653,21 +578,44 @@ void TfrmSetup::runStatusCleanup() {
     const db::TDateTime day = std::floor(DM->WorkDate);
     const bool deleteObjects = mUi->cbDeleteShink->isChecked();
     const bool resetStatus = mUi->cbWorkStatus->isChecked();
+    TfrmOutput& output = outputObjectsAttached();
     std::array<int, 4> purged{}, reset{};
     for (std::size_t g = 0; g < std::size(groups); ++g) {
         if (TGevWindow* window = taskWindow()) window->ShowStatus(groups[g].status);
         const auto ids = validIds(groups[g].sql, groups[g].dated ? std::optional(day) : std::nullopt);
         for (int kind : groups[g].kinds) {
-            HSITE site = OutputSiteIdent(kind);
-            if (!site) continue;
-            purged[g] += PurgeMissingObjects(mMap, site, ids, deleteObjects);
-            if (resetStatus) reset[g] += AcceptObjectChanges(mMap, site);
+            TBaseObject& object = outputObjectOf(output, kind);
+            if (!object.IsReady()) continue;
+            purged[g] += object.PurgeMissing(ids, deleteObjects);
+            if (resetStatus) reset[g] += object.AcceptChanges();
         }
         if (TGevWindow* window = taskWindow()) window->ClearStatus();
     }
     if (TGevWindow* window = taskWindow()) window->UpdateWindow();
     if (mMap) mapAdjustData(mMap);
     reportCleanup(purged, reset, deleteObjects);
+}
+
+// The output form's objects, each attached to the site of its kind with the task's main window, so
+// that their progress reaches the status line; obstacle vectors get the length of the map's scale.
+TfrmOutput& TfrmSetup::outputObjectsAttached() {
+    if (!frmOutput) frmOutput = new TfrmOutput;
+    HWND window = taskWindow() ? taskWindow()->MainWindow() : nullptr;
+    frmOutput->SetMap(mMap, window);
+    for (int kind : {0, 1, 2, 9, 3, 4}) outputObjectOf(*frmOutput, kind).AttachMap(mMap, OutputSiteIdent(kind), window);
+    if (frmOutput->ObstacleObject().IsReady()) frmOutput->ObstacleObject().RescaleObstacles();
+    return *frmOutput;
+}
+
+TBaseObject& TfrmSetup::outputObjectOf(TfrmOutput& output, int kind) {
+    switch (kind) {
+    case 0: return output.PointObject();
+    case 1: return output.RouteObject();
+    case 2: return output.AreaObject();
+    case 9: return output.ZoneObject();
+    case 3: return output.AerodromeObject();
+    default: return output.ObstacleObject();
+    }
 }
 
 void TfrmSetup::reportCleanup(const std::array<int, 4>& purged, const std::array<int, 4>& reset, bool deleted) {

@@ -36,12 +36,8 @@ std::string SettingsReadSection(const win::IniFile& ini, const std::string& nick
 // into being on the first save.
 std::string SettingsWriteSection(const std::string& nickname);
 
-// The status clean-up of one output site. Objects that carry a database id (attribute 32900) not in
-// `validIds` are deleted, or given status 1 (attribute 99); the count of them. Nothing for an empty
-// list or a site that is not on the program's classifier.
-int PurgeMissingObjects(HMAP map, HSITE site, const std::vector<std::int32_t>& validIds, bool deleteObjects);
-// Objects of status 2 (new) or 3 (changed) get status 0 (accepted); the count of them.
-int AcceptObjectChanges(HMAP map, HSITE site);
+class TBaseObject;
+class TfrmOutput;
 
 class TfrmSetup : public QDialog {
     Q_OBJECT
@@ -80,6 +76,8 @@ public slots:
     void _geolistEditButtons0Click();
     void _ViewCalcClick(int tag);
     void _ExtOpsClick();
+    TfrmOutput& outputObjectsAttached();
+    static TBaseObject& outputObjectOf(TfrmOutput& output, int kind);
     void OnHelpClick();
 
 private:

@@ -22,6 +22,7 @@
 #include "uInputAirport.h"
 #include "uInputForm.h"
 #include "uInputProc.h"
+#include "uOutputForm.h"
 #include "uSetupForm.h"
 #include "uSharedForms.h"
 #include "uTransJournal.h"
@@ -44,14 +45,6 @@ public:
 
 private:
     GevMapHandle mMap = nullptr;
-};
-
-class TfrmOutput : public TMapHoldingForm {
-    Q_OBJECT
-public:
-    using TMapHoldingForm::TMapHoldingForm;
-    void SetMap(GevMapHandle map, HWND) { TMapHoldingForm::SetMap(map); }
-    void ShowPage(int) {}
 };
 
 class TfrmOutputAdRoute : public TMapHoldingForm {

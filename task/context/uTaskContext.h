@@ -6,11 +6,13 @@
 // implementation; its start-up makes it current.
 
 #include "TaskExports.h"
+#include "gevcore.h"
 #include "uGevtask.h"
 
 #include <cstdint>
 #include <string>
 
+class QComboBox;
 class QWidget;
 
 inline constexpr std::uint8_t ProgramVersion = 68;   // shown as 6.8
@@ -37,6 +39,13 @@ public:
     virtual void SaveSettings() = 0;
     // Enables the panel's commands by the connection state (1 connected) and the user's level.
     virtual void UpdateCommandStates(int state) = 0;
+    // The site stored for an output kind of the settings, or nil (a context without settings has none).
+    virtual HSITE OutputSiteIdent(int) { return nullptr; }
+    // Mode 1 fills the combo with the sites offered for the kind and selects the stored one; mode 0
+    // stores the combo's choice for the kind. The site, or nil.
+    virtual HSITE FillSiteCombo(QComboBox&, int, int) { return nullptr; }
+    // Scrolls the map window to the object of the site with that key.
+    virtual bool CenterMapObject(HSITE, long) { return false; }
 
 protected:
     TTaskParams mParams{};

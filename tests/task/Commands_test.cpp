@@ -144,6 +144,7 @@ TEST_F(CommandsTest, OutputFormIsCreatedOnceAndTakesTheMap) {
     TfrmOutput* first = frmOutput;
     EXPECT_EQ(mTask.GetAction(0x6A0E, 1), -1);
     EXPECT_EQ(frmOutput, first);
+    EXPECT_TRUE(frmOutput->isVisible());   // without a connection the page shows with its lists closed
 }
 
 TEST(Help, AddressesAndWindows) {

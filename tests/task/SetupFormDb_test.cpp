@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "ScriptedSeam.h"
 #include "uDataModule.h"
+#include "uQveTypes.h"
 #include "uSetupForm.h"
 #include "uTaskForms.h"
 #include "uTransJournal.h"
@@ -130,7 +131,7 @@ protected:
     }
     long addObject(int id, const char* status) {
         HOBJ obj = mapCreateSiteObject(mMap, mSite, kMetricDouble2D, 0);
-        mapRegisterObject(obj, 2000001, kLocalPoint);
+        mapRegisterObject(obj, ocPoint, kLocalPoint);   // a code the point output owns
         mapAppendPointGeoWGS84(obj, 0.96, 0.65, 0);
         if (id > 0) mapAppendSemanticDouble(obj, 32900, id);   // 0: an object the output did not write
         mapAppendSemantic(obj, 99, status, 2);
