@@ -111,7 +111,9 @@ void TAirportStructObject::DrawLightGroup(const TLightSystem& system, const TLig
     double length = group.lightsAlong * group.spacingAlong;
     if (length < kShortGroup) length = kShortGroupLength;
     const TMapObject line = CreateObject(ocLightGroup, kLocalLine);
-    if (system.kind != lkTaxiway) mapAppendPointGeoWGS84(line.get(), group.position.x, group.position.y, 0);
+    // Along a taxiway the line is the centre line's part from the point nearest to the group.
+    if (system.kind != lkTaxiway || !ElementAt(mInfra.taxiways, system.element))
+        mapAppendPointGeoWGS84(line.get(), group.position.x, group.position.y, 0);
     AppendLightGroupEnd(line.get(), system, group, length);
     if (mapPointCount(line.get(), 0) < 2) return;   // a taxiway without centre line draws nothing
     HOBJ object = line.get();
