@@ -508,6 +508,8 @@ TEST_F(FlightPathTest, TwentyLegProcedureJoinsEveryLegToThePrevious) {
         if (terminator == "FA" || terminator == "FD" || terminator == "PI" || terminator == "HM") continue;
         EXPECT_LT(distanceBetween(deg(current.path.front()), deg(previous.leg.legEnd.nextStart)), 1);
     }
+    // A STAR's manual termination and missed holding fly to the aerodrome reference point.
+    for (const int i : {18, 19}) EXPECT_LT(distanceBetween(deg(built(i).path.back()), kUxaa), 0.5) << i;
 }
 
 } // namespace
