@@ -288,9 +288,7 @@ TEST_F(GenEnrTablesTest, StatusLineOfTheCurrentTask) {
             EXPECT_LE(sent[k].wParam, 100u);
             if (texts.empty() || texts.back() != sent[k].text) texts.push_back(sent[k].text);
         }
-        std::vector<std::string> expected(c.texts.begin(), c.texts.end());
-        if (expected.size() > 1 && texts.front() != expected.front()) expected.erase(expected.begin());
-        EXPECT_EQ(texts, expected);
+        EXPECT_EQ(texts, c.texts);   // the progress texts in order, each once in a run
     }
     CurrentTask = nullptr;
 }
