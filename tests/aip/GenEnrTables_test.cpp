@@ -197,6 +197,20 @@ TEST_F(GenEnrTablesTest, Enr36HoldingTimesAndCourses) {
         EXPECT_EQ(rows("R\\v   E36", "{$FIRUIRR\\row}|{$HLDPNT;$HLDDIR;$HLDTIME1;$HLDSIDER;$HLDSIDE\\row}|"),
                   std::string("{UXXX  РПИ Зоревск\\row}|") + c.row);
     }
+    // A holding outside every FIR comes last, in a group of its own.
+    const int outside = sqlInt("INSERT INTO significant_point (mode, data_wef, data_til, border, point_type, txt_name, "
+                               "geo_lat, geo_long, txt_name_alt) VALUES ('W', '2020-01-01', '2099-12-31', " +
+                               std::to_string(region) + ", 8, 'AAVOS', 540000, 410000, 'AAVOS') RETURNING id");
+    const int second = sqlInt("INSERT INTO holding_procedure (data_wef, data_til, code_trans_id, txt_desig, mode) VALUES "
+                              "('2020-01-01', '2099-12-31', " + std::to_string(outside) + ", 'AAVOS', 'W') RETURNING id");
+    exec("INSERT INTO procedure_leg (route, point, seqnr, code_phase, code_type, val_course, code_dir_turn, val_dur, "
+         "uom_dur) VALUES (" + std::to_string(second) + ", " + std::to_string(outside) + ", 10, " +
+         id("CODE_PHASE_PROC", "Z") + ", " + id("CODE_TYPE_PROC_PATH", "HM") + ", 90, " + id("CODE_DIR_TURN", "L") +
+         ", 60, " + id("UOM_DUR", "SEC") + ")");
+    EXPECT_EQ(rows("R\\v   E36", "{$FIRUIRR\\row}|{$HLDPNT;$HLDSIDER\\row}|"),
+              "{UXXX  РПИ Зоревск\\row}|{ЗОРЕВСК;правый\\row}{ЗЗЗЗ  Вне района\\row}{AAVOS;левый\\row}");
+    exec("DELETE FROM procedure_leg WHERE route = " + std::to_string(second));
+
     // Limits of the holding leg give the speed and the levels.
     exec("UPDATE procedure_leg SET val_dist_ver_lower = 900, uom_dist_ver_lower = " + id("UOM_DIST_VER", "M") +
          ", val_dist_ver_upper = 3000, uom_dist_ver_upper = " + id("UOM_DIST_VER", "M") + " WHERE route = " + holding);
