@@ -204,6 +204,21 @@ void TfrmArinc::WMCopyData(WPARAM command, const COPYDATASTRUCT* copyIn) {
             w->WriteGates(*static_cast<gev424::TGateProgress*>(const_cast<void*>(copy.lpData)));
         return;
     case gev424::cmdGatesEnd: return w->EndGates();
+    case gev424::cmdRunwayBatch: return batch(&TArincImportDB::PrepareRunways);
+    case gev424::cmdRunway:
+        if (const auto runway = recordOf<TRwyDirectionRec>(copy)) w->WriteRunway(*runway);
+        return;
+    case gev424::cmdRunwaysEnd: return w->EndRunways();
+    case gev424::cmdIlsBatch: return batch(&TArincImportDB::PrepareIls);
+    case gev424::cmdIls:
+        if (const auto ils = recordOf<TArincIlsRecord>(copy)) w->WriteIls(*ils);
+        return;
+    case gev424::cmdIlsEnd: return w->EndIls();
+    case gev424::cmdMlsBatch: return batch(&TArincImportDB::PrepareMls);
+    case gev424::cmdMls:
+        if (const auto mls = recordOf<TArincMlsRecord>(copy)) w->WriteMls(*mls);
+        return;
+    case gev424::cmdMlsEnd: return w->EndMls();
     case gev424::cmdLogFile: {
         if (!copy.lpData) return;
         const std::size_t size = std::min<std::size_t>(copy.cbData, kLogNameLimit);
