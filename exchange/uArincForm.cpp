@@ -100,7 +100,7 @@ void TfrmArinc::ImportFromArinc(HMAP map, const TTaskParams& params) {
     std::string logFile;
     if (intoDatabase) {
         try {
-            BeginImportSession();
+            BeginImportSession(map);
             result = mImport(map, &block, handle(), sites);
             refused = mWriter->RefusedCount();
             logFile = mWriter->LogFileName();
@@ -133,9 +133,10 @@ void TfrmArinc::ExportToArinc(HMAP map, const TTaskParams& params) {
     if (connected()) EnableAllTriggers();
 }
 
-void TfrmArinc::BeginImportSession() {
+void TfrmArinc::BeginImportSession(HMAP map) {
     mWriter = std::make_unique<TArincImportDB>();
     mWriter->OpenDatabase(DM->DB, 0, 0);
+    mWriter->SetMap(map);
 }
 
 void TfrmArinc::EndImportSession() { mWriter.reset(); }
@@ -219,6 +220,11 @@ void TfrmArinc::WMCopyData(WPARAM command, const COPYDATASTRUCT* copyIn) {
         if (const auto mls = recordOf<TArincMlsRecord>(copy)) w->WriteMls(*mls);
         return;
     case gev424::cmdMlsEnd: return w->EndMls();
+    case gev424::cmdObstacleBatch: return w->PrepareObstacles();
+    case gev424::cmdObstacle:
+        if (const auto obstacle = recordOf<TObstacleRec>(copy)) w->WriteObstacle(*obstacle);
+        return;
+    case gev424::cmdObstaclesEnd: return w->EndObstacles();
     case gev424::cmdLogFile: {
         if (!copy.lpData) return;
         const std::size_t size = std::min<std::size_t>(copy.cbData, kLogNameLimit);

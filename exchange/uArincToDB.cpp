@@ -169,7 +169,15 @@ void TArincImportDB::OpenDatabase(db::TPSQLDatabase& database, int keepTriggers,
     LoadDomain(mQuery, "UOM_DIST_HORZ", mDistHorzUnits, true);
     LoadDomain(mQuery, "CODE_CAT_LDG_AID", mLandingCategories, true);
     LoadDomain(mQuery, "CODE_TYPE_AZM", mAzimuthTypes, true);
+    LoadDomain(mQuery, "CODE_OBSTACLE_PATTERN", mPatterns, true);
+    LoadDomain(mQuery, "CODE_YES_NO", mYesNo, true);
+    LoadDomain(mQuery, "CODE_COLOUR", mColours, true);
+    LoadDomain(mQuery, "CODE_LIGHT_MODE", mLightModes, true);
+    LoadDomain(mQuery, "code_colour_marked", mMarkedColours, true);
     mCivil = QueryDomainId(mQuery, "CODE_MIL", "CIVIL");
+    mCompleted = QueryDomainId(mQuery, "CODE_CONSTR_STATUS", "COMPLETED");
+    mWgs = QueryDomainId(mQuery, "CODE_DATUM", "WGS");
+    mPointMetric = QueryDomainId(mQuery, "CODE_METRIC", "POINT");
 }
 
 double TArincImportDB::AddBearing(double magVar, double bearing) {
@@ -239,7 +247,7 @@ void TArincImportDB::AbandonBlock() {
     case Kind::Runways: mRunways.clear(); break;
     case Kind::Ils: mIls.clear(); break;
     case Kind::Mls: mMls.clear(); break;
-    case Kind::None: break;
+    case Kind::Obstacles: case Kind::None: break;
     }
     ResetBlock();
 }

@@ -10,6 +10,7 @@
 #include "Arinc424Messages.h"
 #include "ArincType.h"
 #include "Query.h"
+#include "gevcore.h"
 #include "uQveTypes.h"
 
 #include <array>
@@ -168,6 +169,13 @@ public:
     void PrepareMls(const gev424::TArincObjects& batch);
     void WriteMls(const TArincMlsRecord& record);
     void EndMls();
+    // The obstacles' raw batch is not read.
+    void PrepareObstacles();
+    void WriteObstacle(const TObstacleRec& record);
+    void EndObstacles();
+    // The map document whose geodesy gives a new obstacle's distance and bearing from its
+    // aerodrome; without one (0) no such link is written.
+    void SetMap(HMAP map) { mMap = map; }
     void SetLogFile(const std::string& fileName);
     // Ends the kind still open.
     void EndSession();
@@ -196,7 +204,7 @@ public:
     const std::vector<TPreparePoint>& PreparedPoints() const { return mPoints; }
 
 private:
-    enum class Kind { None, Points, Airports, Gates, Runways, Ils, Mls };
+    enum class Kind { None, Points, Airports, Gates, Runways, Ils, Mls, Obstacles };
 
     bool HasDatabase() const;
     void BeginBlock(Kind kind, std::span<const TArincTriggerSet> tables);
@@ -238,6 +246,17 @@ private:
     void PrepareLandingAids(const gev424::TArincObjects& batch, const LandingAidKind& kind);
     std::int32_t FindRunwayDirection(const db::Variant& adhp, const std::string& designator);
     double AerodromeMagVar(const db::Variant& adhp);
+    struct ObstacleState;
+    ObstacleState LocateObstacle(const TObstacleRec& record, const std::string& region,
+                                 const std::optional<db::TDateTime>& date);
+    void SetObstacleParams(db::TPSQLQuery& query, const TObstacleRec& record);
+    db::Variant WriteConstructionState(const db::Variant& id, std::int32_t obstacle,
+                                       const std::optional<db::TDateTime>& date, const TObstacleRec& record);
+    void SetConstructionParams(db::TPSQLQuery& query, const std::optional<db::TDateTime>& date,
+                               const TObstacleRec& record);
+    void WriteObstacleVertex(const db::Variant& id, const db::Variant& state, const T3dPoint& packed,
+                             const TObstacleRec& record);
+    void WriteObstacleLink(const ObstacleState& state, const TObstacleRec& record);
     std::pair<TPrepareAdhpObject*, TReferenceRecord*> LandingAidToWrite(TArrayPrepareAdhpObject& list,
                                                                         const std::string& icao, const std::string& ident,
                                                                         const char* object, const char* notFound);
@@ -269,10 +288,12 @@ private:
     std::vector<TPrepareAdHpGate> mGates;
     std::vector<TPrepareAdhpObjectRWY> mRunways;
     TArrayPrepareAdhpObject mIls, mMls;
+    HMAP mMap = nullptr;
 
     TZevuDomain mFreqUnits, mElevUnits, mDistVerUnits, mMilOps, mAdHpTypes, mFlightRules, mNdbClasses, mMarkerCodes;
-    TZevuDomain mDistHorzUnits, mLandingCategories, mAzimuthTypes;
-    db::Variant mCivil;   // the default id of CODE_MIL
+    TZevuDomain mDistHorzUnits, mLandingCategories, mAzimuthTypes, mPatterns, mYesNo, mColours, mLightModes,
+        mMarkedColours;
+    db::Variant mCivil, mCompleted, mWgs, mPointMetric;   // default ids
     std::string mLogFile;
     int mRefused = 0;
 };

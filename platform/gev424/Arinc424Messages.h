@@ -32,6 +32,7 @@ enum TArincImportCommand : std::uint32_t {
     cmdRunwayBatch = 0x4100, cmdRunway = 0x4000, cmdRunwaysEnd = 0x4200,
     cmdIlsBatch = 0x5100, cmdIls = 0x5000, cmdIlsEnd = 0x5200,
     cmdMlsBatch = 0x6100, cmdMls = 0x6000, cmdMlsEnd = 0x6200,
+    cmdObstacleBatch = 0x8100, cmdObstacle = 0x8000, cmdObstaclesEnd = 0x8200,   // no ARINC 424 record carries them
     cmdLogFile = 0xF000, cmdSessionEnd = 0xF100,
 };
 

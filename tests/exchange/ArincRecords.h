@@ -129,4 +129,24 @@ inline TArincMlsRecord mlsRecord(const std::string& icao, const std::string& ide
     return m;
 }
 
+// An obstacle of region UX at 55°54' N 38°06' E, 180 m, its vertex 75 m, belonging to the aerodrome
+// when `link` is '3'.
+inline TObstacleRec obstacleRecord(const std::string& ident, const std::string& aerodrome, char link, SYSTEMTIME date) {
+    TObstacleRec o{};
+    put(o.typeName, ident);
+    put(o.region, "UX");
+    put(o.aerodrome, aerodrome);
+    o.link = link;
+    o.stateDate = date;
+    o.position = {9, 0, radians(55.9), radians(38.1), 180};
+    o.heightAboveGround = 75;
+    put(o.name, "OBSTACLE " + ident);
+    put(o.pattern, "HB");
+    o.lightColour = 'G';
+    o.lightMode = 2;
+    o.boxLength = 12;
+    o.boxWidth = 8;
+    return o;
+}
+
 } // namespace arinctest
