@@ -5,6 +5,7 @@
 #include "DemoDb.h"
 #include "TestMap.h"
 #include "uArincToDB.h"
+#include "uTransJournal.h"
 
 #include <GeographicLib/Geodesic.hpp>
 #include <gtest/gtest.h>
@@ -104,6 +105,32 @@ TEST_F(ArincObstacleTest, NewObstaclesAreLinkedToTheirOwnAerodrome) {
         EXPECT_LT(storedBearing, 360);
     }
     EXPECT_EQ(sqlInt("SELECT count(*) FROM obstacle_in I JOIN obstacle O ON O.id = I.obstacle WHERE O.code_id = 'NEWNO'"), 0);
+}
+
+// With a user logged in, the tables whose triggers a kind switches get no journal entry; the
+// stopway and the aerodrome link stay journalled, and every trigger is on again afterwards.
+TEST_F(ArincObstacleTest, SwitchedTablesAreNotJournalled) {
+    exec("UPDATE \"$register_user\" SET password = md5('secret') WHERE nickname = 'operator'");
+    TJournalQVE journal;
+    journal.SetDatabase(&dm().DB);
+    ASSERT_EQ(journal.Login("operator", "secret"), 0);
+    gevtest::ScratchFolder folder;
+    HMAP map = gevtest::createMap(folder.file("journal.sit"), radians(39));
+    writer.SetMap(map);
+    writer.PrepareRunways({runwayRecord("UXAA", "RW09"), runwayRecord("UXAA", "RW27")});
+    writer.WriteRunway(rwyDirection("UXAA", "RW09", 79));   // its stopway goes
+    writer.WriteRunway(rwyDirection("UXAA", "RW27", 259));
+    writer.EndRunways();
+    writer.PrepareIls({landingAidRecord('I', "UXAA", "IZR", "RW09")});
+    writer.WriteIls(ilsRecord("UXAA", "IZR", '1', 79));
+    writer.EndIls();
+    import({obstacleRecord("JRN01", "UXAA", '3', kIn2020)});
+    mapCloseData(map);
+    journal.Logout();
+    EXPECT_EQ(sql("SELECT string_agg(DISTINCT T.name, ' ' ORDER BY T.name) FROM \"$operation_journal\" J "
+                  "JOIN \"$table_info\" T ON T.id = J.tableid WHERE J.operation IN ('C', 'U', 'D')"),
+              "obstacle_in swy");
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM pg_trigger WHERE tgenabled = 'D'"), 0);
 }
 
 } // namespace
