@@ -126,6 +126,23 @@ constexpr HoldPointPicture kHoldPointPictures[] = {
     {1, 0, 0}, {2, 1, 1}, {4, 2, 2}, {5, 22, 2}, {8, 3, 3}, {9, 12, 3}, {16, 5, 4}, {17, 6, 5}, {32, 7, 6}, {34, 8, 7},
 };
 constexpr int kHoldPointImageCount = 23;
+// The aerodromes' use pictures (CIV, MIL, JOINT, MILEXT, then EXP and heliports) from this index.
+constexpr int kOpsImageFirst = 13;
+
+QImage opsImage(char letter, const QColor& colour) {
+    QImage image(kPointImageSize, kPointImageSize, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, 1.5));
+    p.drawEllipse(QRectF(1.5, 1.5, kPointImageSize - 3, kPointImageSize - 3));
+    QFont font = p.font();
+    font.setPixelSize(kPointImageSize - 6);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(0, 0, kPointImageSize, kPointImageSize), Qt::AlignCenter, QString(QChar(letter)));
+    return image;
+}
 
 QWidget* makeEditor(const PanelEditor& e, QWidget* parent) {
     QWidget* editor = nullptr;
@@ -175,6 +192,9 @@ ui::ImageList holdPointImages() {
     for (QImage& image : images) image.fill(Qt::transparent);
     for (const HoldPointPicture& p : kHoldPointPictures)
         images[std::size_t(p.index)] = DrawPointImage(p.picture, kPointImageSize, kPointImageSize);
+    const std::pair<char, QColor> uses[] = {
+        {'C', Qt::darkBlue}, {'M', Qt::darkRed}, {'J', Qt::darkGreen}, {'X', Qt::darkRed}, {'H', Qt::darkMagenta}};
+    for (std::size_t i = 0; i < std::size(uses); ++i) images[kOpsImageFirst + i] = opsImage(uses[i].first, uses[i].second);
     ui::ImageList list(kPointImageSize, kPointImageSize);
     for (const QImage& image : images) list.Add(image);
     return list;
@@ -253,7 +273,16 @@ void TfrmInputAdRoute::fillCodeLists() {
 }
 
 void TfrmInputAdRoute::defineGrids() {
-    mUi->vADHP->setColumns({GridColumn("code_icao", "Код ИКАО"), GridColumn("txt_name", "Аэродром")});
+    dbctrls::TColumnEh use = GridColumn("", "");
+    use.Width = kPointImageSize + 6;
+    use.ReadOnly = true;
+    mUi->vADHP->setColumns({use, GridColumn("code_icao", "Код ИКАО"), GridColumn("txt_name", "Аэродром")});
+    mUi->vADHP->OnDrawColumnCell = [this](QPainter& painter, const QRect& cell, const dbctrls::TColumnEh& column, bool) {
+        if (column.FieldName.empty()) vADHPDrawColumnCell(painter, cell);
+    };
+    mUi->vADHP->OnGetCellParams = [this](dbctrls::CellParams& cell) {
+        if (!cell.column.FieldName.empty()) DrawModeRow(*mUi->vADHP, cell);
+    };
     mUi->_DIR->setColumns({GridColumn("txt_desig", "Курс"), GridColumn("val_mag_brg", "МПУ")});
     const std::pair<dbctrls::TDBGridEh*, const char*> grids[] = {
         {mUi->_grSID, "Точка выхода"}, {mUi->_grSTAR, "Точка входа"}, {mUi->_grIAP, "Точка IAF"},
@@ -596,6 +625,10 @@ void TfrmInputAdRoute::showMode() {
     };
     show(mProcedure, mUi->cbPublished, mUi->cbPlanned);
     show(&DM->I_HOLD_RTE, mHoldPublished, mHoldPlanned);
+}
+
+void TfrmInputAdRoute::vADHPDrawColumnCell(QPainter& painter, const QRect& cell) {
+    DrawOpsImage(*mUi->vADHP, painter, mPointImages, cell, DM->MilOpsCodes, DM->AdHpTypeCodes, kOpsImageFirst);
 }
 
 // The leg's terminator picture in the column without a field.

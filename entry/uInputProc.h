@@ -59,6 +59,7 @@ private:
     void bindEditors(const std::vector<QWidget*>& editors, db::TDataSource* source);
     void fillCodeLists();
     void filterHoldPoints();
+    void vADHPDrawColumnCell(QPainter& painter, const QRect& cell);
     void _u_procDrawColumnCell(QPainter& painter, const QRect& cell);
     void vPointDrawColumnCell(QPainter& painter, const QRect& cell);
     void defineGrids();
