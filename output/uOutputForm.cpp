@@ -589,11 +589,11 @@ HSITE TfrmOutput::ApplySiteChoice(int flag) {
     if (!CurrentTask) return nullptr;
     const int page = ActivePage();
     HSITE site = CurrentTask->FillSiteCombo(*_MapList, kPages[page].siteKind, flag);
-    if (flag != 0 || !site) return site;
-    PageObject(page)->AttachMap(mMap, site, nullptr);
-    if (page == 1) {
+    if (flag != 0) return site;
+    if (site) PageObject(page)->AttachMap(mMap, site, nullptr);
+    // The segment ends go to the points' site whether or not the routes have one.
+    if (page == 1)
         if (HSITE pointSite = CurrentTask->OutputSiteIdent(kPages[0].siteKind)) mPoints->AttachMap(mMap, pointSite, nullptr);
-    }
     return site;
 }
 

@@ -1,0 +1,145 @@
+// The general output form offscreen on the demo database and a fresh chart: the warnings of a run
+// without its sites, the points run over the points on no route, a connection lost during a run,
+// and the ARINC 424 export stopped by a point it cannot write.
+#include "DemoDb.h"
+#include "FormDriver.h"
+#include "MapFixture.h"
+#include "uDBtoArincLists.h"
+#include "uOutputForm.h"
+#include "uTaskContext.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <filesystem>
+#include <set>
+
+namespace {
+
+// The task as the output form sees it: one site, the chart's own, offered for the kinds it keeps.
+class ChartTask : public TTaskContext {
+public:
+    void LockCommands(int) override {}
+    void SaveSettings() override {}
+    void UpdateCommandStates(int) override {}
+    HSITE OutputSiteIdent(int kind) override { return kinds.count(kind) ? site : nullptr; }
+    HSITE FillSiteCombo(QComboBox& combo, int kind, int mode) override {
+        if (mode == 1) {
+            combo.clear();
+            if (kinds.count(kind)) combo.addItem("Test map");
+            combo.setCurrentIndex(combo.count() - 1);
+        }
+        return combo.currentIndex() >= 0 ? OutputSiteIdent(kind) : nullptr;
+    }
+    std::unique_ptr<TArincListWriter> CreateArincWriter() override { return std::make_unique<TArincListExport>(); }
+
+    HSITE site = nullptr;
+    std::set<int> kinds = {0, 1, 2, 3, 4, 9};
+};
+
+class OutputFormTest : public dmtest::DemoDbTest, public maptest::ScratchChart {
+protected:
+    void SetUp() override {
+        dmtest::DemoDbTest::SetUp();
+        if (IsSkipped()) return;
+        task.site = map;
+        CurrentTask = &task;
+        form = std::make_unique<TfrmOutput>();
+        form->SetMap(map, nullptr);
+    }
+    void TearDown() override {
+        if (form) form->close();
+        form.reset();
+        CurrentTask = nullptr;
+        dmtest::DemoDbTest::TearDown();
+    }
+    // The page shown for region UX with the chart chosen.
+    void show(int page) {
+        form->ShowPage(page);
+        const char* boxes[] = {"_sRegPt", "_sRegRte", "_sRegSp", "_sRegDn", "_sRegAd", "_obstReg"};
+        ui::chooseItem(*form, boxes[page], "UX : Зоревия");
+    }
+    void execute() { ui::clickControl(*form, "_Execute"); }
+    std::string lastBox() const { return seam.boxes().empty() ? std::string() : seam.boxes().back().box.text; }
+
+    ChartTask task;
+    std::unique_ptr<TfrmOutput> form;
+};
+
+TEST_F(OutputFormTest, RoutesRunNamesTheSitesItLacks) {
+    struct Case {
+        std::set<int> kinds;
+        bool withPoints;
+        const char* missing;
+    };
+    const Case cases[] = {
+        {{1}, true, "точек"},
+        {{}, true, "точек и маршрутов"},
+        {{0}, true, " маршрутов"},
+        {{0}, false, " маршрутов"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        task.kinds = c.kinds;
+        form->SetMap(map, nullptr);   // detaches every output object
+        show(1);
+        ui::checkControl(*form, "_appoint", c.withPoints);
+        seam.clear();
+        execute();
+        ASSERT_EQ(seam.boxes().size(), 1u);
+        EXPECT_EQ(lastBox(), std::string("Не выбрана карта ") + c.missing + "\r\nЗадача прервана !");
+        EXPECT_TRUE(keysOf(3000100).empty() && keysOf(3000200).empty());
+    }
+}
+
+TEST_F(OutputFormTest, PointsOnNoRouteAreCountedAsSkipped) {
+    show(0);
+    ui::checkControl(*form, "_InRoute", true);
+    execute();
+    const std::string rows = ui::controlValue(*form, "vPoint");   // "rows N row R"
+    const int listed = std::stoi(rows.substr(5));
+    const int onRoute = sqlInt("SELECT count(DISTINCT S.point) FROM rte_seg S JOIN significant_point P ON P.id = S.point "
+                               "WHERE S.valid <> 'N' AND P.border = 1");
+    ASSERT_GT(listed - onRoute, 0);
+    EXPECT_NE(lastBox().find("Через " + std::to_string(listed - onRoute) + " не проходят в маршруты."), std::string::npos)
+        << lastBox();
+    EXPECT_EQ(keysOf(2000100).size(), std::size_t(onRoute));
+}
+
+TEST_F(OutputFormTest, ConnectionLostDuringARunEndsItQuietly) {
+    show(0);
+    // The server ends the session while the run lets the messages through after its first row.
+    QTimer::singleShot(0, [this] { exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                                        dbName() + "' AND pid <> pg_backend_pid()"); });
+    seam.clear();
+    execute();
+    auto* pages = form->findChild<QTabWidget*>("_PC");
+    EXPECT_TRUE(pages->isEnabled());
+    EXPECT_EQ(form->findChild<QPushButton*>("_Execute")->text(), "Нанести");
+    for (const auto& box : seam.boxes()) EXPECT_EQ(box.box.text.find("Обработано"), std::string::npos);
+    long drawn = 0;
+    for (const long code : ObjectCodes) drawn += long(keysOf(code).size());
+    EXPECT_GT(drawn, 0);   // what was drawn before stays
+}
+
+TEST_F(OutputFormTest, ArincExportStoppedByAPointItCannotWriteWritesNoFile) {
+    exec("INSERT INTO significant_point (airac, mode, data_wef, data_til, border, point_type, txt_name) "
+         "SELECT airac, mode, data_wef, data_til, border, 8, 'БЕЗ КООРДИНАТ' FROM significant_point WHERE txt_name = 'ЗОРЕВСК'");
+    exec("INSERT INTO designated_point (id, code_id) SELECT id, 'NOPOS' FROM significant_point WHERE txt_name = 'БЕЗ КООРДИНАТ'");
+    show(0);
+    const std::string file = folder.file("points.txt");
+    seam.clear();
+    seam.answerNext(ui::Answer::Yes);
+    seam.answerFileDialog(file);
+    ui::clickControl(*form, "_ExtOps");
+    ASSERT_EQ(seam.boxes().size(), 2u);
+    EXPECT_EQ(seam.boxes()[1].box.icon, ui::Icon::Error);
+    EXPECT_EQ(seam.boxes()[1].box.text.rfind("Экспорт в ARINC прерван, файл не записан:\r\n", 0), 0u) << seam.boxes()[1].box.text;
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+} // namespace
