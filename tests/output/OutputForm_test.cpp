@@ -1,5 +1,6 @@
 // The general output form offscreen on the demo database and a fresh chart: the warnings of a run
-// without its sites, the points run over the points on no route, a connection lost during a run,
+// without its sites, the points run over the points on no route, a route cut by region, a
+// connection lost during a run,
 // and the ARINC 424 export stopped by a point it cannot write.
 #include "DemoDb.h"
 #include "FormDriver.h"
@@ -108,6 +109,17 @@ TEST_F(OutputFormTest, PointsOnNoRouteAreCountedAsSkipped) {
     EXPECT_NE(lastBox().find("Через " + std::to_string(listed - onRoute) + " не проходят в маршруты."), std::string::npos)
         << lastBox();
     EXPECT_EQ(keysOf(2000100).size(), std::size_t(onRoute));
+}
+
+TEST_F(OutputFormTest, RouteCutByRegionLeavesTheSegmentsOfOtherRegions) {
+    exec("UPDATE rte_seg SET border = 2 WHERE id = (SELECT min(id) FROM rte_seg)");
+    show(1);
+    ui::checkControl(*form, "_CutRteReg", true);
+    execute();
+    EXPECT_EQ(lastBox(), "Обработано участков : 1\r\nСоздано участков - 2, изменено - 0,\r\nне изменилось - 0, удалено с карты - 0");
+    ui::checkControl(*form, "_CutRteReg", false);
+    execute();
+    EXPECT_EQ(lastBox(), "Обработано участков : 1\r\nСоздано участков - 1, изменено - 0,\r\nне изменилось - 2, удалено с карты - 0");
 }
 
 TEST_F(OutputFormTest, ConnectionLostDuringARunEndsItQuietly) {
