@@ -373,7 +373,8 @@ QWidget* TfrmOutput::buildRoutesPage() {
         _onerte->setEnabled(on);
         if (!on) _onerte->setChecked(false);
     });
-    connect(_onerte, &QCheckBox::clicked, this, [this] { _ExtOps->setEnabled(!_onerte->isChecked() && DM && DM->Connected()); });
+    // Toggled, so that "Участок" unchecked with "Текущий маршрут" gives the export back too.
+    connect(_onerte, &QCheckBox::toggled, this, [this] { _ExtOps->setEnabled(!_onerte->isChecked() && DM && DM->Connected()); });
     connect(_IsAvbl, &QRadioButton::toggled, this, [this](bool on) { _avbl_flt->setEnabled(on); });
     applyOnChange(_rteFilter);
     applyOnChange(_rteType);

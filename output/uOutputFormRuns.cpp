@@ -119,10 +119,10 @@ void TfrmOutput::_ExecuteClick() {
     if (const TGevWindow* window = taskWindow()) window->ClearStatus();
     if (mMap) mapAdjustData(mMap);
     if (const TGevWindow* window = taskWindow()) window->UpdateWindow();
-    const bool stopped = mRunning == 0;
+    // After a stop too: the summary of the rows done follows the stop warning.
     mRunning = 0;
     _Execute->setText("Нанести");
-    if (!stopped) ui::messageBox(this, mResultText, ProductTitle.Ru, ui::Icon::Information);
+    ui::messageBox(this, mResultText, ProductTitle.Ru, ui::Icon::Information);
 }
 
 // ---- The limiting object -----------------------------------------------------------------------------

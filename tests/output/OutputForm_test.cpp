@@ -1,10 +1,12 @@
-// The general output form offscreen on the demo database and a fresh chart: the warnings of a run
-// without its sites, the points run over the points on no route, a route cut by region, a
-// connection lost during a run,
+// The general output form offscreen on the demo database and a fresh chart: the pages' lists and
+// filters as one table, the warnings of a run without its sites, the points run over the points on
+// no route, a route cut by region, a second press during a run, a connection lost during a run,
 // and the ARINC 424 export stopped by a point it cannot write.
 #include "DemoDb.h"
 #include "FormDriver.h"
+#include "DBEditors.h"
 #include "MapFixture.h"
+#include "TaskSettings.h"
 #include "uDBtoArincLists.h"
 #include "uOutputForm.h"
 #include "uTaskContext.h"
@@ -17,6 +19,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace {
@@ -120,6 +123,136 @@ TEST_F(OutputFormTest, RouteCutByRegionLeavesTheSegmentsOfOtherRegions) {
     ui::checkControl(*form, "_CutRteReg", false);
     execute();
     EXPECT_EQ(lastBox(), "Обработано участков : 1\r\nСоздано участков - 1, изменено - 0,\r\nне изменилось - 2, удалено с карты - 0");
+}
+
+// The lists and filters of the pages, each case from a freshly shown page.
+TEST_F(OutputFormTest, PagesSetUpTheirListsFromTheirControls) {
+    auto rows = [this](const char* grid) { return ui::controlValue(*form, grid).substr(0, ui::controlValue(*form, grid).find(" row")); };
+    auto enabled = [this](const char* name) { return form->findChild<QWidget*>(name)->isEnabled(); };
+    struct Case {
+        const char* name;
+        int page;
+        std::function<void()> act;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"a zone page without a region lists the current region's zones", 3, [] {},
+         [&] {
+             EXPECT_EQ(form->findChild<dbctrls::TDBLookupComboboxEh*>("_sRegDn")->KeyValue().toInt64(), 1);
+             EXPECT_EQ(rows("vDanger"), "rows 1");
+         }},
+        {"the whole world lists every valid route", 1, [&] { ui::chooseItem(*form, "_sRegRte", "WRL : Весь мир"); },
+         [&] { EXPECT_EQ(rows("vRoute"), "rows 1"); }},
+        {"a region without segments lists no route", 1, [&] { ui::chooseItem(*form, "_sRegRte", "UY : Велария"); },
+         [&] {
+             EXPECT_EQ(rows("vRoute"), "rows 0");
+             EXPECT_FALSE(enabled("_Execute"));
+             EXPECT_FALSE(enabled("_DrawCurrent"));
+         }},
+        {"a name filter, then the same text as a code, then none", 2,
+         [&] { ui::setControlText(*form, "_fltNameACC", "рпи"); },
+         [&] {
+             EXPECT_EQ(rows("vSpace"), "rows 1");
+             EXPECT_EQ(DM->SpaceFilter.Name, "РПИ");
+             ui::checkControl(*form, "_IsAccCode", true);
+             EXPECT_EQ(DM->SpaceFilter.Code, "РПИ");
+             EXPECT_EQ(DM->SpaceFilter.Name, "");
+             EXPECT_EQ(rows("vSpace"), "rows 0");
+             ui::setControlText(*form, "_fltNameACC", "");
+             EXPECT_EQ(rows("vSpace"), "rows 2");
+         }},
+        {"ATS area types", 2, [&] { ui::chooseItem(*form, "_fltTypeACC", "T-зона (тренировочная зона)"); },
+         [&] {
+             EXPECT_EQ(DM->SpaceFilter.SpaceType, 5);
+             ui::chooseItem(*form, "_fltTypeACC", "FIZ (не контролируемое ВП)");
+             EXPECT_EQ(DM->SpaceFilter.SpaceType, 11);
+             ui::chooseItem(*form, "_fltTypeACC", "=ВСЕ=");
+         }},
+        {"zone types", 3, [&] { ui::chooseItem(*form, "_fltTypeDang", "Запретная зона (P)"); },
+         [&] {
+             EXPECT_EQ(DM->SpaceFilter.SpaceType, 7);
+             ui::chooseItem(*form, "_fltTypeDang", "Зона ограничения полётов (R)");
+             EXPECT_EQ(DM->SpaceFilter.SpaceType, 6);
+             ui::chooseItem(*form, "_fltTypeDang", "=ВСЕ=");
+         }},
+        {"a class of the areas page is not carried to the zones", 2, [&] { ui::chooseItem(*form, "IsClass", "B"); },
+         [&] {
+             EXPECT_EQ(DM->SpaceFilter.SpaceClass, "B");
+             show(3);
+             EXPECT_EQ(DM->SpaceFilter.SpaceClass, "");
+             EXPECT_EQ(rows("vDanger"), "rows 1");
+             show(2);
+             ui::chooseItem(*form, "IsClass", "=ВСЕ=");
+         }},
+        {"route level bands from the level limits", 1, [] {},
+         [&] {
+             auto* bands = form->findChild<QComboBox*>("_rteType");
+             ASSERT_EQ(bands->count(), 5);
+             EXPECT_EQ(bands->itemText(1).toStdString(), "верхнее (от 8100 до 22400 м)");
+             EXPECT_EQ(bands->itemText(3).toStdString(), "МВЛ(VFR) (ниже 1500 м)");
+         }},
+        {"no height matrix, no height computed", 5, [] {}, [&] { EXPECT_FALSE(enabled("_IsCalcHo")); }},
+        {"one segment disables the export, one route no more", 1,
+         [&] {
+             ui::checkControl(*form, "_oneroute", true);
+             ui::checkControl(*form, "_onerte", true);
+         },
+         [&] {
+             EXPECT_FALSE(enabled("_ExtOps"));
+             ui::checkControl(*form, "_oneroute", false);
+             EXPECT_FALSE(enabled("_onerte"));
+             EXPECT_EQ(ui::controlValue(*form, "_onerte"), "0");
+             EXPECT_TRUE(enabled("_ExtOps"));
+         }},
+        {"the current row is offered from the ATS areas on", 0, [] {},
+         [&] {
+             EXPECT_TRUE(enabled("_Execute"));
+             EXPECT_FALSE(form->findChild<QWidget*>("_DrawCurrent")->isVisibleTo(form.get()));
+             show(2);
+             EXPECT_TRUE(enabled("_DrawCurrent"));
+         }},
+    };
+    DefaultRegionCode = "UX";   // Zorevia, as the settings give it
+    LevelLimits.LevelG2 = 22400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.page == 3) {
+            form->ShowPage(3);
+        } else {
+            show(c.page);
+        }
+        c.act();
+        c.check();
+        form->close();
+    }
+    DefaultRegionCode = "UU";
+}
+
+// "Нанести" pressed again while the run lets the messages through after its first row.
+TEST_F(OutputFormTest, SecondPressDuringARunAsksWhetherToStop) {
+    show(0);
+    const int listed = std::stoi(ui::controlValue(*form, "vPoint").substr(5));
+    struct Case {
+        ui::Answer answer;
+        int rows;
+    };
+    for (const Case c : {Case{ui::Answer::No, listed}, Case{ui::Answer::Yes, 1}}) {
+        SCOPED_TRACE(int(c.answer));
+        seam.clear();
+        seam.answerNext(c.answer);
+        QTimer::singleShot(0, [this] { execute(); });
+        execute();
+        std::vector<std::string> texts;
+        for (const auto& box : seam.boxes()) texts.push_back(box.box.text);
+        const std::string summary = "Обработано основных точек : " + std::to_string(c.rows) + "\r\n";
+        ASSERT_EQ(texts.size(), c.answer == ui::Answer::Yes ? 3u : 2u);
+        EXPECT_EQ(texts.front(), "Прервать работу ?");
+        if (c.answer == ui::Answer::Yes) {
+            EXPECT_EQ(texts[1], "Задача прервана !\r\n");
+        }
+        EXPECT_EQ(texts.back().rfind(summary, 0), 0u) << texts.back();
+        EXPECT_EQ(form->findChild<QPushButton*>("_Execute")->text(), "Нанести");
+    }
 }
 
 TEST_F(OutputFormTest, ConnectionLostDuringARunEndsItQuietly) {
