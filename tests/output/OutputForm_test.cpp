@@ -1,7 +1,8 @@
 // The general output form offscreen on the demo database and a fresh chart: the pages' lists and
 // filters as one table, the warnings of a run without its sites, the points run over the points on
-// no route, a route cut by region, a second press during a run, a connection lost during a run,
-// and the ARINC 424 export stopped by a point it cannot write.
+// no route, a route cut by region, routes sharing segments, an obstacle's height from the height
+// matrix, zone labels numbered on each run, a second press during a run, a connection lost during
+// a run, and the ARINC 424 export stopped by a point it cannot write.
 #include "DemoDb.h"
 #include "FormDriver.h"
 #include "DBEditors.h"
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -226,6 +228,49 @@ TEST_F(OutputFormTest, PagesSetUpTheirListsFromTheirControls) {
         form->close();
     }
     DefaultRegionCode = "UU";
+}
+
+// Two more routes over R11's points: their segments lie on the same lines, which the run merges.
+TEST_F(OutputFormTest, RoutesSharingSegmentsReportTheMergedLinesAsRemoved) {
+    for (const char* desig : {"R12", "R13"}) {
+        const int route = sqlInt(std::string("INSERT INTO en_route_rte SELECT (jsonb_populate_record(R, jsonb_build_object("
+                                             "'id', nextval('s_owner'), 'txt_desig', '") + desig + "'))).* "
+                                             "FROM en_route_rte R WHERE txt_desig = 'R11' RETURNING id");
+        exec("INSERT INTO rte_seg SELECT (jsonb_populate_record(S, jsonb_build_object('id', nextval('s_child'), 'route', " +
+             std::to_string(route) + "))).* FROM rte_seg S WHERE route = (SELECT id FROM en_route_rte WHERE txt_desig = 'R11')");
+    }
+    show(1);
+    execute();
+    EXPECT_EQ(lastBox(), "Обработано участков : 3\r\nСоздано участков - 9, изменено - 0,\r\nне изменилось - 0, удалено с карты - 6");
+    EXPECT_EQ(keysOf(ocSegmentOneWay).size() + keysOf(ocSegmentTwoWay).size() + keysOf(ocMrRoute).size(), 3u);
+}
+
+// The demo mast with no height above ground, its top at 187.4 m over ground at 141.0 m.
+TEST_F(OutputFormTest, ObstacleHeightComputedFromTheHeightMatrix) {
+    exec("UPDATE constr_time SET val_hgt = 187.4");
+    exec("UPDATE obstacle_vertex SET val_elev = 0");
+    const std::string grid = folder.file("ground.asc");
+    std::ofstream(grid) << "ncols 2\nnrows 2\nxllcorner 37\nyllcorner 55\ncellsize 1\nNODATA_value -9999\n"
+                           "141 141\n141 141\n";
+    ASSERT_EQ(mapOpenMtrForMap(map, grid.c_str(), 0), 1);
+    show(5);
+    ui::checkControl(*form, "_IsCalcHo", true);
+    execute();
+    const std::vector<long> obstacles = keysOf(ocObstacle);
+    ASSERT_EQ(obstacles.size(), 1u);
+    EXPECT_DOUBLE_EQ(std::stod(sem(obstacles[0], smHeightAboveGround)), 46);
+}
+
+TEST_F(OutputFormTest, ZoneLabelsAreNumberedAfreshOnEachRun) {
+    show(3);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        execute();
+        const std::vector<long> labels = keysOf(ocAirspaceLabel);
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_EQ(sem(labels[0], 704), "1");
+        EXPECT_EQ(semCount(labels[0], 704), 1);
+    }
 }
 
 // "Нанести" pressed again while the run lets the messages through after its first row.
