@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -208,6 +209,7 @@ TEST_F(OutputFormTest, PagesSetUpTheirListsFromTheirControls) {
          }},
         {"the current row is offered from the ATS areas on", 0, [] {},
          [&] {
+             EXPECT_EQ(DM->InputWindow, form->handle());   // the data module's boxes belong to the form
              EXPECT_TRUE(enabled("_Execute"));
              EXPECT_FALSE(form->findChild<QWidget*>("_DrawCurrent")->isVisibleTo(form.get()));
              show(2);
@@ -271,6 +273,20 @@ TEST_F(OutputFormTest, ZoneLabelsAreNumberedAfreshOnEachRun) {
         EXPECT_EQ(sem(labels[0], 704), "1");
         EXPECT_EQ(semCount(labels[0], 704), 1);
     }
+}
+
+// Each aerodrome row shows its use as a coloured disc in the second column.
+TEST_F(OutputFormTest, AerodromeRowsShowTheirUse) {
+    show(4);
+    form->resize(900, 600);
+    form->show();
+    const QImage picture = form->findChild<QWidget*>("vADHP")->grab().toImage();
+    const QColor civil(0, 90, 200), military(200, 0, 0), joint(130, 0, 160), special(110, 60, 0), experimental(0, 140, 60);
+    int discs = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            for (const QColor& c : {civil, military, joint, special, experimental}) discs += picture.pixelColor(x, y) == c;
+    EXPECT_GT(discs, 0);
 }
 
 // "Нанести" pressed again while the run lets the messages through after its first row.
