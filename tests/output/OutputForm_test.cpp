@@ -8,6 +8,7 @@
 #include "DBEditors.h"
 #include "MapFixture.h"
 #include "TaskSettings.h"
+#include "dlgRegion.h"
 #include "uDBtoArincLists.h"
 #include "uOutputForm.h"
 #include "uTaskContext.h"
@@ -287,6 +288,29 @@ TEST_F(OutputFormTest, AerodromeRowsShowTheirUse) {
         for (int x = 0; x < picture.width(); ++x)
             for (const QColor& c : {civil, military, joint, special, experimental}) discs += picture.pixelColor(x, y) == c;
     EXPECT_GT(discs, 0);
+}
+
+// Two regions ticked in the region picker: the box shows 0 and cannot be typed into, and both ids
+// go into the route filter and the route list's region array.
+TEST_F(OutputFormTest, TwoRegionsChosenFillTheFilterAndTheRouteQuery) {
+    frmSelReg = new TfrmSelectRegion;
+    show(1);
+    seam.onModal("TfrmSelectRegion", [](QDialog& picker) {
+        static_cast<TfrmSelectRegion&>(picker).SelectedIds = {1, 2};
+        return ui::mrOk;
+    });
+    ui::clickControl(*form, "_sRegRte_button0");
+    auto* box = form->findChild<dbctrls::TDBLookupComboboxEh*>("_sRegRte");
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_EQ(box->KeyValue().toInt64(), 0);
+    EXPECT_EQ(DM->RouteFilter.Regions, (TIntegerArray{1, 2}));
+    EXPECT_EQ(DM->O_ENROUTE.ParamByName("border").AsString(), "{1,2}");
+    EXPECT_EQ(DM->O_ENROUTE.ParamByName("isbrd").AsInteger(), 0);
+    EXPECT_EQ(ui::controlValue(*form, "vRoute").substr(0, 6), "rows 1");
+    EXPECT_TRUE(frmSelReg->SelectedIds.empty());
+    form->close();
+    delete frmSelReg;
+    frmSelReg = nullptr;
 }
 
 // "Нанести" pressed again while the run lets the messages through after its first row.
