@@ -14,6 +14,7 @@
 #include "dlgUnit.h"
 #include "gevhost.h"
 #include "uAdminPanel.h"
+#include "uAixmExport.h"
 #include "uArincForm.h"
 #include "uChmView.h"
 #include "uControlDlg.h"
@@ -54,11 +55,4 @@ public:
     void ShowProcedures(int) {}
     void ShowAerodromeObjects(int) {}
     void ShowAipPages(int) {}
-};
-
-class TfrmAixmExport : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-    int ShowExport() { return 0; }
 };
