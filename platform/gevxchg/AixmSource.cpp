@@ -28,7 +28,8 @@ long long AixmRows::integer(int row, int column) const {
 }
 
 AixmSource::AixmSource(const AixmLogin& login) {
-    const std::string port = std::to_string(login.port);
+    // Empty values leave libpq its defaults (PGHOST, PGPORT ... of the environment).
+    const std::string port = login.port > 0 ? std::to_string(login.port) : std::string();
     const char* keys[] = {"host", "port", "dbname", "user", "password", "client_encoding", "connect_timeout", nullptr};
     const char* values[] = {login.host.c_str(), port.c_str(), login.database.c_str(), login.user.c_str(),
                             login.password.c_str(), "UTF8", "10", nullptr};

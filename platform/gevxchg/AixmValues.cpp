@@ -3,6 +3,7 @@
 #include <uuid/uuid.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cctype>
@@ -87,10 +88,14 @@ std::optional<std::string> verticalReference(const std::string& code) {
 }
 
 std::string nameUuid(const std::string& table, long long id) {
-    uuid_t space, out;
-    uuid_parse(kRowNamespace, space);
+    static const auto space = [] {
+        std::array<unsigned char, 16> parsed{};
+        uuid_parse(kRowNamespace, parsed.data());
+        return parsed;
+    }();
+    uuid_t out;
     const std::string name = table + "/" + std::to_string(id);
-    uuid_generate_sha1(out, space, name.data(), name.size());
+    uuid_generate_sha1(out, space.data(), name.data(), name.size());
     char text[37];
     uuid_unparse_lower(out, text);
     return text;

@@ -9,18 +9,51 @@ namespace {
 
 constexpr const char* kSrsName = "urn:ogc:def:crs:EPSG::4326";
 constexpr const char* kIdPrefix = "ID_";
+constexpr int kInitialBuffer = 1 << 16;
 const xmlChar* x(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
-std::string aixmName(const char* name) { return std::string("aixm:") + name; }
 
 } // namespace
 
-AixmWriter::AixmWriter(std::string path, long long firstGmlIndex, std::string date)
-    : mPath(std::move(path)), mPartPath(mPath + ".part"), mDate(std::move(date)), mNextIndex(firstGmlIndex) {
-    mWriter = xmlNewTextWriterFilename(mPartPath.c_str(), 0);
-    if (!mWriter) throw AixmError("Не удалось создать файл " + mPath);
-    check(xmlTextWriterSetIndent(mWriter, 1));
+xmlTextWriterPtr memoryWriter(xmlBufferPtr& buffer) {
+    buffer = xmlBufferCreateSize(kInitialBuffer);
+    xmlTextWriterPtr writer = buffer ? xmlNewTextWriterMemory(buffer, 0) : nullptr;
+    if (!writer) throw AixmError("Нет памяти для записи AIXM");
+    return writer;
+}
+
+// ---- A piece ------------------------------------------------------------------------------------------
+
+AixmWriter::AixmWriter(long long firstGmlIndex, std::string date, Mode mode)
+    : mBegin(std::move(date) + "T00:00:00Z"), mNextIndex(firstGmlIndex) {
+    if (mode == Mode::Write) mWriter = memoryWriter(mBuffer);
+}
+
+AixmWriter::~AixmWriter() {
+    if (mWriter) xmlFreeTextWriter(mWriter);
+    if (mBuffer) xmlBufferFree(mBuffer);
+}
+
+std::string_view AixmWriter::text() {
+    if (!mWriter) return {};
+    check(xmlTextWriterFlush(mWriter));
+    return {reinterpret_cast<const char*>(xmlBufferContent(mBuffer)), std::size_t(xmlBufferLength(mBuffer))};
+}
+
+// ---- The message file ---------------------------------------------------------------------------------
+
+AixmMessageFile::AixmMessageFile(std::string path, long long gmlId)
+    : mPath(std::move(path)), mPartPath(mPath + ".part") {
+    mWriter = memoryWriter(mBuffer);
+    mFile = std::fopen(mPartPath.c_str(), "wb");
+    if (!mFile) throw AixmError("Не удалось создать файл " + mPath);
+    const auto check = [this](int result) {
+        if (result < 0) throw AixmError("Ошибка записи файла " + mPath);
+    };
+    const auto attribute = [&](const char* name, const char* value) {
+        check(xmlTextWriterWriteAttribute(mWriter, x(name), x(value)));
+    };
     check(xmlTextWriterStartDocument(mWriter, nullptr, "UTF-8", nullptr));
-    start("message:AIXMBasicMessage");
+    check(xmlTextWriterStartElement(mWriter, x("message:AIXMBasicMessage")));
     attribute("xmlns:message", "http://www.aixm.aero/schema/5.1.1/message");
     attribute("xmlns:aixm", "http://www.aixm.aero/schema/5.1.1");
     attribute("xmlns:gml", "http://www.opengis.net/gml/3.2");
@@ -28,51 +61,92 @@ AixmWriter::AixmWriter(std::string path, long long firstGmlIndex, std::string da
     attribute("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
     attribute("xsi:schemaLocation", "http://www.aixm.aero/schema/5.1.1/message "
                                     "http://www.aixm.aero/schema/5.1.1/message/AIXM_BasicMessage.xsd");
-    attribute("gml:id", nextGmlId());
+    attribute("gml:id", (kIdPrefix + std::to_string(gmlId)).c_str());
+    check(xmlTextWriterWriteRaw(mWriter, x("\n")));   // closes the start tag: the members follow it
+    writeBuffer();
 }
 
-AixmWriter::~AixmWriter() {
+AixmMessageFile::~AixmMessageFile() {
     if (mWriter) xmlFreeTextWriter(mWriter);
+    if (mBuffer) xmlBufferFree(mBuffer);
+    if (mFile) std::fclose(mFile);
     if (!mFinished) std::remove(mPartPath.c_str());
 }
 
-void AixmWriter::finish() {
-    check(xmlTextWriterEndDocument(mWriter));
-    xmlFreeTextWriter(mWriter);   // flushes and closes the file
-    mWriter = nullptr;
-    if (std::rename(mPartPath.c_str(), mPath.c_str()) != 0) throw AixmError("Не удалось записать файл " + mPath);
+void AixmMessageFile::append(std::string_view piece) {
+    if (std::fwrite(piece.data(), 1, piece.size(), mFile) != piece.size()) throw AixmError("Ошибка записи файла " + mPath);
+}
+
+void AixmMessageFile::writeBuffer() {
+    if (xmlTextWriterFlush(mWriter) < 0) throw AixmError("Ошибка записи файла " + mPath);
+    append({reinterpret_cast<const char*>(xmlBufferContent(mBuffer)), std::size_t(xmlBufferLength(mBuffer))});
+    xmlBufferEmpty(mBuffer);
+}
+
+void AixmMessageFile::finish() {
+    if (xmlTextWriterEndDocument(mWriter) < 0) throw AixmError("Ошибка записи файла " + mPath);
+    writeBuffer();
+    const bool closed = std::fclose(mFile) == 0;
+    mFile = nullptr;
+    if (!closed || std::rename(mPartPath.c_str(), mPath.c_str()) != 0) throw AixmError("Не удалось записать файл " + mPath);
     mFinished = true;
 }
 
+// ---- Writing ------------------------------------------------------------------------------------------
+
 void AixmWriter::check(int result) {
-    if (result < 0) throw AixmError("Ошибка записи файла " + mPath);
+    if (result < 0) throw AixmError("Ошибка записи AIXM");
 }
 
-void AixmWriter::start(const std::string& qualifiedName) { check(xmlTextWriterStartElement(mWriter, x(qualifiedName.c_str()))); }
-void AixmWriter::close() { check(xmlTextWriterEndElement(mWriter)); }
-void AixmWriter::attribute(const char* name, const std::string& value) {
-    check(xmlTextWriterWriteAttribute(mWriter, x(name), x(value.c_str())));
+// Counting, the primitives write nothing: only the gml:ids are drawn.
+void AixmWriter::start(const char* qualifiedName) {
+    if (mWriter) check(xmlTextWriterStartElement(mWriter, x(qualifiedName)));
 }
-void AixmWriter::content(const std::string& value) { check(xmlTextWriterWriteString(mWriter, x(value.c_str()))); }
+
+// One buffer for the names of the AIXM namespace, so that writing an element allocates nothing.
+const char* AixmWriter::aixmName(const char* name, const char* suffix) {
+    mName.assign("aixm:").append(name).append(suffix);
+    return mName.c_str();
+}
+void AixmWriter::close() {
+    if (mWriter) check(xmlTextWriterEndElement(mWriter));
+}
+void AixmWriter::attribute(const char* name, const std::string& value) {
+    if (mWriter) check(xmlTextWriterWriteAttribute(mWriter, x(name), x(value.c_str())));
+}
+void AixmWriter::content(const std::string& value) {
+    if (mWriter) check(xmlTextWriterWriteString(mWriter, x(value.c_str())));
+}
+
+// Texts the writer makes itself (numbers, gml:ids, dates, uuids) hold nothing to escape.
+void AixmWriter::generated(const std::string& value) {
+    if (mWriter) check(xmlTextWriterWriteRaw(mWriter, x(value.c_str())));
+}
+void AixmWriter::generatedAttribute(const char* name, const std::string& value) {
+    if (!mWriter) return;
+    check(xmlTextWriterStartAttribute(mWriter, x(name)));
+    generated(value);
+    check(xmlTextWriterEndAttribute(mWriter));
+}
 
 std::string AixmWriter::nextGmlId() { return kIdPrefix + std::to_string(mNextIndex++); }
 
 void AixmWriter::beginFeature(const char* name, const std::string& uuid) {
     start("message:hasMember");
     start(aixmName(name));
-    attribute("gml:id", nextGmlId());
+    generatedAttribute("gml:id", nextGmlId());
     start("gml:identifier");
     attribute("codeSpace", "urn:uuid:");
-    content(uuid);
+    generated(uuid);
     close();
     start("aixm:timeSlice");
-    start(aixmName(name) + "TimeSlice");
-    attribute("gml:id", nextGmlId());
+    start(aixmName(name, "TimeSlice"));
+    generatedAttribute("gml:id", nextGmlId());
     start("gml:validTime");
     start("gml:TimePeriod");
-    attribute("gml:id", nextGmlId());
+    generatedAttribute("gml:id", nextGmlId());
     start("gml:beginPosition");
-    content(mDate + "T00:00:00Z");
+    generated(mBegin);
     close();
     start("gml:endPosition");
     attribute("indeterminatePosition", "unknown");
@@ -94,7 +168,7 @@ void AixmWriter::endFeature() {
 void AixmWriter::beginObject(const char* element, const char* object) {
     start(aixmName(element));
     start(aixmName(object));
-    attribute("gml:id", nextGmlId());
+    generatedAttribute("gml:id", nextGmlId());
 }
 
 void AixmWriter::endObject() {
@@ -103,7 +177,7 @@ void AixmWriter::endObject() {
 }
 
 void AixmWriter::text(const char* element, const std::string& value) {
-    check(xmlTextWriterWriteElement(mWriter, x(aixmName(element).c_str()), x(value.c_str())));
+    if (mWriter) check(xmlTextWriterWriteElement(mWriter, x(aixmName(element)), x(value.c_str())));
 }
 
 void AixmWriter::optionalText(const char* element, const std::optional<std::string>& value) {
@@ -114,7 +188,9 @@ void AixmWriter::measure(const char* element, double value, const std::string& u
     measureText(element, numberText(value), uom);
 }
 
+// A value without its unit means nothing: it is left out.
 void AixmWriter::measureText(const char* element, const std::string& value, const std::string& uom) {
+    if (uom.empty()) return;
     start(aixmName(element));
     attribute("uom", uom);
     content(value);
@@ -123,13 +199,13 @@ void AixmWriter::measureText(const char* element, const std::string& value, cons
 
 void AixmWriter::reference(const char* element, const std::string& uuid) {
     start(aixmName(element));
-    attribute("xlink:href", "urn:uuid:" + uuid);
+    generatedAttribute("xlink:href", "urn:uuid:" + uuid);
     close();
 }
 
 void AixmWriter::pos(LatLon position) {
     start("gml:pos");
-    content(numberText(position.latDeg) + " " + numberText(position.lonDeg));
+    generated(numberText(position.latDeg) + " " + numberText(position.lonDeg));
     close();
 }
 
@@ -137,14 +213,14 @@ void AixmWriter::posList(const std::vector<LatLon>& points) {
     std::string list;
     for (const LatLon& p : points) list += (list.empty() ? "" : " ") + numberText(p.latDeg) + " " + numberText(p.lonDeg);
     start("gml:posList");
-    content(list);
+    generated(list);
     close();
 }
 
 void AixmWriter::point(const char* element, LatLon position, const std::optional<Elevation>& elevation) {
     start(aixmName(element));
     start(elevation ? "aixm:ElevatedPoint" : "aixm:Point");
-    attribute("gml:id", nextGmlId());
+    generatedAttribute("gml:id", nextGmlId());
     attribute("srsName", kSrsName);
     pos(position);
     if (elevation) measure("elevation", elevation->value, elevation->uom);
@@ -155,7 +231,7 @@ void AixmWriter::point(const char* element, LatLon position, const std::optional
 void AixmWriter::curve(const char* element, const std::vector<LatLon>& points) {
     start(aixmName(element));
     start("aixm:Curve");
-    attribute("gml:id", nextGmlId());
+    generatedAttribute("gml:id", nextGmlId());
     attribute("srsName", kSrsName);
     start("gml:segments");
     segment({RingSegment::Kind::Geodesic, points, {}, 0, {}, 0, 0});
@@ -178,15 +254,15 @@ void AixmWriter::segment(const RingSegment& piece) {
         pos(piece.centre);
         start("gml:radius");
         attribute("uom", piece.radiusUom);
-        content(numberText(piece.radius));
+        generated(numberText(piece.radius));
         close();
         start("gml:startAngle");
         attribute("uom", "deg");
-        content(numberText(piece.startDeg));
+        generated(numberText(piece.startDeg));
         close();
         start("gml:endAngle");
         attribute("uom", "deg");
-        content(numberText(piece.endDeg));
+        generated(numberText(piece.endDeg));
         close();
         close();
         return;
@@ -196,7 +272,7 @@ void AixmWriter::segment(const RingSegment& piece) {
 void AixmWriter::beginRing(const char* element) {
     start(aixmName(element));
     start("aixm:Surface");
-    attribute("gml:id", nextGmlId());
+    generatedAttribute("gml:id", nextGmlId());
     attribute("srsName", kSrsName);
     start("gml:patches");
     start("gml:PolygonPatch");
@@ -204,7 +280,7 @@ void AixmWriter::beginRing(const char* element) {
     start("gml:Ring");
     start("gml:curveMember");
     start("gml:Curve");
-    attribute("gml:id", nextGmlId());
+    generatedAttribute("gml:id", nextGmlId());
     start("gml:segments");
 }
 
@@ -225,7 +301,7 @@ void AixmWriter::circle(const char* element, LatLon centre, double radius, const
     pos(centre);
     start("gml:radius");
     attribute("uom", uom);
-    content(numberText(radius));
+    generated(numberText(radius));
     close();
     close();
     endRing();

@@ -1,15 +1,16 @@
 #pragma once
 // The writer that every feature kind shares: the AIXM 5.1.1 basic message, one member per feature
 // with its identifier and BASELINE time slice, gml:ids counted from the first GML index, references,
-// points, curves and surfaces in EPSG:4326 (latitude first). The file is written beside its final
-// name and takes that name only when the message is complete.
+// points, curves and surfaces in EPSG:4326 (latitude first).
 
 #include "AixmValues.h"
 
 #include <libxml/xmlwriter.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace aixm {
@@ -32,16 +33,20 @@ struct Elevation {
     std::string uom;
 };
 
+// One piece of a message: the members of some objects written into memory (the pieces are
+// written side by side and joined in order), or, counting, only the gml:ids they would take.
 class AixmWriter {
 public:
-    // `date` is the ISO date the time slices are valid from.
-    AixmWriter(std::string path, long long firstGmlIndex, std::string date);
+    enum class Mode { Write, Count };
+    // `date` is the ISO date the time slices are valid from; gml:ids count from `firstGmlIndex`.
+    AixmWriter(long long firstGmlIndex, std::string date, Mode mode = Mode::Write);
     ~AixmWriter();
     AixmWriter(const AixmWriter&) = delete;
     AixmWriter& operator=(const AixmWriter&) = delete;
 
-    // Closes the message and gives the file its name.
-    void finish();
+    // What is written so far; valid until the next write.
+    std::string_view text();
+    long long NextIndex() const { return mNextIndex; }
 
     // A feature: the member, the feature element (aixm:<name>), its identifier and its time slice,
     // open for the properties until endFeature.
@@ -54,6 +59,7 @@ public:
 
     void text(const char* element, const std::string& value);
     void optionalText(const char* element, const std::optional<std::string>& value);
+    // Left out when the unit is not known.
     void measure(const char* element, double value, const std::string& uom);
     void measureText(const char* element, const std::string& value, const std::string& uom);
     void reference(const char* element, const std::string& uuid);
@@ -69,10 +75,13 @@ public:
     std::string nextGmlId();
 
 private:
-    void start(const std::string& qualifiedName);
+    void start(const char* qualifiedName);
+    const char* aixmName(const char* name, const char* suffix = "");
     void close();
     void attribute(const char* name, const std::string& value);
     void content(const std::string& value);
+    void generated(const std::string& value);
+    void generatedAttribute(const char* name, const std::string& value);
     void pos(LatLon position);
     void posList(const std::vector<LatLon>& points);
     void segment(const RingSegment& piece);
@@ -80,8 +89,30 @@ private:
     void endRing();
     void check(int result);
 
-    std::string mPath, mPartPath, mDate;
+    std::string mBegin, mName;   // the time slices' begin position; the buffer of aixmName
     long long mNextIndex;
+    xmlBufferPtr mBuffer = nullptr;
+    xmlTextWriterPtr mWriter = nullptr;   // none when counting
+};
+
+// The message file: the basic message's element around the pieces, written beside its final name,
+// which it takes only when complete; an unfinished file is removed.
+class AixmMessageFile {
+public:
+    AixmMessageFile(std::string path, long long gmlId);
+    ~AixmMessageFile();
+    AixmMessageFile(const AixmMessageFile&) = delete;
+    AixmMessageFile& operator=(const AixmMessageFile&) = delete;
+
+    void append(std::string_view piece);
+    void finish();
+
+private:
+    void writeBuffer();
+
+    std::string mPath, mPartPath;
+    std::FILE* mFile = nullptr;
+    xmlBufferPtr mBuffer = nullptr;
     xmlTextWriterPtr mWriter = nullptr;
     bool mFinished = false;
 };

@@ -109,6 +109,24 @@ TEST_F(AixmExportTest, GmlIdsCountFromTheIndexAndIdentifiersRepeat) {
     EXPECT_EQ(a.text("//gml:identifier/@codeSpace"), "urn:uuid:");
 }
 
+// Many objects are written in pieces side by side: the file reads as one message whose ids run on.
+TEST_F(AixmExportTest, ManyPointsMakeOneMessage) {
+    exec("INSERT INTO significant_point (border, point_type, txt_name, geo_lat, geo_long, data_wef, data_til) "
+         "SELECT 1, 8, 'P' || g, 550000 + g, 380000, DATE '2020-01-01', DATE '2099-12-31' FROM generate_series(1, 1000) g");
+    ProgressWindow window(1);
+    const ExportResult result = run("head=\"route,UX,aixm,1,20261219\",point=\",\"", "out.xml", window.handle());
+    ASSERT_EQ(result.written, 1);
+    EXPECT_EQ(result.counters.Exported, 1012);
+    EXPECT_EQ(window.messages, 100);
+    const XmlFile file(path("out.xml"));
+    ASSERT_NE(file.doc(), nullptr);
+    EXPECT_EQ(file.count("//aixm:DesignatedPoint"), 1004u);
+    const std::vector<std::string> ids = file.texts("//@gml:id");
+    for (std::size_t i = 0; i < ids.size(); ++i) ASSERT_EQ(ids[i], "ID_" + std::to_string(1 + i));
+    EXPECT_EQ(file.text("//aixm:DesignatedPointTimeSlice[aixm:name='P1000']/aixm:location/aixm:Point/gml:pos"),
+              "55.166666666666664 38");   // 55°10'00"
+}
+
 TEST_F(AixmExportTest, PointFiltersSelectByTypeNameRegionAndDate) {
     struct Case { const char* name; std::string params; int total; };
     const Case cases[] = {
