@@ -2,6 +2,7 @@
 
 #include "FormParts.h"
 #include "DbHelpers.h"
+#include "GuardedHandler.h"
 #include "Library.h"
 #include "RegionCache.h"
 #include "Seam.h"
@@ -119,7 +120,7 @@ void TfrmAixmExport::buildLayout() {
         b->setToolTip(QString::fromUtf8(kPages[page].hint));
         b->setCheckable(true);
         b->setAutoExclusive(true);
-        connect(b, &QToolButton::clicked, this, [this, page] { OnPageChange(page); });
+        connect(b, &QToolButton::clicked, this, [this, page] { runGuarded([this, page] { OnPageChange(page); }); });
         buttons->addWidget(b);
         mPageButtons[std::size_t(page)] = b;
     }
@@ -154,7 +155,8 @@ void TfrmAixmExport::buildLayout() {
     BitBtn3 = named<QPushButton>(this, "BitBtn3", "Помощь");
     for (QPushButton* b : {_Execute, _exit, BitBtn3}) bottom->addWidget(b);
     layout->addLayout(bottom);
-    connect(_Execute, &QPushButton::clicked, this, [this] { _ExecuteClick(); });
+    // A failure shows its message after the result message (the framework's handler of the program).
+    connect(_Execute, &QPushButton::clicked, this, [this] { runGuarded([this] { _ExecuteClick(); }); });
     connect(_exit, &QPushButton::clicked, this, [this] { reject(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
 }
@@ -597,6 +599,10 @@ void TfrmAixmExport::setPageFilter(int page, bool regionsChanged) {
 
 void TfrmAixmExport::FilterChange(QObject* sender) {
     if (mApplying || mRunning || !mList || !DM || !DM->Connected()) return;
+    runGuarded([&] { applyFilter(sender); });
+}
+
+void TfrmAixmExport::applyFilter(QObject* sender) {
     const int page = ActivePage();
     dbctrls::TDBLookupComboboxEh* box = PageRegionBox(page);
     if (page == 1) {

@@ -78,6 +78,7 @@ private:
     void closeLists();
 
     void FilterChange(QObject* sender);
+    void applyFilter(QObject* sender);
     void FilterDateChange(QDateEdit* box);
     void IsDateFilterClick();
     void OutFilterChange();
