@@ -480,6 +480,7 @@ int TfrmAixmExport::ShowModal() {
     if (CurrentTask) CurrentTask->LockCommands(1);
     mReader->SetDatabase(&DM->DB);
     if (CurrentTask) mPaths->AttachMap(CurrentTask->MapHandle(), CurrentTask->MapHandle(), handle());
+    const HWND previousNotice = DM->NoticeWindow;
     DM->NoticeWindow = handle();
     fillLevelBands(*_rteType);
     fillLevelBands(*_fltSpaceSpc);
@@ -495,7 +496,7 @@ int TfrmAixmExport::ShowModal() {
     OnPageChange(0);
     const int result = ui::seam().runModal(*this);
     if (CurrentTask) CurrentTask->LockCommands(0);
-    if (DM->NoticeWindow == handle()) DM->NoticeWindow = nullptr;
+    if (DM->NoticeWindow == handle()) DM->NoticeWindow = previousNotice;
     closeLists();
     return result;
 }
