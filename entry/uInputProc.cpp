@@ -324,12 +324,7 @@ void TfrmInputAdRoute::copyLegs(const db::Variant& oldRoute, const db::Variant& 
 void TfrmInputAdRoute::_FilterChange() {
     db::TPSQLTable& aerodromes = DM->I_ADHP;
     if (!aerodromes.Active()) aerodromes.Open();
-    aerodromes.setFiltered(false);
-    DM->AdhpFilter = TAdHpFilter{};
-    if (DM->CurrentRegion != 0) DM->AdhpFilter.Regions.push_back(DM->CurrentRegion);
-    DM->AdhpFilter.Name = dbcore::upperAscii(dbcore::trimmed(mUi->_adhpName->text().toUpper().toStdString()));
-    DM->AdhpFilter.Code = dbcore::upperAscii(dbcore::trimmed(mUi->_adhpCode->text().toUpper().toStdString()));
-    aerodromes.setFiltered(true);
+    DM->FilterAerodromes(mUi->_adhpName->text().toUpper().toStdString(), mUi->_adhpCode->text().toUpper().toStdString());
 }
 
 void TfrmInputAdRoute::setMode(char mode) {

@@ -3,11 +3,13 @@ cmake_policy(SET CMP0007 NEW)   # empty transcript lines stay list elements
 # each non-empty line of EXPECT is a regular expression that must match a line of the transcript,
 # in order ("count N REGEX" instead: exactly N transcript lines match REGEX).
 #   cmake -DGEVMAP=... -DSCRIPT=... -DEXPECT=... [-DARGS=...] [-DEXIT=N]
-#         [-DSOURCE=... -DDB=NAME -DSETTINGS=FILE [-DSQL=FILE] [-DBESIDE=FILE]] -P RunTranscript.cmake
+#         [-DSOURCE=... -DDB=NAME -DSETTINGS=FILE [-DSQL=FILE] [-DBESIDE=FILE]] [-DCHECK=command|args]
+#         -P RunTranscript.cmake
 # With DB, the demo database NAME is made afresh on the cluster of PGHOST/PGPORT/PGUSER before the
 # run and the settings file SETTINGS (which the run gets) is removed; BESIDE is an SQL file that psql
 # runs on NAME while the host runs (another session's changes); SQL one that psql runs after it,
-# its output following the transcript for the expectations. EXIT is the exit code wanted (0).
+# its output following the transcript for the expectations. CHECK is a command run after the host
+# (and SQL), its output following as well. EXIT is the exit code wanted (0).
 set(extra ${ARGS})   # a list: "--lang;1"
 if(NOT DEFINED EXIT)
   set(EXIT 0)
@@ -54,6 +56,14 @@ endif()
 if(SQL)
   run_psql(${SQL} sql_out)
   string(APPEND out "${sql_out}")
+endif()
+if(CHECK)
+  string(REPLACE "|" ";" check "${CHECK}")
+  execute_process(COMMAND ${check} OUTPUT_VARIABLE check_out ERROR_VARIABLE check_err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${CHECK} failed (${rc}):\n${check_out}${check_err}")
+  endif()
+  string(APPEND out "${check_out}")
 endif()
 
 string(REPLACE ";" "\\;" out "${out}")
