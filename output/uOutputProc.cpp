@@ -15,6 +15,7 @@
 #include "Table.h"
 #include "uChmView.h"
 #include "uDataModule.h"
+#include "uGevWindow.h"
 #include "uOwnClassifier.h"
 #include "uQveReader.h"
 #include "uSharedForms.h"
@@ -91,7 +92,7 @@ int SelectionIndex(const TSelectArray& selection, int objectId) {
 TfrmOutputAdRoute::TfrmOutputAdRoute(QWidget* parent)
     : TInputStateDialog(parent), mUi(std::make_unique<Ui::TfrmOutputAdRoute>()),
       mReader(std::make_unique<TQveDbReader>()), mRoute(std::make_unique<TAdRouteObject>()),
-      mFixes(std::make_unique<TTerminalPointObject>()), mQuery(std::make_unique<db::TPSQLQuery>(nullptr, "FQuery")),
+      mFixes(std::make_unique<TTerminalPointObject>()), mSketch(std::make_unique<TAirportStructObject>()), mQuery(std::make_unique<db::TPSQLQuery>(nullptr, "FQuery")),
       mAdhpImages(aerodromeUseImages()) {
     mUi->setupUi(this);
     mUi->_PcMode->tabBar()->hide();
@@ -248,7 +249,7 @@ void TfrmOutputAdRoute::_mapListChange() {
     const int number = mUi->_mapList->currentData().toInt() - 1;
     if (number < 0) return;
     HSITE site = mapGetSiteIdent(mMap, number);
-    for (TBaseObject* output : std::initializer_list<TBaseObject*>{mRoute.get(), mFixes.get()})
+    for (TBaseObject* output : std::initializer_list<TBaseObject*>{mRoute.get(), mFixes.get(), mSketch.get()})
         output->AttachMap(mMap, site, handle());
 }
 
@@ -259,6 +260,10 @@ int TfrmOutputAdRoute::DefaultMapIndex() const {
     std::array<char, 256> name{};
     mapGetSiteName(mMap, mapGetSiteIdent(mMap, number), name.data(), long(name.size()));
     return mUi->_mapList->findText(QString::fromStdString(win::fromCp1251(name.data())).trimmed());
+}
+
+void TfrmOutputAdRoute::redrawMap() const {
+    if (CurrentTask && CurrentTask->Window()) CurrentTask->Window()->UpdateWindow();
 }
 
 int TfrmOutputAdRoute::runWithSites(int kind) {

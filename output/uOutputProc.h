@@ -51,6 +51,12 @@ inline constexpr const char* kResultPathKey = "AipResultPath";
 inline constexpr const char* kDefaultAuthorRu = "ФГУП \"Аэронавигационная информация\"";
 inline constexpr const char* kDefaultAuthorEn = "FSUE \"Aeronautical Information\"";
 
+// Draws the meteorological minima table sheet with its corner at the plane point on the sketch's
+// site. The AIP production sets it at start-up; while it is unset "Метеоминимумы" draws nothing.
+using TMinimaTableDrawer =
+    std::function<void(TAirportStructObject& sketch, const TAdHpMeteominimum& minima, const DOUBLEPOINT& corner)>;
+extern TMinimaTableDrawer DrawMeteoMinimaTable;
+
 class TfrmOutputAdRoute : public TInputStateDialog {
     Q_OBJECT
 public:
@@ -76,6 +82,9 @@ public:
 
     // Page 0: the selected procedures and holdings.
     void DrawProcedures();
+    // Page 1: the infrastructure sketch of the current aerodrome, page 2 its lighting.
+    void DrawInfrastructure();
+    void DrawLighting();
 
     TSelectArray& Selection() { return mSelection; }
     std::uint8_t Mode() const { return mMode; }
@@ -114,11 +123,17 @@ private:
     std::string aerodromeName() const;
     void captionForAerodrome();
     void drawOneProcedure(const TSelectEntry& entry, const TRwyDirectionRec* runway);
+    TIntArray selectedIds() const;
+    void drawObstacles(const TAirportInfraStruct& infra);
+    void drawMinimaTable();
+    void drawNavaids();
+    void redrawMap() const;
 
     std::unique_ptr<Ui::TfrmOutputAdRoute> mUi;
     std::unique_ptr<TQveDbReader> mReader;
     std::unique_ptr<TAdRouteObject> mRoute;
     std::unique_ptr<TTerminalPointObject> mFixes;
+    std::unique_ptr<TAirportStructObject> mSketch;
     std::unique_ptr<db::TPSQLQuery> mQuery;
     std::unique_ptr<ui::ImageList> mAdhpImages;
     std::vector<std::string> mMessages;

@@ -8,7 +8,6 @@
 #include "Seam.h"
 #include "Table.h"
 #include "uDataModule.h"
-#include "uGevWindow.h"
 #include "uQveReader.h"
 #include "uTaskContext.h"
 
@@ -21,10 +20,6 @@ std::string segmentLine(int seqNr, int error) {
     char text[200];
     std::snprintf(text, sizeof text, "Сегмент %d : %s", seqNr, LegErrorText(error).c_str());
     return text;
-}
-
-void redrawMap() {
-    if (CurrentTask && CurrentTask->Window()) CurrentTask->Window()->UpdateWindow();
 }
 
 const TRwyDirectionRec* findRunway(const TSelectedRunways& runways, int id) {
@@ -54,6 +49,8 @@ void TfrmOutputAdRoute::_OutputClick() {
         DrawProcedures();
         OnSelectRouteClick(2);
         break;
+    case 1: DrawInfrastructure(); break;
+    case 2: DrawLighting(); break;
     default: break;
     }
 }

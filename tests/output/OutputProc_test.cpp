@@ -331,6 +331,56 @@ TEST_F(OutputProcTest, EntryWithoutRunwayStartsAtTheReferencePoint) {
     EXPECT_LT(std::hypot(planeX(line, 1) - x, planeY(line, 1) - y), 1);
 }
 
+long surfaces(const maptest::ScratchChart& chart) {
+    long n = 0;
+    for (const long code : {ocSurfaceFirst, ocSurfaceSecond, ocSurfaceThird, ocSurfaceFourth}) n += long(chart.keysOf(code).size());
+    return n;
+}
+
+// Without a ticked row the sketch draws the ticked options but no surface outline; ticked, the
+// outline too. Each run twice leaves its objects once.
+TEST_F(OutputProcTest, SketchDrawsTheTickedOptionsAndOnlyTickedSurfaces) {
+    const int border = sqlInt("INSERT INTO ad_hp_surface_border (adhp, object) SELECT adhp, id FROM twy WHERE adhp = " +
+                              std::to_string(uxaa) + " RETURNING id");
+    exec("INSERT INTO ad_hp_surface_vertex (border, seqnr, geo_lat, geo_long) VALUES (" + std::to_string(border) +
+         ", 1, 554500, 380000), (" + std::to_string(border) + ", 2, 554500, 380100), (" + std::to_string(border) +
+         ", 3, 554510, 380100), (" + std::to_string(border) + ", 4, 554510, 380000)");
+    std::size_t names = 0;
+    showObjects(0, [&] {
+        chooseUxaa();
+        ASSERT_EQ(form->Selection().size(), 1u);
+        ui::clickControl(*form, "_selectNone");
+        EXPECT_FALSE(outputEnabled());
+        ui::checkControl(*form, "_twy", true);
+        ui::checkControl(*form, "_navaids", true);
+        ui::clickControl(*form, "_Output");
+        ui::clickControl(*form, "_Output");
+        EXPECT_EQ(surfaces(*this), 0);
+        names = keysOf(ocNameText).size();
+        ui::clickControl(*form, "_selectAll");
+        ui::clickControl(*form, "_Output");
+        ui::clickControl(*form, "_Output");
+    });
+    EXPECT_GT(names, 0u);
+    EXPECT_EQ(keysOf(ocNameText).size(), names);
+    EXPECT_EQ(surfaces(*this), 1);
+    EXPECT_THAT(boxTexts(), ElementsAre("Инфраструктура аэродрома Зоревск нанесена.", "Инфраструктура аэродрома Зоревск нанесена.",
+                                        "Инфраструктура аэродрома Зоревск нанесена.", "Инфраструктура аэродрома Зоревск нанесена."));
+}
+
+TEST_F(OutputProcTest, LightingWithoutTickedRowsDrawsEveryLightSystemAndTheBeacons) {
+    showObjects(1, [&] {
+        chooseUxaa();
+        ui::clickControl(*form, "_selectNone");
+        EXPECT_FALSE(outputEnabled());
+        ui::checkControl(*form, "_lgAero", true);
+        ui::clickControl(*form, "_Output");
+    });
+    EXPECT_EQ(keysOf(ocLightGroup).size(), 1u);   // the approach lights of 09
+    EXPECT_EQ(keysOf(ocGroundLight).size(), 1u);  // the aerodrome beacon
+    EXPECT_THAT(boxTexts(), ElementsAre("Светотехника аэродрома Зоревск нанесена."));
+}
+
 TEST_F(OutputProcTest, LegDoubleClickCentresTheMapOnItsLine) {
     showProcedures(1, [&] {
         chooseUxaa("27");
