@@ -163,7 +163,7 @@ void TfrmOutputAdRoute::defineGrids() {
     mUi->_DIR->setColumns({column("txt_desig", "Курс"), column("val_mag_brg", "МПУ")});
     mUi->_grROUTE->setColumns({checkColumn("Вкл"), column("txt_desig", "Маршрут"), column("trans_point", "Точка выхода")});
     mUi->_grHOLD->setColumns({checkColumn("Вкл"), column("txt_desig", "Маршрут"), column("trans_point", "Базовая точка")});
-    mUi->_u_proc->setColumns({column("seqnr", "№"), column("code_phase", "Код"), column("_code_type_view", "Описание манёвра"),
+    mUi->_u_proc->setColumns({column("seqnr", "№"), column("_code_type_dom", "Код"), column("_code_type_view", "Описание манёвра"),
                               column("_point", "Точка")});
     mUi->_grSurface->setColumns({checkColumn("Вкл."), column("obj", "Объект аэродрома"), column("txt_rmk", "Описание")});
     mUi->_grLight->setColumns({checkColumn("Вкл."), column("obj", "Объект аэродрома|Тип"),
