@@ -316,6 +316,7 @@ int TfrmOutputAdRoute::ShowProcedures(int mode) {
     DM->HOLD_STAR.Close();
     DM->SetCoordPrecision(DM->CoordAccuracy[kAerodromeAccuracy]);
     OpenAerodromeList(siteIndex, true);
+    mQuery->setDatabase(&DM->DB);
     LoadDomain(*mQuery, "CODE_TYPE_MIL_OPS", DM->MilOpsCodes, true);
     LoadDomain(*mQuery, "CODE_TYPE_AD_HP", DM->AdHpTypeCodes, true);
     DM->AD_POINT.Open();
