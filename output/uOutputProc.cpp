@@ -90,9 +90,13 @@ int SelectionIndex(const TSelectArray& selection, int objectId) {
 // ---- Creation and destruction -------------------------------------------------------------------
 
 TfrmOutputAdRoute::TfrmOutputAdRoute(QWidget* parent)
-    : TInputStateDialog(parent), mUi(std::make_unique<Ui::TfrmOutputAdRoute>()),
-      mReader(std::make_unique<TQveDbReader>()), mRoute(std::make_unique<TAdRouteObject>()),
-      mFixes(std::make_unique<TTerminalPointObject>()), mSketch(std::make_unique<TAirportStructObject>()), mQuery(std::make_unique<db::TPSQLQuery>(nullptr, "FQuery")),
+    : TInputStateDialog(parent),
+      mUi(std::make_unique<Ui::TfrmOutputAdRoute>()),
+      mReader(std::make_unique<TQveDbReader>()),
+      mRoute(std::make_unique<TAdRouteObject>()),
+      mFixes(std::make_unique<TTerminalPointObject>()),
+      mSketch(std::make_unique<TAirportStructObject>()),
+      mQuery(std::make_unique<db::TPSQLQuery>(nullptr, "FQuery")),
       mAdhpImages(aerodromeUseImages()) {
     mUi->setupUi(this);
     mUi->_PcMode->tabBar()->hide();
@@ -104,9 +108,7 @@ TfrmOutputAdRoute::TfrmOutputAdRoute(QWidget* parent)
 TfrmOutputAdRoute::~TfrmOutputAdRoute() {
     try {
         writeSettings();
-    } catch (const win::IniError& e) {
-        ui::messageBox(nullptr, e.what(), ProductTitle.Ru, ui::Icon::Error);
-    }
+    } catch (const win::IniError& e) { ui::messageBox(nullptr, e.what(), ProductTitle.Ru, ui::Icon::Error); }
 }
 
 namespace {
@@ -128,8 +130,10 @@ void TfrmOutputAdRoute::readSettings() {
     const std::string file = settingsFile();
     if (!file.empty()) {
         const win::IniFile ini(file);
-        mUi->_authorR->setText(QString::fromStdString(ini.ReadString(kSettingsSection, kAuthorRuKey, kDefaultAuthorRu)));
-        mUi->_authorE->setText(QString::fromStdString(ini.ReadString(kSettingsSection, kAuthorEnKey, kDefaultAuthorEn)));
+        mUi->_authorR->setText(
+            QString::fromStdString(ini.ReadString(kSettingsSection, kAuthorRuKey, kDefaultAuthorRu)));
+        mUi->_authorE->setText(
+            QString::fromStdString(ini.ReadString(kSettingsSection, kAuthorEnKey, kDefaultAuthorEn)));
         mTemplatePath = ini.ReadString(kSettingsSection, kTemplatePathKey, defaultTemplates);
         mResultPath = ini.ReadString(kSettingsSection, kResultPathKey, "");
     }
@@ -161,11 +165,14 @@ void TfrmOutputAdRoute::defineGrids() {
             DrawOpsImage(*mUi->vADHP, painter, *mAdhpImages, cell, DM->MilOpsCodes, DM->AdHpTypeCodes, 0);
     };
     mUi->_DIR->setColumns({column("txt_desig", "Курс"), column("val_mag_brg", "МПУ")});
-    mUi->_grROUTE->setColumns({checkColumn("Вкл"), column("txt_desig", "Маршрут"), column("trans_point", "Точка выхода")});
-    mUi->_grHOLD->setColumns({checkColumn("Вкл"), column("txt_desig", "Маршрут"), column("trans_point", "Базовая точка")});
-    mUi->_u_proc->setColumns({column("seqnr", "№"), column("_code_type_dom", "Код"), column("_code_type_view", "Описание манёвра"),
-                              column("_point", "Точка")});
-    mUi->_grSurface->setColumns({checkColumn("Вкл."), column("obj", "Объект аэродрома"), column("txt_rmk", "Описание")});
+    mUi->_grROUTE->setColumns(
+        {checkColumn("Вкл"), column("txt_desig", "Маршрут"), column("trans_point", "Точка выхода")});
+    mUi->_grHOLD->setColumns(
+        {checkColumn("Вкл"), column("txt_desig", "Маршрут"), column("trans_point", "Базовая точка")});
+    mUi->_u_proc->setColumns({column("seqnr", "№"), column("_code_type_dom", "Код"),
+                              column("_code_type_view", "Описание манёвра"), column("_point", "Точка")});
+    mUi->_grSurface->setColumns(
+        {checkColumn("Вкл."), column("obj", "Объект аэродрома"), column("txt_rmk", "Описание")});
     mUi->_grLight->setColumns({checkColumn("Вкл."), column("obj", "Объект аэродрома|Тип"),
                                column("name", "Объект аэродрома|Название"), column("_codetype", "Тип огней"),
                                column("txt_descr", "Описание огней")});
@@ -204,8 +211,9 @@ void TfrmOutputAdRoute::connectControls() {
     connect(mUi->_Output, &QPushButton::clicked, this, [this] { runGuarded([this] { _OutputClick(); }); });
     connect(mUi->_exit, &QPushButton::clicked, this, [this] { done(ui::mrCancel); });
     connect(mUi->_addobst, &QCheckBox::clicked, this, [this] { _addobstClick(); });
-    for (QCheckBox* option : {mUi->_rwyCourses, mUi->_rwyNames, mUi->_allRwy, mUi->_meteo, mUi->_twy, mUi->_apron,
-                              mUi->_gates, mUi->_gateTable, mUi->_ilsmls, mUi->_navaids, mUi->_taxiRoutes, mUi->_lgAero})
+    for (QCheckBox* option :
+         {mUi->_rwyCourses, mUi->_rwyNames, mUi->_allRwy, mUi->_meteo, mUi->_twy, mUi->_apron, mUi->_gates,
+          mUi->_gateTable, mUi->_ilsmls, mUi->_navaids, mUi->_taxiRoutes, mUi->_lgAero})
         connect(option, &QCheckBox::clicked, this, [this, option] { _AddStructObjectClick(option); });
 }
 
@@ -342,7 +350,8 @@ int TfrmOutputAdRoute::ShowProcedures(int mode) {
 
     const int result = runWithSites(kSiteKindOfMode[std::size_t(mode)]);
 
-    for (db::TDataSet* ds : std::initializer_list<db::TDataSet*>{&DM->AD_POINT, &DM->rte_pnt, &DM->RTESEG_SIGN_PNT, &DM->PROC_LEQ})
+    for (db::TDataSet* ds :
+         std::initializer_list<db::TDataSet*>{&DM->AD_POINT, &DM->rte_pnt, &DM->RTESEG_SIGN_PNT, &DM->PROC_LEQ})
         ds->Close();
     procedures->setFiltered(false);
     procedures->Close();
@@ -403,13 +412,16 @@ void TfrmOutputAdRoute::OpenAerodromeList(int siteIndex, bool open) {
 }
 
 void TfrmOutputAdRoute::_FilterChange() {
-    if (DM) DM->FilterAerodromes(mUi->_adhpName->text().toUpper().toStdString(), mUi->_adhpCode->text().toUpper().toStdString());
+    if (DM)
+        DM->FilterAerodromes(mUi->_adhpName->text().toUpper().toStdString(),
+                             mUi->_adhpCode->text().toUpper().toStdString());
 }
 
 // ---- Notices --------------------------------------------------------------------------------------
 
 std::string TfrmOutputAdRoute::aerodromeName() const {
-    return DM && DM->I_ADHP.Active() && !DM->I_ADHP.IsEmpty() ? DM->I_ADHP.FieldByName("txt_name").AsTrimmed() : std::string();
+    return DM && DM->I_ADHP.Active() && !DM->I_ADHP.IsEmpty() ? DM->I_ADHP.FieldByName("txt_name").AsTrimmed()
+                                                              : std::string();
 }
 
 void TfrmOutputAdRoute::captionForAerodrome() {
@@ -429,14 +441,17 @@ void TfrmOutputAdRoute::WMInputState(WPARAM code, LPARAM) {
         UpdateSelectMenu();
         mAerodrome = TAdHpRec{};
         if (DM->Connected() && DM->I_ADHP.Active() && mReader->IsConnected()) {
-            if (!DM->I_ADHP.IsEmpty()) mReader->ReadAerodrome(int(DM->I_ADHP.FieldByName("id").AsInteger()), mAerodrome);
+            if (!DM->I_ADHP.IsEmpty())
+                mReader->ReadAerodrome(int(DM->I_ADHP.FieldByName("id").AsInteger()), mAerodrome);
             captionForAerodrome();
             if (Page() == 1 || Page() == 2) selectAllRows();
         }
         UpdateOutputButton();
     } else if (code == 12) {
-        const std::string runway = hasRows(&DM->rwyproc) ? DM->rwyproc.FieldByName("txt_desig").AsTrimmed() : std::string();
-        setWindowTitle(QString::fromStdString("Вывод схемы " + aerodromeName() + " " + kKindCaption[mMode] + " " + runway));
+        const std::string runway =
+            hasRows(&DM->rwyproc) ? DM->rwyproc.FieldByName("txt_desig").AsTrimmed() : std::string();
+        setWindowTitle(
+            QString::fromStdString("Вывод схемы " + aerodromeName() + " " + kKindCaption[mMode] + " " + runway));
         UpdateSelectMenu();   // the rows of another runway direction
     }
 }
@@ -479,7 +494,8 @@ void TfrmOutputAdRoute::ToggleSelection(db::TDataSet& rows, TSelectArray& select
         selection[std::size_t(index)] = selection.back();
         selection.pop_back();
     }
-    for (dbctrls::TDBGridEh* grid : {mUi->_grROUTE, mUi->_grHOLD, mUi->_grSurface, mUi->_grLight}) grid->viewport()->update();
+    for (dbctrls::TDBGridEh* grid : {mUi->_grROUTE, mUi->_grHOLD, mUi->_grSurface, mUi->_grLight})
+        grid->viewport()->update();
 }
 
 void TfrmOutputAdRoute::selectAllRows() { OnSelectRouteClick(1); }
@@ -511,8 +527,9 @@ void TfrmOutputAdRoute::UpdateSelectMenu() {
 }
 
 bool TfrmOutputAdRoute::anySketchOption() const {
-    for (const QCheckBox* option : {mUi->_navaids, mUi->_ilsmls, mUi->_gates, mUi->_taxiRoutes, mUi->_addobst, mUi->_meteo,
-                                    mUi->_allRwy, mUi->_apron, mUi->_twy, mUi->_rwyNames, mUi->_rwyCourses})
+    for (const QCheckBox* option :
+         {mUi->_navaids, mUi->_ilsmls, mUi->_gates, mUi->_taxiRoutes, mUi->_addobst, mUi->_meteo, mUi->_allRwy,
+          mUi->_apron, mUi->_twy, mUi->_rwyNames, mUi->_rwyCourses})
         if (option->isChecked()) return true;
     return false;
 }
@@ -533,8 +550,8 @@ void TfrmOutputAdRoute::UpdateOutputButton() {
 
 void TfrmOutputAdRoute::_addobstClick() {
     const bool on = mUi->_addobst->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{mUi->_lblHeight, mUi->_l6, mUi->_lblHeightM, mUi->_lblRadius, mUi->_l8,
-                                                      mUi->_lblRadiusM, mUi->_onCourses})
+    for (QWidget* w : std::initializer_list<QWidget*>{mUi->_lblHeight, mUi->_l6, mUi->_lblHeightM, mUi->_lblRadius,
+                                                      mUi->_l8, mUi->_lblRadiusM, mUi->_onCourses})
         w->setEnabled(on);
     UpdateOutputButton();
 }

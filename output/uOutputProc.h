@@ -16,6 +16,8 @@
 #include <vector>
 
 class QMenu;
+class QPainter;
+class QRect;
 class QAction;
 class TQveDbReader;
 namespace Ui { class TfrmOutputAdRoute; }
@@ -116,7 +118,8 @@ private:
     int runWithSites(int kind);
     db::TPSQLTable* procedureTable() const;
     db::TDataSet* gridDataSet(const dbctrls::TDBGridEh& grid) const;
-    void drawCheckCell(const dbctrls::TDBGridEh& grid, QPainter& painter, const QRect& cell, const dbctrls::TColumnEh& column);
+    void drawCheckCell(const dbctrls::TDBGridEh& grid, QPainter& painter, const QRect& cell,
+                       const dbctrls::TColumnEh& column);
     void selectAllRows();
     bool siteChosen() const;
     bool anySketchOption() const;

@@ -43,7 +43,8 @@ TSelectedRunways ReadSelectedRunways(const TSelectArray& selection,
 void TfrmOutputAdRoute::_OutputClick() {
     mMessages.clear();
     mAerodrome = TAdHpRec{};
-    if (DM->I_ADHP.Active() && !DM->I_ADHP.IsEmpty()) mReader->ReadAerodrome(int(DM->I_ADHP.FieldByName("id").AsInteger()), mAerodrome);
+    if (DM->I_ADHP.Active() && !DM->I_ADHP.IsEmpty())
+        mReader->ReadAerodrome(int(DM->I_ADHP.FieldByName("id").AsInteger()), mAerodrome);
     switch (Page()) {
     case 0:
         DrawProcedures();

@@ -70,7 +70,8 @@ void TfrmOutputAdRoute::DrawInfrastructure() {
     if (mUi->_navaids->isChecked()) drawNavaids();
     redrawMap();
     char text[200];
-    std::snprintf(text, sizeof text, "Инфраструктура аэродрома %s нанесена.", dbcore::trimmed(RecordText(mAerodrome.name)).c_str());
+    std::snprintf(text, sizeof text, "Инфраструктура аэродрома %s нанесена.",
+                  dbcore::trimmed(RecordText(mAerodrome.name)).c_str());
     ui::messageBox(this, text, ProductTitle.Ru, ui::Icon::Information);
 }
 
@@ -105,7 +106,8 @@ void TfrmOutputAdRoute::drawNavaids() {
         if (!text) continue;
         const int pointKey = mFixes->OutputPoint(point, 0);
         mSketch->DeleteObjects(ocNameText, kLocalText, point.id);   // the text an earlier run drew
-        const int textKey = mSketch->TextLabelOffset(point.id, ocNameText, point.position, kNavaidTextOffset, text, 0, 0);
+        const int textKey =
+            mSketch->TextLabelOffset(point.id, ocNameText, point.position, kNavaidTextOffset, text, 0, 0);
         if (pointKey && textKey) mSketch->LinkObjects(pointKey, textKey);
     }
 }
@@ -130,6 +132,7 @@ void TfrmOutputAdRoute::DrawLighting() {
         redrawMap();
     }
     char text[200];
-    std::snprintf(text, sizeof text, "Светотехника аэродрома %s нанесена.", dbcore::trimmed(RecordText(mAerodrome.name)).c_str());
+    std::snprintf(text, sizeof text, "Светотехника аэродрома %s нанесена.",
+                  dbcore::trimmed(RecordText(mAerodrome.name)).c_str());
     ui::messageBox(this, text, ProductTitle.Ru, ui::Icon::Information);
 }

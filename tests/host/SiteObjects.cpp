@@ -17,7 +17,7 @@ struct ObjectFree {
     void operator()(void* object) const noexcept { mapFreeObject(object); }
 };
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {

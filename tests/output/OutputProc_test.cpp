@@ -82,23 +82,25 @@ protected:
     }
     // Shows the procedures of the mode and runs the script on the shown form.
     int showProcedures(int mode, std::function<void()> script) {
-        seam.onModal("TfrmOutputAdRoute", [script](QDialog&) { script(); return ui::mrCancel; });
+        seam.onModal("TfrmOutputAdRoute", [script](QDialog&) {
+            script();
+            return ui::mrCancel;
+        });
         return form->ShowProcedures(mode);
     }
     int showObjects(int kind, std::function<void()> script) {
-        seam.onModal("TfrmOutputAdRoute", [script](QDialog&) { script(); return ui::mrCancel; });
+        seam.onModal("TfrmOutputAdRoute", [script](QDialog&) {
+            script();
+            return ui::mrCancel;
+        });
         return form->ShowAerodromeObjects(kind);
     }
     // Zorevsk, and of it the runway direction (the direction list begins with the aerodrome itself).
     void chooseUxaa(const char* runway = nullptr) {
         ASSERT_TRUE(dm().I_ADHP.Locate("id", db::Variant(static_cast<long long>(uxaa))));
-        if (runway) {
-            ASSERT_TRUE(dm().rwyproc.Locate("txt_desig", db::Variant(runway)));
-        }
+        if (runway) { ASSERT_TRUE(dm().rwyproc.Locate("txt_desig", db::Variant(runway))); }
     }
-    void tickCurrent(const char* grid) {
-        form->_grROUTECellClick(*form->findChild<dbctrls::TDBGridEh*>(grid), 0);
-    }
+    void tickCurrent(const char* grid) { form->_grROUTECellClick(*form->findChild<dbctrls::TDBGridEh*>(grid), 0); }
     bool outputEnabled() const { return form->findChild<QPushButton*>("_Output")->isEnabled(); }
     std::vector<std::string> boxTexts() const {
         std::vector<std::string> texts;
@@ -113,14 +115,15 @@ protected:
     }
     // A leg of the procedure: path terminator, sequence number and fix (0 none).
     void addLeg(int route, const char* pathTerminator, int seqnr, int point) {
-        exec("INSERT INTO procedure_leg (route, point, seqnr, code_phase, code_type) VALUES (" + std::to_string(route) + ", " +
-             (point ? std::to_string(point) : std::string("NULL")) + ", " + std::to_string(seqnr) +
+        exec("INSERT INTO procedure_leg (route, point, seqnr, code_phase, code_type) VALUES (" + std::to_string(route) +
+             ", " + (point ? std::to_string(point) : std::string("NULL")) + ", " + std::to_string(seqnr) +
              ", (SELECT id FROM \"CATALOG\" WHERE domain = 'CODE_PHASE_PROC' AND txt_code = '2'), (SELECT id FROM "
-             "\"CATALOG\" WHERE domain = 'CODE_TYPE_PROC_PATH' AND txt_code = '" + pathTerminator + "'))");
+             "\"CATALOG\" WHERE domain = 'CODE_TYPE_PROC_PATH' AND txt_code = '" +
+             pathTerminator + "'))");
     }
     int runwayOf(const char* designator) {
-        return sqlInt("SELECT D.id FROM rwy_direction D JOIN rwy R ON R.id = D.rwy WHERE R.adhp = " + std::to_string(uxaa) +
-                      " AND D.txt_desig = '" + designator + "'");
+        return sqlInt("SELECT D.id FROM rwy_direction D JOIN rwy R ON R.id = D.rwy WHERE R.adhp = " +
+                      std::to_string(uxaa) + " AND D.txt_desig = '" + designator + "'");
     }
 
     QTemporaryDir settings;
@@ -187,8 +190,9 @@ TEST_F(OutputProcTest, TickingTheOnlySelectedProcedureAgainClearsTheSelection) {
 }
 
 TEST_F(OutputProcTest, SelectAllReplacesAPartialSelectionWithoutRunwayDirections) {
-    const int second = sqlInt("INSERT INTO sid (rwydir, txt_desig, mode, adhp, valid) SELECT rwydir, 'BERIN2A', mode, adhp, "
-                              "'Y' FROM sid WHERE txt_desig = 'BERIN1A' RETURNING id");
+    const int second = sqlInt(
+        "INSERT INTO sid (rwydir, txt_desig, mode, adhp, valid) SELECT rwydir, 'BERIN2A', mode, adhp, "
+        "'Y' FROM sid WHERE txt_desig = 'BERIN1A' RETURNING id");
     showProcedures(1, [&] {
         chooseUxaa("27");
         ASSERT_EQ(dm().I_SID.RecordCount(), 2);
@@ -211,7 +215,8 @@ TEST_F(OutputProcTest, NewAerodromeRowClearsOrSelectsAll) {
         EXPECT_TRUE(form->Selection().empty());
         EXPECT_THAT(form->windowTitle().toStdString(), HasSubstr("Вывод схемы "));
     });
-    const int lights = sqlInt("SELECT count(*) FROM surface_lgt_sys WHERE adhp = " + std::to_string(uxaa) + " AND valid <> 'N'");
+    const int lights =
+        sqlInt("SELECT count(*) FROM surface_lgt_sys WHERE adhp = " + std::to_string(uxaa) + " AND valid <> 'N'");
     ASSERT_GT(lights, 0);
     showObjects(1, [&] {
         chooseUxaa();
@@ -260,7 +265,8 @@ TEST_F(OutputProcTest, DrawingEveryProcedureTwiceLeavesOneLinePerLegAndEmptiesTh
     const std::string drawn = "FROM procedure_leg L JOIN \"CATALOG\" C ON C.id = L.code_type WHERE L.route = " + route +
                               " AND L.valid <> 'N' AND trim(C.txt_code) <> 'IF'";
     EXPECT_EQ(long(keysOf(ocLegPath).size()), sqlInt("SELECT count(*) " + drawn));
-    for (const char* which : {"min", "max"}) EXPECT_EQ(linesOf(sqlInt(std::string("SELECT ") + which + "(L.id) " + drawn)), 1);
+    for (const char* which : {"min", "max"})
+        EXPECT_EQ(linesOf(sqlInt(std::string("SELECT ") + which + "(L.id) " + drawn)), 1);
 }
 
 TEST_F(OutputProcTest, FailedLegIsReportedAndTheOthersDrawn) {
@@ -275,7 +281,8 @@ TEST_F(OutputProcTest, FailedLegIsReportedAndTheOthersDrawn) {
         tickCurrent("_grROUTE");
         ui::clickControl(*form, "_Output");
     });
-    EXPECT_THAT(boxTexts(), ElementsAre("Маршрут BERIN1A\r\nСегмент 3 : ошибка параметров разворота", "Нанесено 1 маршрутов"));
+    EXPECT_THAT(boxTexts(),
+                ElementsAre("Маршрут BERIN1A\r\nСегмент 3 : ошибка параметров разворота", "Нанесено 1 маршрутов"));
     EXPECT_EQ(seam.boxes()[0].box.icon, ui::Icon::Warning);
     EXPECT_GE(keysOf(ocLegPath).size(), 1u);
 }
@@ -333,7 +340,8 @@ TEST_F(OutputProcTest, EntryWithoutRunwayStartsAtTheReferencePoint) {
 
 long surfaces(const maptest::ScratchChart& chart) {
     long n = 0;
-    for (const long code : {ocSurfaceFirst, ocSurfaceSecond, ocSurfaceThird, ocSurfaceFourth}) n += long(chart.keysOf(code).size());
+    for (const long code : {ocSurfaceFirst, ocSurfaceSecond, ocSurfaceThird, ocSurfaceFourth})
+        n += long(chart.keysOf(code).size());
     return n;
 }
 
@@ -364,8 +372,10 @@ TEST_F(OutputProcTest, SketchDrawsTheTickedOptionsAndOnlyTickedSurfaces) {
     EXPECT_GT(names, 0u);
     EXPECT_EQ(keysOf(ocNameText).size(), names);
     EXPECT_EQ(surfaces(*this), 1);
-    EXPECT_THAT(boxTexts(), ElementsAre("Инфраструктура аэродрома Зоревск нанесена.", "Инфраструктура аэродрома Зоревск нанесена.",
-                                        "Инфраструктура аэродрома Зоревск нанесена.", "Инфраструктура аэродрома Зоревск нанесена."));
+    EXPECT_THAT(
+        boxTexts(),
+        ElementsAre("Инфраструктура аэродрома Зоревск нанесена.", "Инфраструктура аэродрома Зоревск нанесена.",
+                    "Инфраструктура аэродрома Зоревск нанесена.", "Инфраструктура аэродрома Зоревск нанесена."));
 }
 
 TEST_F(OutputProcTest, LightingWithoutTickedRowsDrawsEveryLightSystemAndTheBeacons) {
@@ -376,8 +386,8 @@ TEST_F(OutputProcTest, LightingWithoutTickedRowsDrawsEveryLightSystemAndTheBeaco
         ui::checkControl(*form, "_lgAero", true);
         ui::clickControl(*form, "_Output");
     });
-    EXPECT_EQ(keysOf(ocLightGroup).size(), 1u);   // the approach lights of 09
-    EXPECT_EQ(keysOf(ocGroundLight).size(), 1u);  // the aerodrome beacon
+    EXPECT_EQ(keysOf(ocLightGroup).size(), 1u);    // the approach lights of 09
+    EXPECT_EQ(keysOf(ocGroundLight).size(), 1u);   // the aerodrome beacon
     EXPECT_THAT(boxTexts(), ElementsAre("Светотехника аэродрома Зоревск нанесена."));
 }
 
@@ -393,4 +403,4 @@ TEST_F(OutputProcTest, LegDoubleClickCentresTheMapOnItsLine) {
     EXPECT_GT(task->centred[0], 0);
 }
 
-} // namespace
+}   // namespace
