@@ -8,6 +8,7 @@
 // The frame handles every page; the contents of the points page are built here too. The other pages
 // add theirs through TInputPageHooks and through the controls the code-list and notice tables name.
 
+#include "DataSet.h"
 #include "ImageList.h"
 #include "InputPages.h"
 #include "InputStateDialog.h"
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +30,7 @@ class TSourceInfo;
 class TTaskContext;
 namespace Ui { class TfrmInput; }
 namespace db { class TDataSource; }
-namespace dbctrls { class TDBGridEh; class TDBLookupComboboxEh; }
+namespace dbctrls { class FieldControl; class TDBGridEh; class TDBLookupComboboxEh; }
 
 // What a page adds to the frame. The points page fills its own; each other page's unit fills its
 // hooks when its controls are built.
@@ -77,13 +79,32 @@ public slots:
     void _timshClick();
     void _SelectRegion();
     void _PointTypeChange();
+    // The routes page's tools and the segment's point.
+    void _SegCaclClick();
+    void OnCopyRouteClick();
+    void _CopyClick();
+    void OnSelectPoint();
+    void _rte_lvlEnter();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:
-    class PointTypeLink;
+    // Runs an action whenever the rows of a data source change, open, close or scroll.
+    class RowLink : public db::TDataLink {
+    public:
+        explicit RowLink(std::function<void()> action) : mAction(std::move(action)) {}
+
+    protected:
+        void activeChanged() override { mAction(); }
+        void dataSetChanged() override { mAction(); }
+        void dataSetScrolled() override { mAction(); }
+        void recordChanged(db::TField*) override { mAction(); }
+
+    private:
+        std::function<void()> mAction;
+    };
 
     void FormCreate();
     void FormClose();
@@ -100,18 +121,31 @@ private:
     void vPointDrawColumnCell(QPainter& painter, const QRect& cell, int column);
     void newPoint();
     void bindRoutesPage();
+    void bindRoutesData();
     void newSegment();
+    void _grteDrawColumnCell(const dbctrls::TDBGridEh& grid, QPainter& painter, const QRect& cell, int column);
+    bool currentSegment(std::int32_t& routeId, std::int32_t& segmentId);
     void cleanUpNavaids();
     void bindPointsPage();
     void bindFrame();
     void enableNamed(const std::vector<const char*>& names, bool enabled);
+    // A slot that runs the handler with its failures shown.
+    std::function<void()> guarded(void (TfrmInput::*handler)());
+    struct FieldBinding {
+        dbctrls::FieldControl* control;
+        db::TDataSource* source;
+        const char* field;
+    };
+    static void bindFields(std::initializer_list<FieldBinding> bindings);
+    // The numbers typed into these fields get the data module's check and message.
+    static void checkNumbers(std::initializer_list<db::TField*> fields);
     QAbstractButton* button(const char* name) const;
     dbctrls::TDBGridEh* pageGrid(int page) const;
 
     std::unique_ptr<Ui::TfrmInput> mUi;
     std::array<TInputPageHooks, kInputPageCount> mHooks;
     std::unique_ptr<TSourceInfo> mSourceInfo;
-    std::unique_ptr<PointTypeLink> mPointTypeLink;
+    std::unique_ptr<RowLink> mPointTypeLink, mUsageLink;
     std::unique_ptr<db::TDataSource> mAerodromeList;   // the point's aerodrome lookup over r_adhp
     db::TPSQLQuery FQuery{nullptr, "FQuery"};
     ui::ImageList mImgList;

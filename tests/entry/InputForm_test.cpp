@@ -2,15 +2,19 @@
 // the shared handlers, the notices, and the points page with its navaid rows and close clean-up.
 #include "EntryDb.h"
 
+#include "DBEditors.h"
 #include "DBGridEh.h"
 #include "DBRadioGroup.h"
 #include "RegionCache.h"
 #include "Table.h"
+#include "dlgSelectPoint.h"
 #include "uInputForm.h"
+#include "uSharedForms.h"
 #include "uTaskContext.h"
 #include "uTransJournal.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -164,8 +168,7 @@ TEST_F(InputFormTest, CodeListsLoadAtTheFirstOpeningOnly) {
 
 TEST_F(InputFormTest, NoticesEnableTheControlsTheyName) {
     open(0);
-    auto* levels = new QWidget(&form());
-    levels->setObjectName("_rte_lvl");
+    auto* levels = form().findChild<QWidget*>("_rte_lvl");
     auto* arc = new QWidget(&form());
     arc->setObjectName("_brd_lat_arc");
     const struct {
@@ -324,6 +327,185 @@ TEST_F(InputFormTest, UnreadableTextsKeepTheFieldsValue) {
     EXPECT_EQ(seam.boxes()[1].box.text, "Некорректное число: abc");
     EXPECT_EQ(dm().I_SIGN_PT.FieldByName("geo_lat").AsFloat(), 554800);
     EXPECT_DOUBLE_EQ(dm().I_SIGN_PT.FieldByName("val_mag_var").AsFloat(), 11.2);
+    closeForm();
+}
+
+// ---- Routes page ---------------------------------------------------------------------------------
+
+class RoutesPageTest : public InputFormTest {
+protected:
+    void SetUp() override {
+        InputFormTest::SetUp();
+        if (IsSkipped()) return;
+        route = sql("SELECT id FROM en_route_rte WHERE txt_desig = 'R11'");
+        open(1);
+        ASSERT_TRUE(dm().I_ENROUTE.Locate("txt_desig", db::Variant("R11")));
+    }
+    void closeForms() override {
+        delete frmSelectPoint;
+        frmSelectPoint = nullptr;
+        InputFormTest::closeForms();
+    }
+    void toSegment(int seqnr) { ASSERT_TRUE(dm().I_RTESEG.Locate("seqnr", db::Variant(seqnr))); }
+    std::string segmentId(int seqnr) {
+        return sql("SELECT id FROM rte_seg WHERE route = " + route + " AND seqnr = " + std::to_string(seqnr));
+    }
+    // Lengths, units and the four tracks of the route's segments in seqnr order.
+    std::string metric() {
+        return sql("SELECT string_agg(concat_ws(',', val_len, uom_dist, val_true_track, val_revers_true_track, "
+                   "val_mag_track, val_revers_mag_track), ';' ORDER BY seqnr) FROM rte_seg WHERE route = " + route);
+    }
+    std::string usesOf(int seqnr) {
+        return sql("SELECT coalesce(string_agg(concat_ws(',', u.code_rte_avbl, u.code_dir, l.val_dist_ver_lower, "
+                   "l.val_dist_ver_upper), ';' ORDER BY u.id, l.id), '') FROM rte_seg_use u LEFT JOIN rte_seg_use_lvl l "
+                   "ON l.segment_used = u.id WHERE u.segment = " + segmentId(seqnr));
+    }
+    std::string widthOf(int seqnr) { return sql("SELECT val_wid FROM rte_seg WHERE id = " + segmentId(seqnr)); }
+    std::string catalogId(const char* domain, const char* code) {
+        return sql(std::string("SELECT id FROM \"CATALOG\" WHERE domain = '") + domain + "' AND txt_code = '" + code + "'");
+    }
+    std::string route;
+};
+
+TEST_F(RoutesPageTest, CodeListsAndTheLevelNotice) {
+    // The demo catalog has no "STATE" and "FIR" roles: their buttons cannot be chosen.
+    auto& roles = control<dbctrls::TDBRadioGroup>(form(), "_PointMode");
+    EXPECT_THAT(roles.Values(), ElementsAre(catalogId("CODE_REP_ATC", "C"), catalogId("CODE_REP_ATC", "N"), "-1", "-1"));
+    for (int i = 0; i < roles.count(); ++i) EXPECT_EQ(roles.item(i)->isEnabled(), i < 2) << i;
+
+    const auto& levelUnits = control<dbctrls::TDBComboBoxEh>(form(), "_uom_rte_up").KeyItems();
+    EXPECT_NE(std::find(levelUnits.begin(), levelUnits.end(), catalogId("UOM_DIST_VER", "FL")), levelUnits.end());
+    for (const char* name : {"_uom_rte_low", "_uom_rte_ovrde", "_uom_rte_mnm"})
+        EXPECT_EQ(control<dbctrls::TDBComboBoxEh>(form(), name).KeyItems(), levelUnits) << name;
+    auto& levels = control<dbctrls::TDBGridEh>(form(), "_rte_lvl");
+    EXPECT_EQ(levels.Columns()[0].KeyList, levelUnits);
+    EXPECT_EQ(levels.Columns()[2].KeyList, levelUnits);
+    const auto& lengthUnits = control<dbctrls::TDBComboBoxEh>(form(), "_uom_len").KeyItems();
+    EXPECT_NE(std::find(lengthUnits.begin(), lengthUnits.end(), catalogId("UOM_DIST_HORZ", "NM")), lengthUnits.end());
+    EXPECT_EQ(control<dbctrls::TDBComboBoxEh>(form(), "_uom_wid").KeyItems(), lengthUnits);
+    const auto& usages = control<dbctrls::TDBGridEh>(form(), "grCDR").Columns();
+    EXPECT_NE(std::find(usages[0].KeyList.begin(), usages[0].KeyList.end(), catalogId("CODE_DIR", "F")), usages[0].KeyList.end());
+    EXPECT_NE(std::find(usages[1].KeyList.begin(), usages[1].KeyList.end(), catalogId("CODE_RTE_AVBL", "CDR1")),
+              usages[1].KeyList.end());
+    EXPECT_GT(control<QComboBox>(form(), "_enrfltype").count(), 0);
+    EXPECT_GT(control<QComboBox>(form(), "_enrmilops").count(), 0);
+
+    // The level grid follows the usage list: R11's last segment has no usage.
+    toSegment(4);
+    EXPECT_FALSE(levels.isEnabled());
+    toSegment(1);
+    EXPECT_TRUE(levels.isEnabled());
+    closeForm();
+}
+
+TEST_F(RoutesPageTest, MetricAsTheOperatorAnswers) {
+    const std::string before = metric();
+    seam.answerNext(ui::Answer::Cancel);
+    ui::clickControl(form(), "_SegCacl");
+    ASSERT_EQ(seam.boxes().size(), 1u);
+    EXPECT_EQ(seam.boxes()[0].box.text.rfind("Рассчитать метрику ?\r\nДа - маршрута, Нет - текущего участка", 0), 0u);
+    EXPECT_EQ(metric(), before);
+
+    toSegment(4);   // the last row ends the route and starts no segment
+    seam.answerNext(ui::Answer::No);
+    ui::clickControl(form(), "_SegCacl");
+    EXPECT_EQ(metric(), before);
+
+    // Lengths by GeodSolve -i as in the route tools' test: 70288.434, 89657.112 and 56034.971 m.
+    ui::chooseItem(form(), "_outUom", "английские");
+    seam.answerNext(ui::Answer::Yes);
+    ui::clickControl(form(), "_SegCacl");
+    const std::string nm = catalogId("UOM_DIST_HORZ", "NM");
+    // ЗОРЕВСК's variation of 11.2 turns the tracks that start there.
+    EXPECT_EQ(metric(), "38," + nm + ",125,306,125,295;48.4," + nm + ",81,262,70,262;30.3," + nm + ",214,34,214,34;" +
+                            catalogId("UOM_DIST_HORZ", "KM"));
+    toSegment(1);
+    EXPECT_DOUBLE_EQ(dm().I_RTESEG.FieldByName("val_len").AsFloat(), 38);   // the list shows what was written
+    EXPECT_EQ(seam.boxes().size(), 3u);
+    closeForm();
+}
+
+TEST_F(RoutesPageTest, CopyByTheAnswerAndTheCheckBox) {
+    exec("UPDATE rte_seg SET val_wid = seqnr WHERE route = " + route);
+    exec("DELETE FROM rte_seg_use WHERE segment = " + segmentId(2));
+    toSegment(2);
+    seam.answerNext(ui::Answer::Cancel);
+    ui::clickControl(form(), "OnCopyRoute");
+    EXPECT_EQ(usesOf(2), "");
+    ASSERT_EQ(seam.boxes().size(), 1u);
+    EXPECT_EQ(seam.boxes()[0].box.text.rfind("Копировать параметры сегмента ?", 0), 0u);
+
+    // No, with "Не копировать параметры": the previous segment's usages only.
+    ui::checkControl(form(), "_AvblOnly", true);
+    seam.answerNext(ui::Answer::No);
+    ui::clickControl(form(), "OnCopyRoute");
+    EXPECT_EQ(usesOf(2), usesOf(1));
+    EXPECT_EQ(widthOf(2), "2");
+    EXPECT_EQ(dm().I_RTE_CDR.RecordCount(), 1);   // the usage list shows the copy
+
+    // Yes: the current segment's parameters onto every other one, the earlier ones too.
+    ui::checkControl(form(), "_AvblOnly", false);
+    toSegment(3);
+    seam.answerNext(ui::Answer::Yes);
+    ui::clickControl(form(), "OnCopyRoute");
+    for (int seqnr : {1, 2, 4}) EXPECT_EQ(widthOf(seqnr), "3") << seqnr;
+    closeForm();
+}
+
+TEST_F(RoutesPageTest, StandardStructureAfterTheQuestion) {
+    toSegment(4);
+    seam.answerNext(ui::Answer::No);
+    ui::clickControl(form(), "_Copy");
+    EXPECT_EQ(usesOf(4), "");
+    ASSERT_EQ(seam.boxes().size(), 1u);
+    EXPECT_EQ(seam.boxes()[0].box.text, "Создать структуру участка маршрута РФ ?");
+    seam.answerNext(ui::Answer::Yes);
+    ui::clickControl(form(), "_Copy");
+    EXPECT_NE(usesOf(4), "");
+    EXPECT_EQ(dm().I_RTE_CDR.RecordCount(), sqlInt("SELECT count(*) FROM rte_seg_use WHERE segment = " + segmentId(4)));
+    closeForm();
+}
+
+TEST_F(RoutesPageTest, PointFromThePickerWithItsRegion) {
+    exec("INSERT INTO significant_point (border, point_type, txt_name, geo_lat, geo_long) VALUES "
+         "(2, 8, 'ВЕЛАРИЯ-1', 500000, 300000)");
+    frmSelectPoint = new TfrmSelectPoint;
+    const auto pick = [this](const char* name) {
+        seam.onModal("TfrmSelectPoint", [name](QDialog& picker) {
+            ui::setControlText(picker, "_name", name);
+            return int(ui::mrOk);
+        });
+        ui::clickControl(form(), "_rte_point_button0");
+    };
+    toSegment(2);
+    pick("ВЕЛАРИЯ-1");
+    EXPECT_EQ(sql("SELECT P.txt_name || '|' || S.border FROM rte_seg S JOIN significant_point P ON P.id = S.point "
+                  "WHERE S.id = " + segmentId(2)),
+              "ВЕЛАРИЯ-1|2");
+    pick("НЕТ ТАКОЙ");   // "Выбрать" on an empty list
+    EXPECT_EQ(sql("SELECT P.txt_name FROM rte_seg S JOIN significant_point P ON P.id = S.point WHERE S.id = " +
+                  segmentId(2)), "ВЕЛАРИЯ-1");
+
+    // A route without segments gets its first one.
+    ui::setControlText(form(), "_EnrFilter", "R77");
+    ui::clickControl(form(), "_addENR");
+    pick("BERIN");
+    EXPECT_EQ(sql("SELECT S.seqnr || '|' || P.txt_name || '|' || S.border FROM rte_seg S JOIN significant_point P "
+                  "ON P.id = S.point JOIN en_route_rte R ON R.id = S.route WHERE R.txt_desig = 'R77'"),
+              "1|BERIN|1");
+    closeForm();
+    EXPECT_TRUE(seam.boxes().empty());
+}
+
+TEST_F(RoutesPageTest, UnreadableLevelsAndLengthsKeepTheFieldsValue) {
+    toSegment(1);
+    ui::setControlText(form(), "_rte_up", "FL4O");
+    ui::setControlText(form(), "_rte_len", "6O");
+    ASSERT_EQ(seam.boxes().size(), 2u);
+    EXPECT_EQ(seam.boxes()[0].box.text, "Некорректное число: FL4O");
+    EXPECT_EQ(seam.boxes()[1].box.text, "Некорректное число: 6O");
+    EXPECT_DOUBLE_EQ(dm().I_RTESEG.FieldByName("val_dist_ver_upper").AsFloat(), 410);
+    EXPECT_DOUBLE_EQ(dm().I_RTESEG.FieldByName("val_len").AsFloat(), 60);
     closeForm();
 }
 
