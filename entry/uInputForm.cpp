@@ -160,6 +160,7 @@ TfrmInput::TfrmInput(QWidget* parent)
     for (int i = 0; i < kImageCount; ++i) mImgList.Add(inputImage(i));
     mHooks[ipPoints] = {{}, [this] { newPoint(); }, [this] { cleanUpNavaids(); }};
     bindRoutesPage();
+    bindSpacesPage();
     FormCreate();
 }
 
@@ -167,6 +168,8 @@ TfrmInput::~TfrmInput() {
     // The controls are bound to the data module's sources; they let go before the module does.
     mPointTypeLink.reset();
     mUsageLink.reset();
+    mBorderTypeLink.reset();
+    mCircleRow.reset();
     mUi->_pnt_adhp->setListSource(nullptr);
 }
 
@@ -323,6 +326,7 @@ void TfrmInput::bindFrame() {
     mUi->_grObst->setDataSource(&DM->_I_OBSTACLE);
     bindPointsPage();
     bindRoutesData();
+    bindSpacesData();
     mBound = true;
 }
 

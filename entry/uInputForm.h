@@ -85,6 +85,10 @@ public slots:
     void _CopyClick();
     void OnSelectPoint();
     void _rte_lvlEnter();
+    // The airspace page's geometry, aerodrome and coordinate files.
+    void _mettypeChange();
+    void OnSelectAirport();
+    void BitBtn2Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -125,6 +129,10 @@ private:
     void newSegment();
     void _grteDrawColumnCell(const dbctrls::TDBGridEh& grid, QPainter& painter, const QRect& cell, int column);
     bool currentSegment(std::int32_t& routeId, std::int32_t& segmentId);
+    void bindSpacesPage();
+    void bindSpacesData();
+    void newSpace();
+    void cleanUpSpaces();
     void cleanUpNavaids();
     void bindPointsPage();
     void bindFrame();
@@ -145,7 +153,8 @@ private:
     std::unique_ptr<Ui::TfrmInput> mUi;
     std::array<TInputPageHooks, kInputPageCount> mHooks;
     std::unique_ptr<TSourceInfo> mSourceInfo;
-    std::unique_ptr<RowLink> mPointTypeLink, mUsageLink;
+    std::unique_ptr<RowLink> mPointTypeLink, mUsageLink, mBorderTypeLink;
+    std::unique_ptr<dbctrls::TDBGridEh> mCircleRow;   // never shown: the history of the circle row
     std::unique_ptr<db::TDataSource> mAerodromeList;   // the point's aerodrome lookup over r_adhp
     db::TPSQLQuery FQuery{nullptr, "FQuery"};
     ui::ImageList mImgList;

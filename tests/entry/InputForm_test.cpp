@@ -7,6 +7,9 @@
 #include "DBRadioGroup.h"
 #include "RegionCache.h"
 #include "Table.h"
+#include "Codec.h"
+#include "DbHelpers.h"
+#include "dlgSelectAirport.h"
 #include "dlgSelectPoint.h"
 #include "uInputForm.h"
 #include "uSharedForms.h"
@@ -23,6 +26,8 @@
 #include <QTabWidget>
 
 #include <gmock/gmock.h>
+
+#include <fstream>
 
 namespace {
 
@@ -507,6 +512,137 @@ TEST_F(RoutesPageTest, UnreadableLevelsAndLengthsKeepTheFieldsValue) {
     EXPECT_DOUBLE_EQ(dm().I_RTESEG.FieldByName("val_dist_ver_upper").AsFloat(), 410);
     EXPECT_DOUBLE_EQ(dm().I_RTESEG.FieldByName("val_len").AsFloat(), 60);
     closeForm();
+}
+
+// ---- Airspace page -------------------------------------------------------------------------------
+
+class SpacesPageTest : public InputFormTest {
+protected:
+    void SetUp() override {
+        InputFormTest::SetUp();
+        if (IsSkipped()) return;
+        open(2);
+    }
+    void closeForms() override {
+        delete frmSelectAdhp;
+        frmSelectAdhp = nullptr;
+        InputFormTest::closeForms();
+    }
+    void toSpace(const char* code) { ASSERT_TRUE(dm().I_AIRSPACE.Locate("code_id", db::Variant(code))); }
+    std::string spaceId(const char* code) { return sql(std::string("SELECT id FROM airspace WHERE code_id = '") + code + "'"); }
+    std::string catalogId(const char* domain, const char* code) {
+        return sql(std::string("SELECT id FROM \"CATALOG\" WHERE domain = '") + domain + "' AND txt_code = '" + code + "'");
+    }
+    std::string file(const std::string& text) {
+        const std::string path = testing::TempDir() + "/border.txt";
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+};
+
+TEST_F(SpacesPageTest, CodeListsAndTheArcNotices) {
+    auto& metric = control<dbctrls::TDBRadioGroup>(form(), "_mettype");
+    EXPECT_THAT(metric.Values(), ElementsAre(catalogId("CODE_BORDER_TYPE", "BORDER"), catalogId("CODE_BORDER_TYPE", "CIRCLE"),
+                                             catalogId("CODE_BORDER_TYPE", "ELLIPSE"), catalogId("CODE_BORDER_TYPE", "CORRIDOR")));
+    EXPECT_EQ(control<QComboBox>(form(), "_code_type").count(), 11);   // the catalog has no "TRA"
+    const auto& vertexTypes = control<dbctrls::TDBGridEh>(form(), "_BV").Columns()[1].KeyList;
+    EXPECT_NE(std::find(vertexTypes.begin(), vertexTypes.end(), catalogId("CODE_TYPE_AIRSPACE_VERTEX", "CWA")), vertexTypes.end());
+    EXPECT_EQ(control<dbctrls::TDBGridEh>(form(), "_CV").Columns()[1].KeyList, vertexTypes);
+    EXPECT_FALSE(control<dbctrls::TDBGridEh>(form(), "_SrcSpc").Columns()[0].KeyList.empty());
+    const auto& levelUnits = control<dbctrls::TDBComboBoxEh>(form(), "_uom_low_spc").KeyItems();
+    EXPECT_FALSE(levelUnits.empty());
+    EXPECT_EQ(control<dbctrls::TDBComboBoxEh>(form(), "_uom_up_spc").KeyItems(), levelUnits);
+    EXPECT_EQ(control<dbctrls::TDBComboBoxEh>(form(), "code_up_spc").KeyItems(),
+              control<dbctrls::TDBComboBoxEh>(form(), "code_low_spc").KeyItems());
+    const auto& lengthUnits = control<dbctrls::TDBComboBoxEh>(form(), "_uomR").KeyItems();
+    for (const char* name : {"_uomRa", "_corr_uom_wid", "_spc_arc_uomR", "_spc_corr_uomR"})
+        EXPECT_EQ(control<dbctrls::TDBComboBoxEh>(form(), name).KeyItems(), lengthUnits) << name;
+    for (const char* name : {"_class", "_code_active"}) EXPECT_GT(control<QComboBox>(form(), name).count(), 0) << name;
+
+    // The FIR's second vertex is a clockwise arc: its arc fields are enabled, its first's are not.
+    toSpace("UXXX");
+    auto& centre = control<QWidget>(form(), "_brd_lat_arc");
+    ASSERT_TRUE(dm().I_SPC_VERTEX.Locate("seqnr", db::Variant(2)));
+    EXPECT_TRUE(centre.isEnabled());
+    ASSERT_TRUE(dm().I_SPC_VERTEX.Locate("seqnr", db::Variant(1)));
+    EXPECT_FALSE(centre.isEnabled());
+    win::SendMessage(form().handle(), WM_INPUTSTATE, 6, form().ArcVertexId(true));
+    EXPECT_TRUE(control<QWidget>(form(), "_corr_radius_arc").isEnabled());
+    closeForm();
+}
+
+TEST_F(SpacesPageTest, NewAirspacesByTheTypeFilter) {
+    const struct {
+        int index;
+        const char* code;
+    } cases[] = {{5, "T"}, {11, "NO-FIR"}, {0, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        ui::setControlText(form(), "_spcName", "НЕТ ТАКОГО");
+        control<QComboBox>(form(), "_spcType").setCurrentIndex(c.index);
+        ui::clickControl(form(), "_SpcAdd");
+        const std::string id = sql("SELECT max(id) FROM airspace");
+        EXPECT_EQ(sql("SELECT coalesce(trim(C.txt_code), '') || '|' || trim(A.txt_name) || '|' || (A.data_wef = current_date)"
+                      " || '|' || A.border || '|' || (A.data_til IS NULL) FROM airspace A LEFT JOIN \"CATALOG\" C ON "
+                      "C.id = A.code_type WHERE A.id = " + id),
+                  std::string(c.code) + "|Новый элемент|true|1|true");
+        EXPECT_EQ(control<QLineEdit>(form(), "_spcName").text(), "");
+        EXPECT_TRUE(dm().I_AIRSPACE.Locate("id", db::Variant(std::stoi(id))));   // listed
+    }
+    closeForm();
+    EXPECT_TRUE(seam.boxes().empty());
+}
+
+TEST_F(SpacesPageTest, GeometryPageFollowsTheBorderType) {
+    auto& pages = control<QTabWidget>(form(), "_mtype");
+    toSpace("UXAA");
+    EXPECT_EQ(pages.currentIndex(), 1);
+    toSpace("UXR1");
+    EXPECT_EQ(pages.currentIndex(), 3);
+    toSpace("UXAA");
+    ui::chooseItem(form(), "_mettype", "Полилиния");
+    EXPECT_EQ(pages.currentIndex(), 0);
+    EXPECT_EQ(dm().I_AIRSPACE.FieldByName("code_border_type").AsString(), catalogId("CODE_BORDER_TYPE", "BORDER"));
+    closeForm();
+}
+
+TEST_F(SpacesPageTest, FileIntoTheBorderAndTheCleanUpAtClose) {
+    toSpace("UXAA");   // a circle zone made a polyline from a file: its circle row goes at close
+    ui::chooseItem(form(), "_mettype", "Полилиния");
+    seam.answerFileDialog(file(win::utf8ToCp1251("С101010В0202020 Ю101010З0202020 С111111В0212121")));
+    ui::clickControl(form(), "BitBtn1");
+    EXPECT_EQ(dm().I_SPC_VERTEX.RecordCount(), 3);
+    seam.answerFileDialog(file("no pairs"));
+    ui::clickControl(form(), "BitBtn1");
+    seam.answerFileDialog(std::nullopt);
+    ui::clickControl(form(), "BitBtn1");
+    EXPECT_TRUE(seam.boxes().empty());   // the first load had nothing to replace, the others nothing to load
+    closeForm();
+    const std::string id = spaceId("UXAA");
+    EXPECT_EQ(sql("SELECT string_agg(geo_lat || ',' || geo_long, ' ' ORDER BY seqnr) FROM airspace_border_vertex WHERE space = " + id),
+              "101010,202020 -101010,-202020 111111,212121");
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM airspace_circle_vertex WHERE id = " + id), 0);
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM airspace_corridor WHERE space = " + spaceId("UXR1")), 1);
+}
+
+TEST_F(SpacesPageTest, AerodromeFromThePickerGivesAnEmptyCodeItsIcao) {
+    frmSelectAdhp = new TfrmSelectAdhp;
+    exec("UPDATE airspace SET code_id = NULL WHERE code_id = 'UXR1'");
+    SetDatasetMode(dm().I_AIRSPACE, dmRefresh);
+    ASSERT_TRUE(dm().I_AIRSPACE.Locate("txt_name", db::Variant("Полигон Озёрный")));
+    bool picked = false;
+    seam.onModal("TfrmSelectAdhp", [&picked](QDialog& picker) {
+        ui::setControlText(picker, "_code", "UXAB");
+        picked = true;
+        return int(ui::mrOk);
+    });
+    ui::clickControl(form(), "spcSelAdhp_button0");
+    EXPECT_TRUE(picked);
+    for (const auto& b : seam.boxes()) ADD_FAILURE() << b.box.text;
+    closeForm();
+    EXPECT_EQ(sql("SELECT trim(A.code_id) || '|' || trim(H.code_icao) FROM airspace A JOIN ad_hp H ON H.id = A.adhp "
+                  "WHERE A.txt_name = 'Полигон Озёрный'"),
+              "UXAB|UXAB");
 }
 
 } // namespace
