@@ -32,6 +32,9 @@ using TOutputCounts = std::array<int, 5>;
 // Values of StatusSemantic.
 inline constexpr int stAccepted = 0, stGone = 1, stNew = 2, stChanged = 3;
 
+// A course or bearing in whole degrees as the outputs write it: "000°".
+std::string CourseText(int degrees);
+
 // Owns an object handle of the map access library.
 struct MapObjectFree {
     void operator()(void* object) const noexcept { mapFreeObject(object); }
@@ -387,6 +390,14 @@ public:
     // The point that manual-termination legs fly to.
     const T3dPoint& StartPoint() const { return mStartPoint; }
 
+    // Deletes the line of every leg drawn before (by leg id) and draws each leg of at least two
+    // path points anew with the procedure's attributes.
+    void DrawLegs();
+    // A fix point and its label for the end of every leg, linked; nothing without a fix output.
+    void DrawFixes(TTerminalPointObject* fixes);
+    // Deletes the holding's arrows drawn before and draws one towards its fix when it has one.
+    void DrawCourseArrow(THoldingRec holding);
+
 protected:
     std::span<const std::int32_t> OwnCodes() const override;
 
@@ -403,6 +414,16 @@ private:
     int BuildManual(TMapLeg& leg, const TLegEnd& prev);
     int BuildPI(TMapLeg& leg);
     int BuildHolding(TMapLeg& leg);
+    int BuildIntercept(TMapLeg& leg, const TLegEnd& prev);
+    void TurnOntoIntercept(TMapLeg& leg, const T3dPoint& start, const T3dPoint& crossing, const T3dPoint& target,
+                           double radius, double oldCourse);
+    bool TurnFromNavaid(TMapLeg& leg, const T3dPoint& start, const T3dPoint& navaid, const T3dPoint& target,
+                        double radius, double oldCourse);
+    int BuildAF(TMapLeg& leg, const TLegEnd& prev);
+    int BuildRF(TMapLeg& leg, const TLegEnd& prev);
+    void DrawLeg(const TMapLeg& leg);
+    // Metres: half the line for HA, the racetrack's parts for HF and HM, else the whole line.
+    int DrawnLength(const TMapLeg& leg, HOBJ line) const;
     void EndLeg(TMapLeg& leg, const T3dPoint& point, double course) const;
     void AppendStraight(TMapLeg& leg, const T3dPoint& point) const;
     // The straight part to the fix, and the leg's end there on its course.
