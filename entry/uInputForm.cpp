@@ -151,7 +151,8 @@ QImage inputImage(int index) {
 } // namespace
 
 TfrmInput::TfrmInput(QWidget* parent)
-    : TInputStateDialog(parent), mUi(std::make_unique<Ui::TfrmInput>()), mImgList(kPointImageSize, kPointImageSize) {
+    : TInputStateDialog(parent), mUi(std::make_unique<Ui::TfrmInput>()), mImgList(kPointImageSize, kPointImageSize),
+      mNavService(kPointImageSize, kPointImageSize) {
     mUi->setupUi(this);
     setModal(false);
     mUi->_PC->tabBar()->hide();
@@ -161,13 +162,14 @@ TfrmInput::TfrmInput(QWidget* parent)
     mHooks[ipPoints] = {{}, [this] { newPoint(); }, [this] { cleanUpNavaids(); }};
     bindRoutesPage();
     bindSpacesPage();
+    bindObstaclesPage();
     FormCreate();
 }
 
 TfrmInput::~TfrmInput() {
     // The controls are bound to the data module's sources; they let go before the module does.
     mPointTypeLink.reset();
-    mUsageLink.reset();
+    mListedLinks.clear();
     mBorderTypeLink.reset();
     mCircleRow.reset();
     mUi->_pnt_adhp->setListSource(nullptr);
@@ -327,6 +329,7 @@ void TfrmInput::bindFrame() {
     bindPointsPage();
     bindRoutesData();
     bindSpacesData();
+    bindObstaclesData();
     mBound = true;
 }
 
@@ -862,6 +865,15 @@ void TfrmInput::vPointDrawColumnCell(QPainter& painter, const QRect& cell, int c
 
 std::function<void()> TfrmInput::guarded(void (TfrmInput::*handler)()) {
     return [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); };
+}
+
+void TfrmInput::enableWhileListed(db::TDataSource& source, std::vector<const char*> names) {
+    auto link = std::make_unique<RowLink>([this, &source, names] {
+        const db::TDataSet* rows = source.DataSet();
+        enableNamed(names, rows && rows->Active() && !rows->IsEmpty());
+    });
+    link->setDataSource(&source);
+    mListedLinks.push_back(std::move(link));
 }
 
 void TfrmInput::bindFields(std::initializer_list<FieldBinding> bindings) {

@@ -133,6 +133,13 @@ private:
     void bindSpacesData();
     void newSpace();
     void cleanUpSpaces();
+    void bindObstaclesPage();
+    void bindObstaclesData();
+    void newObstacle();
+    void _grOnDrawCalcRow(QPainter& painter, const QRect& cell, int column);
+    // Enables the named controls while the source's list has rows: the data module's notices follow
+    // scrolls, and a list that opens empty scrolls nowhere.
+    void enableWhileListed(db::TDataSource& source, std::vector<const char*> names);
     void cleanUpNavaids();
     void bindPointsPage();
     void bindFrame();
@@ -153,11 +160,13 @@ private:
     std::unique_ptr<Ui::TfrmInput> mUi;
     std::array<TInputPageHooks, kInputPageCount> mHooks;
     std::unique_ptr<TSourceInfo> mSourceInfo;
-    std::unique_ptr<RowLink> mPointTypeLink, mUsageLink, mBorderTypeLink;
+    std::unique_ptr<RowLink> mPointTypeLink, mBorderTypeLink;
+    std::vector<std::unique_ptr<RowLink>> mListedLinks;
     std::unique_ptr<dbctrls::TDBGridEh> mCircleRow;   // never shown: the history of the circle row
     std::unique_ptr<db::TDataSource> mAerodromeList;   // the point's aerodrome lookup over r_adhp
     db::TPSQLQuery FQuery{nullptr, "FQuery"};
     ui::ImageList mImgList;
+    ui::ImageList mNavService;   // the obstacles' light modes at 4, 5, 6
     TTaskContext* mTask = nullptr;
     bool mBound = false;
     int mDeleteTag = 0;   // of the delete button pressed: page 1 has one per segment (0) and route (1)

@@ -52,16 +52,6 @@ void refresh(std::initializer_list<db::TDataSet*> dataSets) {
     for (db::TDataSet* ds : dataSets) SetDatasetMode(*ds, dmRefresh);
 }
 
-int numberOr0(const std::string& text) {
-    try {
-        std::size_t used = 0;
-        const int value = std::stoi(text, &used);
-        return used == text.size() ? value : 0;
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
 } // namespace
 
 // The controls that need no dataset: columns, items, navigators, tools and their hooks.
@@ -132,12 +122,7 @@ void TfrmInput::bindRoutesData() {
         {mUi->_rte_mag, &DM->_I_RTESEG, "val_mag_track"},      {mUi->_rte_rmag, &DM->_I_RTESEG, "val_revers_mag_track"},
         {mUi->_rte_point, &DM->_I_RTESEG, "point"},            {mUi->_rte_seqnr, &DM->_I_RTESEG, "seqnr"},
     });
-    // The data module's notice enables the level grid after a scroll of a usage list with rows; a
-    // list that opens empty scrolls nowhere, so the grid follows the list itself as well.
-    mUsageLink = std::make_unique<RowLink>([this] {
-        enableNamed({"_rte_lvl"}, DM->I_RTE_CDR.Active() && !DM->I_RTE_CDR.IsEmpty());
-    });
-    mUsageLink->setDataSource(&DM->_I_RTE_CDR);
+    enableWhileListed(DM->_I_RTE_CDR, {"_rte_lvl"});
     mUi->_rte_point->setListSource(&DM->_rte_pnt);
     mUi->_rte_point->setKeyField("id");
     mUi->_rte_point->setListField("txt_name");
@@ -270,7 +255,7 @@ void TfrmInput::_grteDrawColumnCell(const dbctrls::TDBGridEh& grid, QPainter& pa
         return;
     }
     if (column == 1) {
-        int type = numberOr0(rows->FieldByName("_point_type").DisplayText());
+        int type = WholeNumber(rows->FieldByName("_point_type").DisplayText()).value_or(0);
         const db::TField& reporting = rows->FieldByName("code_rep_atc");
         if (type == kDesignatedPointType && !reporting.IsNull() && reporting.AsInteger() == UnreportedPointId())
             type = kUnreportedPointType;

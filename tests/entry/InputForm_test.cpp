@@ -107,6 +107,12 @@ TEST(InputPages, PointTypeIcons) {
     for (int type : {0, 3, 6, 64}) EXPECT_FALSE(InputPointImage(type)) << type;
 }
 
+TEST(InputPages, LightModeImages) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"1274", 4}, {"1275", 5}, {"1276", 6}, {"", 4}, {"огни", 4}, {"12x", 4}, {"1277", std::nullopt}, {"0", std::nullopt}};
+    for (const auto& [text, image] : cases) EXPECT_EQ(LightModeImage(text), image) << text;
+}
+
 TEST(InputPages, TitleClicksSortOrClearTheSort) {
     const struct {
         int page;
@@ -643,6 +649,59 @@ TEST_F(SpacesPageTest, AerodromeFromThePickerGivesAnEmptyCodeItsIcao) {
     EXPECT_EQ(sql("SELECT trim(A.code_id) || '|' || trim(H.code_icao) FROM airspace A JOIN ad_hp H ON H.id = A.adhp "
                   "WHERE A.txt_name = 'Полигон Озёрный'"),
               "UXAB|UXAB");
+}
+
+// ---- Obstacles page ------------------------------------------------------------------------------
+
+class ObstaclesPageTest : public InputFormTest {
+protected:
+    void SetUp() override {
+        InputFormTest::SetUp();
+        if (IsSkipped()) return;
+        open(4);
+    }
+};
+
+TEST_F(ObstaclesPageTest, NewObstaclesFromTheFilters) {
+    const struct {
+        const char *code, *name;
+        bool group, lit;
+        const char* row;
+    } cases[] = {
+        {" ab ", "", false, false, "ab|Новое препятствие|N|1274|1"},
+        {"", "", false, false, "OBST_XXXX|Новое препятствие|N|1274|1"},
+        {"", "МАЧТА", true, true, "OBST_XXXX|МАЧТА|Y|1275|1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        ui::setControlText(form(), "_obstcode", c.code);
+        ui::setControlText(form(), "_obstname", c.name);
+        ui::checkControl(form(), "_obstIsGrp", c.group);
+        ui::checkControl(form(), "_obstIsLight", c.lit);
+        ui::clickControl(form(), "_ObstAdd");
+        const std::string id = sql("SELECT max(id) FROM obstacle");
+        EXPECT_EQ(sql("SELECT trim(O.code_id) || '|' || trim(O.txt_name) || '|' || trim(Y.txt_code) || '|' || O.light_mode"
+                      " || '|' || O.border FROM obstacle O JOIN \"CATALOG\" Y ON Y.id = O.group_of WHERE O.id = " + id),
+                  c.row);
+        EXPECT_TRUE(dm().I_OBSTACLE.Locate("id", db::Variant(std::stoi(id))));   // the filters list it
+    }
+    closeForm();
+    EXPECT_TRUE(seam.boxes().empty());
+}
+
+TEST_F(ObstaclesPageTest, StateAndOutlineGridsFollowTheirLists) {
+    auto& states = control<QWidget>(form(), "_grObstConstr");
+    auto& outline = control<QWidget>(form(), "_grObstVertex");
+    EXPECT_TRUE(states.isEnabled());   // the demo obstacle has a state with a point
+    EXPECT_TRUE(outline.isEnabled());
+    ui::clickControl(form(), "_ObstAdd");   // a new obstacle has no state yet
+    EXPECT_TRUE(states.isEnabled());
+    EXPECT_FALSE(outline.isEnabled());
+    EXPECT_FALSE(control<QWidget>(form(), "NavObstPnt").isEnabled());
+    ui::setControlText(form(), "_obstcode", "НЕТ ТАКОГО");
+    EXPECT_FALSE(states.isEnabled());
+    EXPECT_FALSE(control<QWidget>(form(), "NavObstConstr").isEnabled());
+    closeForm();
 }
 
 } // namespace
