@@ -161,3 +161,13 @@ std::optional<int> LightModeImage(const std::string& lightModeText) {
     default: return std::nullopt;
     }
 }
+
+std::optional<std::string> FilterItemCode(std::span<const char* const> codes, int index) {
+    if (index < 1 || index > int(codes.size())) return std::nullopt;
+    return codes[std::size_t(index - 1)];
+}
+
+std::optional<std::string> AerodromeOpsOfFilter(int index) {
+    static constexpr std::array<const char*, 5> kOps{"CIV", "MIL", "JOINT", "MILEXT", "EXP"};
+    return FilterItemCode(kOps, index);
+}

@@ -2,6 +2,7 @@
 
 #include "Codec.h"
 #include "DbHelpers.h"
+#include "InputPages.h"
 #include "Query.h"
 #include "Seam.h"
 #include "SqlCleared.h"
@@ -52,10 +53,7 @@ std::int32_t newCorridor(db::TPSQLQuery& query, std::int32_t spaceId) {
 
 } // namespace
 
-std::optional<std::string> AirspaceTypeOfFilter(int index) {
-    if (index < 1 || index > int(kFilterTypes.size())) return std::nullopt;
-    return kFilterTypes[std::size_t(index - 1)];
-}
+std::optional<std::string> AirspaceTypeOfFilter(int index) { return FilterItemCode(kFilterTypes, index); }
 
 std::string CoordFileText(const std::string& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8);

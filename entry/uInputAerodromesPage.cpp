@@ -12,7 +12,9 @@
 #include "EntryControls.h"
 #include "GuardedHandler.h"
 #include "PointImages.h"
+#include "SqlCleared.h"
 #include "Table.h"
+#include "dlgCity.h"
 #include "uDataModule.h"
 
 #include <QCheckBox>
@@ -24,6 +26,8 @@ namespace {
 constexpr const char* kNewObstacleCode = "OBST_XXXX";
 constexpr const char* kNewObstacleName = "Новое препятствие";
 constexpr int kLightColumn = 3;
+constexpr int kFirstOpsImage = 13;
+constexpr const char* kNewAerodromeName = "Новый аэродром";
 
 // The pictures of NavService: blanks for the source tool bar's places (0 to 3), then a light off,
 // a light on and a flashing light.
@@ -41,6 +45,103 @@ QImage navServiceImage(int index) {
 }
 
 } // namespace
+
+// ---- Aerodromes page -----------------------------------------------------------------------------
+
+void TfrmInput::bindAerodromesPage() {
+    mHooks[ipAerodromes] = {[this] { mUi->_PC2->setCurrentIndex(0); }, [this] { newAerodrome(); },
+                            [this] { cleanUpAerodromes(); }};
+    mUi->vADHP->setColumns({GridColumn("", "Тип"), GridColumn("code_id", "Код|Общий"), GridColumn("code_icao", "Код|ИКАО"),
+                            GridColumn("txt_name", "Название"), GridColumn("txt_name_alt", "Название|альтернатива")});
+    mUi->vADHP->column(4).Visible = false;
+    mUi->vADHP->columnsChanged();
+    mUi->vADHP->OnGetCellParams = [this](dbctrls::CellParams& cell) { DrawModeRow(*mUi->vADHP, cell); };
+    mUi->vADHP->OnDrawColumnCell = [this](QPainter& painter, const QRect& cell, const dbctrls::TColumnEh& column, bool) {
+        if (&column == &mUi->vADHP->Columns().front())
+            DrawOpsImage(*mUi->vADHP, painter, mImgList, cell, DM->MilOpsCodes, DM->AdHpTypeCodes, kFirstOpsImage);
+    };
+    mUi->_adhp_mode->setItems({"Публикуется", "Не публикуется", "Планируется"});
+    mUi->_adhp_mode->setKeyItems({"W", "E", "C"});
+    mUi->_grAdhpServ->ReadOnly = true;
+    mUi->_grAdhpServ->setColumns({GridColumn("_code_type", "Тип обслуживания"), GridColumn("txt_call_sign", "Позывной"),
+                                  GridColumn("val_freq_trans", "Частота")});
+    mUi->_SrcAd->setColumns({GridColumn("source", "Тип документа"), GridColumn("information", "Информация об источнике")});
+    for (dbctrls::TDBGridEh* grid : {mUi->_grAdhpServ, mUi->_SrcAd})
+        grid->OnDblClick = [grid] { runGuarded([grid] { ShowRowHistory(*grid); }); };
+    mUi->_CityName->Buttons().add(dbctrls::EditButtonStyle::Ellipsis, guarded(&TfrmInput::OnEditCity));
+    mUi->_CityName->Buttons().add(dbctrls::EditButtonStyle::Ellipsis, guarded(&TfrmInput::OnCreateCity))->setText("+");
+    AttachHemisphereMenu(*mUi->_adhp_lat, true);
+    AttachHemisphereMenu(*mUi->_adhp_long, false);
+}
+
+void TfrmInput::bindAerodromesData() {
+    mUi->_grAdhpServ->setDataSource(&DM->_adhp_serv);
+    mUi->_SrcAd->setDataSource(&DM->_SrcInfo);
+    mUi->_adhp_org->setListSource(&DM->_ATS_ORG_AUTH);
+    mUi->_adhp_org->setKeyField("id");
+    mUi->_adhp_org->setListField("txt_name");
+    mUi->_CityName->setListSource(&DM->_population);
+    mUi->_CityName->setKeyField("id");
+    mUi->_CityName->setListField("txt_city");
+    db::TDataSource* adhp = &DM->_I_ADHP;
+    bindFields({
+        {mUi->_adhp_mode, adhp, "mode"},               {mUi->_adhp_org, adhp, "org_auth"},
+        {mUi->_adhp_str, adhp, "code_type"},           {mUi->_adhp_trans, adhp, "val_transition_alt"},
+        {mUi->uomtans, adhp, "uom_transition_alt"},    {mUi->_adhp_magvar, adhp, "val_mag_var"},
+        {mUi->_adhp_lat, adhp, "geo_lat"},             {mUi->_adhp_long, adhp, "geo_long"},
+        {mUi->_adhp_type, adhp, "code_ops"},           {mUi->_adhp_elev, adhp, "val_elev"},
+        {mUi->uom_elev, adhp, "uom_dist_ver"},         {mUi->_adhp_hours, &DM->_TIMETABLE, "cat_codeHR"},
+        {mUi->_adhp_ref_t, adhp, "val_ref_t"},         {mUi->_flight_type, adhp, "flight_type"},
+        {mUi->_BaseName, adhp, "txt_name"},            {mUi->_adhp_name_alt, adhp, "txt_name_alt"},
+        {mUi->_CityName, adhp, "city"},                {mUi->_adhp_icao, adhp, "code_icao"},
+        {mUi->_adhp_iata, adhp, "code_iata"},          {mUi->_adhp_code_id, adhp, "code_id"},
+        {mUi->_descr_ref_pt, adhp, "txt_descr_ref_pt"}, {mUi->_descr_site, adhp, "txt_descr_site"},
+        {mUi->_descr_ldi, adhp, "txt_descr_ldi"},      {mUi->_descr_wdi, adhp, "txt_descr_wdi"},
+        {mUi->_descr_sry_pwr, adhp, "txt_descr_sry_pwr"}, {mUi->_descr_acl, adhp, "txt_descr_acl"},
+        {mUi->_descr_ref_pt_alt, adhp, "txt_descr_ref_pt_alt"}, {mUi->_descr_site_alt, adhp, "txt_descr_site_alt"},
+        {mUi->_descr_ldi_alt, adhp, "txt_descr_ldi_alt"}, {mUi->_descr_wdi_alt, adhp, "txt_descr_wdi_alt"},
+        {mUi->_descr_sry_pwr_alt, adhp, "txt_descr_sry_pwr_alt"}, {mUi->_descr_acl_alt, adhp, "txt_descr_acl_alt"},
+    });
+    db::TPSQLTable& aerodromes = DM->I_ADHP;
+    checkNumbers({aerodromes.FindField("val_transition_alt"), aerodromes.FindField("val_mag_var"),
+                  aerodromes.FindField("val_elev"), aerodromes.FindField("val_ref_t")});
+}
+
+// A new aerodrome of the use the filter names, visible in the list the filter leaves.
+void TfrmInput::newAerodrome() {
+    db::TPSQLTable& aerodromes = DM->I_ADHP;
+    insertUnnamedFiltered(aerodromes, DM->AdhpFilter.Code, DM->AdhpFilter.Name, *mUi->_adhpName, kNewAerodromeName);
+    if (const std::optional<std::string> use = AerodromeOpsOfFilter(mUi->_adhptype->currentIndex()))
+        setIdUnlessMissing(aerodromes.FieldByName("code_ops"), DomainId(*use, DM->MilOpsCodes));
+    if (DM->DefaultDatum > 0) aerodromes.FieldByName("code_datum").setAsInteger(DM->DefaultDatum);
+    aerodromes.Post();
+}
+
+// An aerodrome without a common code takes its ICAO code, else its IATA code.
+void TfrmInput::cleanUpAerodromes() {
+    for (const char* sql : {"UPDATE ad_hp SET code_id=code_icao WHERE code_id IS NULL",
+                            "UPDATE ad_hp SET code_id=code_iata WHERE code_id IS NULL"}) {
+        const SqlCleared cleared(FQuery);
+        FQuery.setSql(sql);
+        FQuery.ExecSQL();
+    }
+}
+
+void TfrmInput::OnCreateCity() { OpenCityDialog(db::Variant()); }
+void TfrmInput::OnEditCity() {
+    if (DM->I_ADHP.Active() && !DM->I_ADHP.IsEmpty()) OpenCityDialog(DM->I_ADHP.FieldByName("city").Value());
+}
+
+// The settlement dialog over this form, which stays disabled until the dialog answers.
+void TfrmInput::OpenCityDialog(const db::Variant& cityId) {
+    db::TPSQLTable& aerodromes = DM->I_ADHP;
+    if (!mNewCity || !aerodromes.Active() || aerodromes.IsEmpty()) return;
+    PostPendingEdit(aerodromes);
+    const bool hasCity = !aerodromes.FieldByName("city").IsNull();
+    const std::string name = (hasCity ? mUi->_CityName->currentText() : mUi->_BaseName->text()).trimmed().toStdString();
+    setEnabled(false);
+    mNewCity->ShowCity(cityId, aerodromes.FieldByName("border").Value(), name);
+}
 
 // ---- Obstacles page ------------------------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include "dlgAddService.h"
 #include "dlgAddTimeSheet.h"
 #include "dlgRegion.h"
+#include "dlgCity.h"
 #include "dlgSourceInfo.h"
 #include "uChmView.h"
 #include "uDataModule.h"
@@ -137,9 +138,16 @@ QImage inputImage(int index) {
     }
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
-    if (index < 9 || index > 11) return image;
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    if (index >= 13 && index <= 17) {   // aerodromes by use: civil, military, joint, state, experimental or heliport
+        static const QColor uses[] = {Qt::darkBlue, Qt::darkRed, Qt::darkMagenta, Qt::darkGray, Qt::darkGreen};
+        p.setPen(QPen(uses[index - 13], 2));
+        p.drawEllipse(QRectF(2, 2, size - 4, size - 4));
+        p.drawLine(size / 2, 3, size / 2, size - 3);
+        return image;
+    }
+    if (index < 9 || index > 11) return image;
     p.setPen(QPen(Qt::darkBlue, 2));
     const int y = size / 2;
     p.drawLine(2, y, size - 3, y);
@@ -162,6 +170,7 @@ TfrmInput::TfrmInput(QWidget* parent)
     mHooks[ipPoints] = {{}, [this] { newPoint(); }, [this] { cleanUpNavaids(); }};
     bindRoutesPage();
     bindSpacesPage();
+    bindAerodromesPage();
     bindObstaclesPage();
     FormCreate();
 }
@@ -179,6 +188,7 @@ void TfrmInput::FormCreate() {
     mUi->_cclass->setValues({});
     mUi->_cclass->setItems({"маяк", "маршрутный", "морской"});
     mSourceInfo = std::make_unique<TSourceInfo>();
+    mNewCity = std::make_unique<TfrmNewCity>(this, handle());
     for (int page = 0; page < kInputPageCount; ++page) {
         const TInputPageNames& names = InputPageNames(page);
         for (const char* name : {names.Undo, names.Redo}) button(name)->setEnabled(false);
@@ -329,6 +339,7 @@ void TfrmInput::bindFrame() {
     bindPointsPage();
     bindRoutesData();
     bindSpacesData();
+    bindAerodromesData();
     bindObstaclesData();
     mBound = true;
 }
@@ -881,6 +892,26 @@ void TfrmInput::bindFields(std::initializer_list<FieldBinding> bindings) {
         b.control->setDataSource(b.source);
         b.control->setDataField(b.field);
     }
+}
+
+void TfrmInput::insertUnnamedFiltered(db::TPSQLTable& table, std::string& codeFilter, std::string& nameFilter,
+                                      QLineEdit& filterEdit, const char* newName) {
+    PostPendingEdit(table);
+    table.setFiltered(false);
+    codeFilter.clear();
+    nameFilter.clear();
+    {
+        const QSignalBlocker quiet(&filterEdit);
+        filterEdit.clear();
+    }
+    table.setFiltered(true);
+    table.Insert();
+    if (DM->CurrentRegion != 0) table.FieldByName("border").setAsInteger(DM->CurrentRegion);
+    table.FieldByName("txt_name").setAsString(DM->ToDbCharset(newName));
+}
+
+void TfrmInput::setIdUnlessMissing(db::TField& field, int id) {
+    if (id >= 0) field.setAsInteger(id);
 }
 
 void TfrmInput::checkNumbers(std::initializer_list<db::TField*> fields) {

@@ -23,10 +23,12 @@
 #include <vector>
 
 class QAbstractButton;
+class QLineEdit;
 class QCloseEvent;
 class QPainter;
 class QRect;
 class TSourceInfo;
+class TfrmNewCity;
 class TTaskContext;
 namespace Ui { class TfrmInput; }
 namespace db { class TDataSource; }
@@ -89,6 +91,11 @@ public slots:
     void _mettypeChange();
     void OnSelectAirport();
     void BitBtn2Click();
+    // The aerodrome page's settlement.
+    void OnCreateCity();
+    void OnEditCity();
+    void OpenCityDialog(const db::Variant& cityId);
+    TfrmNewCity* CityDialog() const { return mNewCity.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -133,6 +140,10 @@ private:
     void bindSpacesData();
     void newSpace();
     void cleanUpSpaces();
+    void bindAerodromesPage();
+    void bindAerodromesData();
+    void newAerodrome();
+    void cleanUpAerodromes();
     void bindObstaclesPage();
     void bindObstaclesData();
     void newObstacle();
@@ -152,6 +163,12 @@ private:
         const char* field;
     };
     static void bindFields(std::initializer_list<FieldBinding> bindings);
+    // A new row of a list filtered by code or name: the name filter emptied first (so that the new
+    // row shows), then the row inserted in the current region with its proposed name.
+    static void insertUnnamedFiltered(db::TPSQLTable& table, std::string& codeFilter, std::string& nameFilter,
+                                      QLineEdit& filterEdit, const char* newName);
+    // A code missing from its list (-1) leaves the field empty.
+    static void setIdUnlessMissing(db::TField& field, int id);
     // The numbers typed into these fields get the data module's check and message.
     static void checkNumbers(std::initializer_list<db::TField*> fields);
     QAbstractButton* button(const char* name) const;
@@ -160,6 +177,7 @@ private:
     std::unique_ptr<Ui::TfrmInput> mUi;
     std::array<TInputPageHooks, kInputPageCount> mHooks;
     std::unique_ptr<TSourceInfo> mSourceInfo;
+    std::unique_ptr<TfrmNewCity> mNewCity;
     std::unique_ptr<RowLink> mPointTypeLink, mBorderTypeLink;
     std::vector<std::unique_ptr<RowLink>> mListedLinks;
     std::unique_ptr<dbctrls::TDBGridEh> mCircleRow;   // never shown: the history of the circle row

@@ -157,23 +157,9 @@ void TfrmInput::_mettypeChange() {
 // A new airspace of the type the filter names, visible in the list the filter leaves.
 void TfrmInput::newSpace() {
     db::TPSQLTable& spaces = DM->I_AIRSPACE;
-    PostPendingEdit(spaces);
-    spaces.setFiltered(false);
-    DM->SpaceFilter.Code.clear();
-    DM->SpaceFilter.Name.clear();
-    {
-        const QSignalBlocker quiet(mUi->_spcName);
-        mUi->_spcName->clear();
-    }
-    spaces.setFiltered(true);
-
-    spaces.Insert();
-    if (DM->CurrentRegion != 0) spaces.FieldByName("border").setAsInteger(DM->CurrentRegion);
-    spaces.FieldByName("txt_name").setAsString(DM->ToDbCharset(kNewSpaceName));
-    if (const std::optional<std::string> type = AirspaceTypeOfFilter(mUi->_spcType->currentIndex())) {
-        const int id = DomainId(*type, KeptList("CODE_TYPE_AS"));
-        if (id >= 0) spaces.FieldByName("code_type").setAsInteger(id);
-    }
+    insertUnnamedFiltered(spaces, DM->SpaceFilter.Code, DM->SpaceFilter.Name, *mUi->_spcName, kNewSpaceName);
+    if (const std::optional<std::string> type = AirspaceTypeOfFilter(mUi->_spcType->currentIndex()))
+        setIdUnlessMissing(spaces.FieldByName("code_type"), DomainId(*type, KeptList("CODE_TYPE_AS")));
     spaces.FieldByName("data_wef").setAsDateTime(DM->WorkingDate);
     spaces.Post();
 }

@@ -9,6 +9,7 @@
 #include "Table.h"
 #include "Codec.h"
 #include "DbHelpers.h"
+#include "dlgCity.h"
 #include "dlgSelectAirport.h"
 #include "dlgSelectPoint.h"
 #include "uInputForm.h"
@@ -702,6 +703,181 @@ TEST_F(ObstaclesPageTest, StateAndOutlineGridsFollowTheirLists) {
     EXPECT_FALSE(states.isEnabled());
     EXPECT_FALSE(control<QWidget>(form(), "NavObstConstr").isEnabled());
     closeForm();
+}
+
+// ---- Aerodromes page and the settlement dialog ---------------------------------------------------
+
+class AerodromesPageTest : public InputFormTest {
+protected:
+    void toAerodrome(const char* icao) { ASSERT_TRUE(dm().I_ADHP.Locate("code_icao", db::Variant(icao))); }
+    std::string cityOf(const char* icao) {
+        return sql(std::string("SELECT coalesce(P.txt_city, 'none') || '|' || A.border FROM ad_hp A LEFT JOIN population P "
+                               "ON P.id = A.city WHERE A.code_icao = '") + icao + "'");
+    }
+    TfrmNewCity& city() { return *form().CityDialog(); }
+    // The plus button of the settlement look-up: the dialog for a new settlement.
+    void newCity() {
+        ui::clickControl(form(), "_CityName_button1");
+        ASSERT_TRUE(city().isVisible());
+        EXPECT_FALSE(form().isEnabled());
+    }
+    void setCity(const char* icao, const char* name) {
+        exec(std::string("UPDATE ad_hp SET city = (SELECT id FROM population WHERE txt_city = '") + name +
+             "') WHERE code_icao = '" + icao + "'");
+    }
+};
+
+TEST_F(AerodromesPageTest, NewAerodromesByTheOperationsFilter) {
+    open(3);
+    EXPECT_EQ(control<QComboBox>(form(), "_adhptype").currentIndex(), -1);
+    const struct {
+        int index;
+        const char* code;
+    } cases[] = {{5, "EXP"}, {-1, ""}, {1, "CIV"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        ui::setControlText(form(), "_adhpName", "НЕТ ТАКОГО");
+        control<QComboBox>(form(), "_adhptype").setCurrentIndex(c.index);
+        ui::clickControl(form(), "_adhpAdd");
+        const std::string id = sql("SELECT max(id) FROM ad_hp");
+        EXPECT_EQ(sql("SELECT coalesce(trim(C.txt_code), '') || '|' || trim(A.txt_name) || '|' || A.border || '|' || "
+                      "(A.code_datum IS NOT NULL) FROM ad_hp A LEFT JOIN \"CATALOG\" C "
+                      "ON C.id = A.code_ops WHERE A.id = " + id),
+                  std::string(c.code) + "|Новый аэродром|1|true");
+        EXPECT_TRUE(dm().I_ADHP.Locate("id", db::Variant(std::stoi(id))));   // listed
+    }
+    EXPECT_EQ(control<QTabWidget>(form(), "_PC2").currentIndex(), 0);
+    closeForm();
+    EXPECT_TRUE(seam.boxes().empty());
+}
+
+TEST_F(AerodromesPageTest, CodesFromIcaoElseIataAtClose) {
+    exec("UPDATE ad_hp SET code_id = NULL WHERE code_icao IN ('UXAA', 'UXAB')");
+    exec("UPDATE ad_hp SET code_icao = NULL WHERE code_icao = 'UXAA'");   // UXAA keeps its IATA code ZRV
+    exec("INSERT INTO ad_hp (txt_name, border, valid) VALUES ('БЕЗ КОДОВ', 1, 'Y')");
+    open(3);
+    closeForm();
+    EXPECT_EQ(sql("SELECT string_agg(txt_name || '=' || coalesce(code_id, 'null'), ' ' ORDER BY txt_name) FROM ad_hp "
+                  "WHERE txt_name IN ('Зоревск', 'Северный', 'БЕЗ КОДОВ')"),
+              "БЕЗ КОДОВ=null Зоревск=ZRV Северный=UXAB");
+}
+
+TEST_F(AerodromesPageTest, SettlementDialogCloseBoxChangesNothing) {
+    open(3);
+    toAerodrome("UXAA");
+    newCity();
+    EXPECT_EQ(control<QLineEdit>(city(), "CityName").text(), "Зоревск");   // the aerodrome's name, it has no settlement
+    EXPECT_TRUE(control<QWidget>(city(), "CitySave").isEnabled());
+    EXPECT_FALSE(control<QWidget>(city(), "CitySelect").isEnabled());
+    city().close();
+    EXPECT_TRUE(form().isEnabled());
+    EXPECT_FALSE(city().isVisible());
+    EXPECT_EQ(city().Answer().CityId, 0);
+    closeForm();
+    EXPECT_EQ(cityOf("UXAA"), "none|1");
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM population"), 2);
+}
+
+TEST_F(AerodromesPageTest, SavingAsksFirstWhenTheListHasMoreThanOneRow) {
+    exec("DELETE FROM population WHERE txt_city = 'Северный'");
+    open(3);
+    toAerodrome("UXAB");   // one settlement listed: nothing asked
+    newCity();
+    ui::setControlText(city(), "CityName", "Новоград");
+    ui::clickControl(city(), "CitySave");
+    EXPECT_TRUE(seam.boxes().empty());
+    EXPECT_TRUE(form().isEnabled());
+    EXPECT_EQ(cityOf("UXAB"), "Новоград|1");
+
+    toAerodrome("UXAA");   // two listed now
+    newCity();
+    ui::setControlText(city(), "CityName", "Лесной");
+    seam.answerNext(ui::Answer::No);
+    ui::clickControl(city(), "CitySave");
+    ASSERT_EQ(seam.boxes().size(), 1u);
+    EXPECT_EQ(seam.boxes()[0].box.text,
+              "Список населённых пунктов\r\nне пуст, и может содержать нужный город.\r\nДополнить Лесной ?");
+    EXPECT_EQ(cityOf("UXAA"), "none|1");
+    newCity();
+    ui::setControlText(city(), "CityName", "Лесной");
+    seam.answerNext(ui::Answer::Yes);
+    ui::clickControl(city(), "CitySave");
+    EXPECT_EQ(cityOf("UXAA"), "Лесной|1");
+    closeForm();
+}
+
+TEST_F(AerodromesPageTest, EmptyNamesAreRefusedAndKeepTheStoredOne) {
+    setCity("UXAA", "Зоревск");
+    open(3);
+    toAerodrome("UXAB");
+    newCity();
+    ui::setControlText(city(), "CityName", "  ");
+    ui::clickControl(city(), "CitySave");
+    ASSERT_EQ(seam.boxes().size(), 1u);
+    EXPECT_EQ(seam.boxes()[0].box.text, "Пустое наименование\r\nНаселённый пункт не сохранён");
+    EXPECT_TRUE(form().isEnabled());
+    EXPECT_EQ(cityOf("UXAB"), "none|1");
+
+    toAerodrome("UXAA");   // an existing settlement whose name is emptied keeps it
+    ui::clickControl(form(), "_CityName_button0");
+    ui::setControlText(city(), "CityName", "");
+    ui::clickControl(city(), "CitySave");
+    EXPECT_EQ(seam.boxes().size(), 2u);
+    closeForm();
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM population WHERE txt_city = 'Зоревск'"), 1);
+    EXPECT_EQ(cityOf("UXAA"), "Зоревск|1");
+}
+
+TEST_F(AerodromesPageTest, ChoosingOnAnEmptyListAnswersNothing) {
+    setCity("UXAA", "Зоревск");
+    open(3);
+    toAerodrome("UXAA");
+    ui::clickControl(form(), "_CityName_button0");
+    ui::chooseItem(city(), "_Brd", RegionText(db::Variant(2)));   // Velaria lists no settlement
+    EXPECT_FALSE(control<QWidget>(city(), "CitySelect").isEnabled());
+    city().OnCloseForm(TfrmNewCity::crSelect);
+    EXPECT_EQ(city().Answer().CityId, 0);
+    EXPECT_TRUE(form().isEnabled());
+    closeForm();
+    EXPECT_EQ(cityOf("UXAA"), "Зоревск|1");
+}
+
+TEST_F(AerodromesPageTest, CentrePickedWestOfGreenwichIsStoredNegative) {
+    open(3);
+    toAerodrome("UXAB");
+    newCity();
+    city().PickCentre = [](QWidget*, TCityCentre* centre) {
+        centre->Found = 1;
+        centre->Latitude = (55 + 30.0 / 60) * M_PI / 180;
+        centre->Longitude = -(3 + 15.0 / 60) * M_PI / 180;
+    };
+    ui::setControlText(city(), "CityName", "Западный");
+    seam.answerNext(ui::Answer::Yes);
+    ui::clickControl(city(), "SpeedButton1");
+    EXPECT_TRUE(form().isVisible());
+    seam.answerNext(ui::Answer::Yes);   // two settlements listed: add this one
+    ui::clickControl(city(), "CitySave");
+    closeForm();
+    EXPECT_EQ(sql("SELECT geo_lat_c || ',' || geo_long_c FROM population WHERE txt_city = 'Западный'"), "553000,-31500");
+}
+
+TEST_F(AerodromesPageTest, ASettlementThatAnAerodromeNamesIsNotDeleted) {
+    setCity("UXAA", "Зоревск");
+    open(3);
+    toAerodrome("UXAA");
+    ui::clickControl(form(), "_CityName_button0");
+    ASSERT_TRUE(dm().population.Locate("txt_city", db::Variant("Зоревск")));
+    seam.answerNext(ui::Answer::Yes);
+    ui::clickControl(city(), "CityDelete");
+    ASSERT_EQ(seam.boxes().size(), 2u);
+    EXPECT_EQ(seam.boxes()[0].box.text, "Удалить населённый пункт Зоревск ?");
+    EXPECT_EQ(seam.boxes()[1].box.text, "Населённый пункт Зоревск указан у аэродрома Зоревск\r\nНаселённый пункт не удалён");
+    ASSERT_TRUE(dm().population.Locate("txt_city", db::Variant("Северный")));
+    seam.answerNext(ui::Answer::Yes);
+    ui::clickControl(city(), "CityDelete");
+    city().close();
+    closeForm();
+    EXPECT_EQ(sql("SELECT string_agg(txt_city, ',') FROM population"), "Зоревск");
 }
 
 } // namespace
