@@ -342,6 +342,37 @@ TEST_F(InputFormTest, UnreadableTextsKeepTheFieldsValue) {
     closeForm();
 }
 
+// Pages 3 and 4: each combo gets its domain's ids, copies get the same; the yes/no boxes store Y and N.
+TEST_F(InputFormTest, AerodromeAndObstacleCodeLists) {
+    open(3);
+    const auto codesOf = [this](const char* domain) {
+        return sql(std::string("SELECT count(*) FROM \"CATALOG\" WHERE domain = '") + domain + "'");
+    };
+    const struct {
+        const char* domain;
+        std::vector<const char*> combos;
+    } rows[] = {
+        {"CODE_TYPE_MIL_OPS", {"_adhp_type", "_enrmilops"}}, {"CODE_TYPE_AD_HP", {"_adhp_str"}},
+        {"UOM_DIST_VER", {"uomtans"}}, {"UOM_ELEV", {"uom_elev", "_construom", "_construom2"}},
+        {"CODE_TYPE_FLT_RULE", {"_flight_type"}}, {"CODE_LIGHT_MODE", {"_obstlgt"}}, {"CODE_COLOUR", {"_obstlgcolor"}},
+        {"CODE_OBSTACLE_PATTERN", {"_obstpattern"}}, {"CODE_COLOUR_MARKED", {"_obstMkrFirst", "_obstMkrNext"}},
+        {"CODE_METRIC", {"_obst_met"}}, {"UOM_DIST_HORZ", {"_obstuomlen"}},
+    };
+    for (const auto& row : rows)
+        for (const char* name : row.combos) {
+            const auto& keys = control<dbctrls::TDBComboBoxEh>(form(), name).KeyItems();
+            EXPECT_EQ(std::to_string(keys.size()), codesOf(row.domain)) << name;
+        }
+    for (const char* name : {"_obstgroup", "obstmobile", "obstfrangible"}) {
+        auto& box = control<dbctrls::TDBCheckBoxEh>(form(), name);
+        EXPECT_EQ(box.ValueChecked.toString(), sql("SELECT id FROM \"CATALOG\" WHERE domain = 'CODE_YES_NO' AND txt_code = 'Y'"));
+        EXPECT_EQ(box.ValueUnchecked.toString(), sql("SELECT id FROM \"CATALOG\" WHERE domain = 'CODE_YES_NO' AND txt_code = 'N'"));
+    }
+    EXPECT_FALSE(control<dbctrls::TDBGridEh>(form(), "_SrcAd").Columns()[0].KeyList.empty());
+    EXPECT_FALSE(control<dbctrls::TDBGridEh>(form(), "_grObst").Columns()[2].KeyList.empty());
+    closeForm();
+}
+
 // ---- Routes page ---------------------------------------------------------------------------------
 
 class RoutesPageTest : public InputFormTest {
