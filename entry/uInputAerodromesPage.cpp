@@ -176,6 +176,7 @@ void TfrmInput::bindObstaclesPage() {
 void TfrmInput::bindObstaclesData() {
     mUi->_grObstConstr->setDataSource(&DM->_I_CONSTR_TIME);
     mUi->_grObstVertex->setDataSource(&DM->_I_OBST_VERTEX);
+    attachVertexHemispheres(*mUi->_grObstVertex);
     mUi->NavObstConstr->setDataSource(&DM->_I_CONSTR_TIME);
     mUi->NavObstPnt->setDataSource(&DM->_I_OBST_VERTEX);
     db::TDataSource *obstacle = &DM->_I_OBSTACLE, *state = &DM->_I_CONSTR_TIME;

@@ -30,6 +30,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -885,6 +886,47 @@ void TfrmInput::enableWhileListed(db::TDataSource& source, std::vector<const cha
     });
     link->setDataSource(&source);
     mListedLinks.push_back(std::move(link));
+}
+
+namespace {
+
+// Runs an action after each mouse click in a widget, once the press has moved the current cell.
+class PressFollower : public QObject {
+public:
+    PressFollower(QObject* parent, std::function<void()> action) : QObject(parent), mAction(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool handled = QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::MouseButtonRelease) mAction();
+        return handled;
+    }
+
+private:
+    std::function<void()> mAction;
+};
+
+QMenu* hemisphereMenuOf(const std::string& field) {
+    if (field == "geo_lat") return DM->_WordSideLat();
+    if (field == "geo_long") return DM->_WordSideLng();
+    return nullptr;
+}
+
+} // namespace
+
+void TfrmInput::attachVertexHemispheres(dbctrls::TDBGridEh& grid) {
+    for (int i = 0; i < int(grid.Columns().size()); ++i)
+        if (QMenu* menu = hemisphereMenuOf(grid.column(i).FieldName))
+            grid.column(i).EditButtons = {{dbctrls::EditButtonStyle::DropDown, {}, menu}};
+    grid.columnsChanged();
+    grid.viewport()->installEventFilter(new PressFollower(&grid, [this, &grid] { runGuarded([this, &grid] { _BVMouseDown(grid); }); }));
+}
+
+void TfrmInput::_BVMouseDown(dbctrls::TDBGridEh& grid) {
+    const db::TField* field = grid.SelectedField();
+    if (!field) return;
+    const dbctrls::TColumnEh& column = grid.column(grid.SelectedIndex());
+    if (!column.EditButtons.empty()) CheckHemisphereItem(field, column.EditButtons.front().Menu);
 }
 
 void TfrmInput::bindFields(std::initializer_list<FieldBinding> bindings) {

@@ -151,6 +151,10 @@ private:
     // Enables the named controls while the source's list has rows: the data module's notices follow
     // scrolls, and a list that opens empty scrolls nowhere.
     void enableWhileListed(db::TDataSource& source, std::vector<const char*> names);
+    // The coordinate columns of a vertex grid get the hemisphere menus; a click in the grid prepares
+    // the menu of the current column (_BVMouseDown).
+    void attachVertexHemispheres(dbctrls::TDBGridEh& grid);
+    void _BVMouseDown(dbctrls::TDBGridEh& grid);
     void cleanUpNavaids();
     void bindPointsPage();
     void bindFrame();

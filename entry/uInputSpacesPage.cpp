@@ -103,6 +103,7 @@ void TfrmInput::bindSpacesData() {
     mUi->_grSpcServ->setDataSource(&DM->_spc_serv);
     mUi->_BV->setDataSource(&DM->_I_SPC_VERTEX);
     mUi->_CV->setDataSource(&DM->_I_SPC_CLINE);
+    for (dbctrls::TDBGridEh* grid : {mUi->_BV, mUi->_CV}) attachVertexHemispheres(*grid);
     mUi->NavBV->setDataSource(&DM->_I_SPC_VERTEX);
     mUi->NavCorridor->setDataSource(&DM->_I_SPC_CORRIDOR);
     mUi->_mettype->setDataSource(&DM->_I_AIRSPACE);

@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -629,6 +631,26 @@ TEST_F(SpacesPageTest, NewAirspacesByTheTypeFilter) {
     }
     closeForm();
     EXPECT_TRUE(seam.boxes().empty());
+}
+
+TEST_F(SpacesPageTest, AClickInAVertexGridPreparesItsHemisphereMenu) {
+    toSpace("UXXX");
+    ASSERT_TRUE(dm().I_SPC_VERTEX.Locate("seqnr", db::Variant(1)));
+    auto& vertices = control<dbctrls::TDBGridEh>(form(), "_BV");
+    EXPECT_EQ(vertices.Columns()[4].EditButtons.front().Menu, dm()._WordSideLng());
+    vertices.resize(600, 300);
+    const QPointF cell = vertices.visualRect(vertices.model()->index(0, 4)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, cell, vertices.viewport()->mapToGlobal(cell), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(vertices.viewport(), &click);
+    }
+    EXPECT_EQ(vertices.SelectedIndex(), 4);
+    const QList<QAction*> items = dm()._WordSideLng()->actions();
+    ASSERT_GE(items.size(), 2);
+    EXPECT_EQ(items[1]->objectName().toStdString(), "td_I_SPC_VERTEXgeo_long");
+    EXPECT_TRUE(items[1]->isChecked());   // 36° east
+    closeForm();
 }
 
 TEST_F(SpacesPageTest, GeometryPageFollowsTheBorderType) {
