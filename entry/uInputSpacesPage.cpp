@@ -109,7 +109,8 @@ void TfrmInput::bindSpacesData() {
     mUi->_mettype->setDataSource(&DM->_I_AIRSPACE);
     mUi->_mettype->setDataField("code_border_type");
     // The history buttons show the airspace's circle row as a grid double-click shows a grid's row.
-    mCircleRow = std::make_unique<dbctrls::TDBGridEh>();
+    mCircleRow = std::make_unique<dbctrls::TDBGridEh>(this);
+    mCircleRow->hide();
     mCircleRow->setDataSource(&DM->_I_SPC_CIRCLE);
     mUi->spcSelAdhp->setListSource(&DM->_O_ADHP);
     mUi->spcSelAdhp->setKeyField("id");
