@@ -113,7 +113,8 @@ std::string AdhpOrgAuthSql(const std::vector<int>& excludedTypes) {
     return "SELECT id,txt_name FROM org_auth  WHERE valid<>'N' AND NOT code_type in (" + ids + ") ORDER BY txt_name";
 }
 
-TfrmInputAdHp::TfrmInputAdHp(QWidget* parent) : TInputStateDialog(parent), mUi(std::make_unique<Ui::TfrmInputAdHp>()) {
+TfrmInputAdHp::TfrmInputAdHp(QWidget* parent)
+    : TInputStateDialog(parent), mUi(std::make_unique<Ui::TfrmInputAdHp>()), mQuery(DM ? &DM->DB : nullptr, "FQuery") {
     mUi->setupUi(this);
     setModal(false);
     mUi->_PC->tabBar()->hide();
@@ -122,6 +123,7 @@ TfrmInputAdHp::TfrmInputAdHp(QWidget* parent) : TInputStateDialog(parent), mUi(s
         mRwyDirs = std::make_unique<db::TDataSource>(&DM->r_rwydir_adhp, "_r_rwydir_adhp");
     }
     buildPages();
+    buildActionControls();
     bindFrame();
 }
 
@@ -434,7 +436,7 @@ void TfrmInputAdHp::prepareOpenedPage(int page) {
         SetDatasetMode(DM->MSA_OBJECT, dmOpen);
         DM->o_obstacle.ParamByName("D1").setAsDateTime(DM->WorkingDate);
         mSavedObstacleFilter = DM->ObstacleFilter;
-        DM->ObstacleFilter = TObstacleFilter{};
+        DM->ObstacleFilter = ObstacleListFilter("", DM->CurrentRegion);
         for (db::TDataSet* ds : std::initializer_list<db::TDataSet*>{&DM->o_obstacle, &DM->obstacle_vertex})
             SetDatasetMode(*ds, dmOpen);
         _pkObstChange();
@@ -627,6 +629,7 @@ void TfrmInputAdHp::WMInputState(WPARAM code, LPARAM state) {
     case 17: enableNamed("_gbBrdVx", on); break;
     case 18: enableNamed("_ils", on), enableNamed("_ilsstation", on); break;
     case 19: enableNamed("_mls", on), enableNamed("_mlsstation", on); break;
+    case 30: showPublished(on); break;
     case 60: {
         const bool rvr = state == mRvrId, daH = state == mDaHId;
         for (const char* name : {"_hMet", "_app_MM_uomV"}) showNamed(name, !rvr);
