@@ -1,0 +1,2 @@
+SELECT 'centre ' || count(*) || '|' || bool_and(P.geo_lat NOT IN (555000, 555020)) || '|' || string_agg(P.seqnr::text, ',' ORDER BY P.seqnr) FROM twy_cline_point P JOIN twy T ON T.id = P.twy JOIN ad_hp A ON A.id = T.adhp WHERE A.code_icao = 'UXAA' AND T.txt_desig = 'A' AND P.valid <> 'N';
+SELECT 'ils ' || L.val_freq || '|' || G.val_freq FROM ils I JOIN ils_llz L ON L.ils = I.id JOIN ils_gp G ON G.ils = I.id JOIN ad_hp A ON A.id = I.adhp WHERE A.code_icao = 'UXAA';
