@@ -9,6 +9,7 @@
 #include "DomainLoader.h"
 #include "EntryControls.h"
 #include "GuardedHandler.h"
+#include "ImageList.h"
 #include "Seam.h"
 #include "dlgAddress.h"
 #include "dlgRegion.h"
@@ -18,6 +19,8 @@
 #include "uTransJournal.h"
 
 #include <QCloseEvent>
+#include <QPainter>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -52,6 +55,29 @@ std::vector<dbctrls::TColumnEh> columnsOf(const char* spec) {
         start = end + 1;
     }
     return columns;
+}
+
+constexpr int kUseImageSize = 16;
+
+// The pictures of an aerodrome's use in the list, as OpsImageIndex numbers them: civil, military,
+// joint, military with civil use, experimental; a heliport of any use takes the last.
+void fillUseImages(ui::ImageList& images) {
+    struct Picture { QColor colour; const char* letter; };
+    const Picture pictures[] = {{QColor(0x20, 0x60, 0xC0), ""}, {QColor(0xC0, 0x30, 0x30), ""}, {QColor(0x80, 0x40, 0xA0), ""},
+                                {QColor(0xC0, 0x80, 0x20), ""}, {QColor(0x30, 0x90, 0x50), "H"}};
+    for (const Picture& p : pictures) {
+        QImage image(images.Width(), images.Height(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(p.colour, 2));
+        painter.setBrush(*p.letter ? p.colour : QColor(Qt::transparent));
+        painter.drawEllipse(image.rect().adjusted(2, 2, -2, -2));
+        painter.setPen(Qt::white);
+        painter.drawText(image.rect(), Qt::AlignCenter, p.letter);
+        painter.end();
+        images.Add(image);
+    }
 }
 
 } // namespace
@@ -122,6 +148,7 @@ TfrmInputAdHp::TfrmInputAdHp(QWidget* parent)
         mOrgAuth = std::make_unique<db::TDataSource>(&DM->r_org_auth, "_r_org_auth");
         mRwyDirs = std::make_unique<db::TDataSource>(&DM->r_rwydir_adhp, "_r_rwydir_adhp");
     }
+    fillUseImages(mUseImages);
     buildPages();
     buildActionControls();
     bindFrame();
@@ -132,6 +159,8 @@ TfrmInputAdHp::~TfrmInputAdHp() {
     for (dbctrls::TDBLookupComboboxEh* lookup : mLookups) lookup->setListSource(nullptr);
     if (DM && DM->specnav_sys.OnFilterRecord == db::TFilterRecordEvent{this, &TfrmInputAdHp::specNavFilterRecord})
         DM->specnav_sys.OnFilterRecord = {};
+    if (DM && DM->o_obstacle.OnFilterRecord == db::TFilterRecordEvent{this, &TfrmInputAdHp::obstacleKindFilterRecord})
+        DM->o_obstacle.OnFilterRecord = mModuleObstacleFilter;
 }
 
 QTabWidget* TfrmInputAdHp::tabs(const char* name) const { return findChild<QTabWidget*>(name); }
@@ -329,7 +358,14 @@ void TfrmInputAdHp::bindFrame() {
     connect(tabs("_pkObst"), &QTabWidget::currentChanged, this, slot(&TfrmInputAdHp::_pkObstChange));
     connect(tabs("_PC3"), &QTabWidget::currentChanged, this, slot(&TfrmInputAdHp::_PC3Change));
     for (QPushButton* b : {mUi->btnUndo, mUi->btnRedo}) b->setEnabled(false);
-    mUi->vADHP->setColumns({GridColumn("code_id", "Код"), GridColumn("code_icao", "Код ИКАО"), GridColumn("txt_name", "Название")});
+    mUi->vADHP->setColumns({GridColumn("", ""), GridColumn("code_id", "Код"), GridColumn("code_icao", "Код ИКАО"),
+                            GridColumn("txt_name", "Название")});
+    mUi->vADHP->column(0).Width = kUseImageSize + 4;
+    mUi->vADHP->columnsChanged();
+    mUi->vADHP->OnDrawColumnCell = [this](QPainter& painter, const QRect& cell, const dbctrls::TColumnEh& column, bool) {
+        if (DM && &column == &mUi->vADHP->Columns().front())
+            DrawOpsImage(*mUi->vADHP, painter, mUseImages, cell, DM->MilOpsCodes, DM->AdHpTypeCodes, 0);
+    };
     mUi->vADHP->ReadOnly = true;
     mUi->vADHP->OnDblClick = [this] { runGuarded([this] { ShowRowHistory(*mUi->vADHP); }); };
     mUi->vADHP->OnGetCellParams = [this](dbctrls::CellParams& cell) { DrawModeRow(*mUi->vADHP, cell); };
@@ -437,6 +473,10 @@ void TfrmInputAdHp::prepareOpenedPage(int page) {
         DM->o_obstacle.ParamByName("D1").setAsDateTime(DM->WorkingDate);
         mSavedObstacleFilter = DM->ObstacleFilter;
         DM->ObstacleFilter = ObstacleListFilter("", DM->CurrentRegion);
+        mModuleObstacleFilter = DM->o_obstacle.OnFilterRecord;
+        DM->o_obstacle.OnFilterRecord = {this, &TfrmInputAdHp::obstacleKindFilterRecord};
+        mObstacleKind = 0;
+        for (const char* kind : {"_obsttype", "_obstDirtype"}) findChild<QComboBox*>(kind)->setCurrentIndex(0);
         for (db::TDataSet* ds : std::initializer_list<db::TDataSet*>{&DM->o_obstacle, &DM->obstacle_vertex})
             SetDatasetMode(*ds, dmOpen);
         _pkObstChange();
@@ -482,6 +522,7 @@ void TfrmInputAdHp::releaseOpenedPage(int page) {
         for (db::TDataSet* ds : std::initializer_list<db::TDataSet*>{&DM->ad_obst_vertex, &DM->MSA_OBJECT, &DM->runways})
             SetDatasetMode(*ds, dmClose);
         DM->ObstacleFilter = mSavedObstacleFilter;
+        DM->o_obstacle.OnFilterRecord = mModuleObstacleFilter;
         break;
     case apMinima: SetDatasetMode(DM->DIR, dmClose); break;
     case apSpecNav: mUi->_panADHP->show(); break;
@@ -564,6 +605,18 @@ void TfrmInputAdHp::BindAdhpLookups() {
         combo->setItems(names);
     }
     domainStrings("CODE_METEO_APPROACH");
+    // Grid columns shown and edited by a code list.
+    struct PickColumn { const char* grid; const char* field; const char* domain; };
+    for (const PickColumn& p : {PickColumn{"grRudderVx", "code_type", "CODE_TYPE_VERTEX"},
+                                {"grTakeOff", "code_cat_acft", "CODE_CAT_ACFT"}, {"grTakeOff", "code_takeoff", "CODE_METEO_TAKEOFF"},
+                                {"grLanding", "code_cat_acft", "CODE_CAT_ACFT"}, {"grLanding", "code_approach", "CODE_METEO_APPROACH"}}) {
+        auto* grid = dynamic_cast<dbctrls::TDBGridEh*>(findChild<QWidget*>(p.grid));
+        if (!grid) continue;
+        const auto& [names, ids] = domainStrings(p.domain);
+        for (int i = 0; i < int(grid->Columns().size()); ++i)
+            if (grid->Columns()[std::size_t(i)].FieldName == p.field) grid->column(i).PickList = names, grid->column(i).KeyList = ids;
+        grid->columnsChanged();
+    }
     TZevuDomain useBack;
     LoadDomain(DM->FQuery, "CODE_TYPE_USE_BACK_ILS", useBack, true);
     for (dbctrls::TDBCheckBoxEh* box : mCheckBoxes) {

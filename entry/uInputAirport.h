@@ -7,6 +7,7 @@
 
 #include "DataSet.h"
 #include "InputStateDialog.h"
+#include "ImageList.h"
 #include "Query.h"
 #include "uInputAirportActions.h"
 #include "uDataModule.h"
@@ -111,6 +112,7 @@ private:
     void buildActionControls();
     void StoreMapVertices(const TMapMetric& metric, std::int64_t ownerId, std::int32_t heightUnit, bool withDistance);
     void attachObstacle(bool toDirection);
+    void obstacleKindFilterRecord(db::TDataSet& dataSet, bool& accept);
     void showPublished(bool published);
     void message(const std::string& text, ui::Icon icon);
 
@@ -131,4 +133,7 @@ private:
     std::vector<dbctrls::TDBCheckBoxEh*> mCheckBoxes;
     std::vector<dbctrls::TDBLookupComboboxEh*> mLookups;
     db::TPSQLQuery mQuery;   // the form's own statements
+    db::TFilterRecordEvent mModuleObstacleFilter;   // the module's filter of o_obstacle while page 3 is open
+    int mObstacleKind = 0;
+    ui::ImageList mUseImages{16, 16};
 };

@@ -142,6 +142,8 @@ std::string DirectionFinderCode(const std::string& codeIcao, int count) {
     return (code.size() < 4 ? std::string("ZZ") : code.substr(2)) + "DF" + std::to_string(count);
 }
 
+int ObstacleKindOf(bool group, bool marked) { return 1 + (group ? 2 : 0) + (marked ? 1 : 0); }
+
 TObstacleFilter ObstacleListFilter(const std::string& name, std::int32_t region) {
     TObstacleFilter filter;
     filter.Name = name;
@@ -166,6 +168,19 @@ void TfrmInputAdHp::buildActionControls() {
     connect(mUi->LoadLight, &QPushButton::clicked, this, slot(&TfrmInputAdHp::LoadLightClick));
     for (const char* name : {"_pkStruct", "_pgRWY"})
         connect(tabs(name), &QTabWidget::currentChanged, this, slot(&TfrmInputAdHp::_pkStructChange));
+
+    // Smaller groups side by side, so that every sub-page fits the screen.
+    for (auto [first, second] : {std::pair{"gbNdb", "gbMkr"}, {"gbLocRoutes", "gbLocSrc"}, {"_udfpublic", "gbUdfDsg"},
+                                 {"gbUdfRoutes", "gbUdfSrc"}, {"gbObstListAd", "gbObstVxAd"}, {"gbObstIn", "gbObstInVx"},
+                                 {"gbObstListDir", "gbObstVxDir"}, {"gbObstDir", "gbObstDirVx"}}) {
+        QWidget* left = findChild<QGroupBox*>(first);
+        QWidget* right = findChild<QGroupBox*>(second);
+        auto* page = static_cast<QBoxLayout*>(left->parentWidget()->layout());
+        auto* row = new QHBoxLayout;
+        page->insertLayout(page->indexOf(left), row);
+        row->addWidget(left, 1);
+        row->addWidget(right, 1);
+    }
 
     // Locators: create and delete beside the list, the position beside the ndb editors.
     auto* tools = new QVBoxLayout;
@@ -193,7 +208,11 @@ void TfrmInputAdHp::buildActionControls() {
     QWidget* published = findChild<QWidget*>("_udfpublic");
     published->setEnabled(false);
     auto* subPageLayout = static_cast<QBoxLayout*>(published->parentWidget()->layout());
-    subPageLayout->insertWidget(subPageLayout->indexOf(published), publish);
+    for (int i = 0; i < subPageLayout->count(); ++i)   // before the row that holds the published point
+        if (QLayout* row = subPageLayout->itemAt(i)->layout(); row && row->indexOf(published) >= 0) {
+            subPageLayout->insertWidget(i, publish);
+            break;
+        }
     connect(publish, &QCheckBox::toggled, published, &QWidget::setEnabled);
     connect(publish, &QCheckBox::clicked, this, slot(&TfrmInputAdHp::_IsudfpubClick));   // the operator's clicks only
 
@@ -203,13 +222,21 @@ void TfrmInputAdHp::buildActionControls() {
     boxLayout("_ilsstation")->addWidget(channel, 0, Qt::AlignBottom);
 
     // Obstacles: the list's name filter, "<< Добавить" and the computation box on both sub-pages.
-    struct ObstacleTools { const char* box; const char* name; const char* add; const char* calc; bool direction; };
-    for (const ObstacleTools& t : {ObstacleTools{"gbObstListAd", "_obstname", "_AddAdObst", "_CalcAdObst", false},
-                                   ObstacleTools{"gbObstListDir", "_obstDirName", "_AddDirObst", "_CalcDirObst", true}}) {
+    struct ObstacleTools { const char* box; const char* name; const char* kind; const char* add; const char* calc; bool direction; };
+    for (const ObstacleTools& t :
+         {ObstacleTools{"gbObstListAd", "_obstname", "_obsttype", "_AddAdObst", "_CalcAdObst", false},
+          ObstacleTools{"gbObstListDir", "_obstDirName", "_obstDirtype", "_AddDirObst", "_CalcDirObst", true}}) {
         auto* side = new QVBoxLayout;
         auto* name = new QLineEdit;
         name->setObjectName(t.name);
         connect(name, &QLineEdit::textChanged, this, slot(&TfrmInputAdHp::_obstnameChange));
+        auto* kind = new QComboBox;
+        kind->setObjectName(t.kind);
+        for (const char* item : {"=ВСЕ=", "одиночное немаркированое", "одиночное маркированое", "группове немаркированое",
+                                 "группове маркированое"})
+            kind->addItem(QString::fromUtf8(item));
+        connect(kind, &QComboBox::currentIndexChanged, this, slot(&TfrmInputAdHp::_obstnameChange));
+        side->addWidget(kind);
         QPushButton* add = button(t.add, "<< Добавить");
         connect(add, &QPushButton::clicked, this,
                 t.direction ? slot(&TfrmInputAdHp::_AddDirObstClick) : slot(&TfrmInputAdHp::_AddAdObstClick));
@@ -346,11 +373,23 @@ void TfrmInputAdHp::WriteMapGeometry(int sub, const TMapMetric& metric, bool rep
 
 void TfrmInputAdHp::_obstnameChange() {
     if (!DM || !DM->o_obstacle.Active()) return;
-    const char* name = subPage("_pkObst") == 2 ? "_obstDirName" : "_obstname";
+    const bool direction = subPage("_pkObst") == 2;
+    const char* name = direction ? "_obstDirName" : "_obstname";
+    mObstacleKind = findChild<QComboBox*>(direction ? "_obstDirtype" : "_obsttype")->currentIndex();
     DM->o_obstacle.setFiltered(false);
     DM->ObstacleFilter = ObstacleListFilter(findChild<QLineEdit*>(name)->text().trimmed().toUpper().toStdString(),
                                             DM->CurrentRegion);
     DM->o_obstacle.setFiltered(true);
+}
+
+// The module's obstacle filter, then the kind chosen: single or group, unmarked or marked.
+void TfrmInputAdHp::obstacleKindFilterRecord(db::TDataSet& dataSet, bool& accept) {
+    mModuleObstacleFilter(dataSet, accept);
+    if (!accept || mObstacleKind <= 0) return;
+    const db::TField& group = dataSet.FieldByName("group_of");
+    const bool isGroup = !group.IsNull() && group.AsInteger() == DomainId("Y", mYesNo);
+    const bool marked = !dataSet.FieldByName("mark_pattern").IsNull();
+    accept = ObstacleKindOf(isGroup, marked) == mObstacleKind;
 }
 
 void TfrmInputAdHp::attachObstacle(bool toDirection) {

@@ -60,6 +60,9 @@ double LocatorBearing(const db::Variant& trueBearing, const db::Variant& magBear
 std::optional<T3dPoint> LocatorPosition(double thresholdLat, double thresholdLong, double bearing, double distance,
                                         const TDirectGeodesic& direct);
 
+// The item of the obstacle lists' kind filter that shows an obstacle: 1 single unmarked, 2 single
+// marked, 3 group unmarked, 4 group marked (0 shows all).
+int ObstacleKindOf(bool group, bool marked);
 // The filter of the obstacle lists: the name text within the current region.
 TObstacleFilter ObstacleListFilter(const std::string& name, std::int32_t region);
 

@@ -174,6 +174,18 @@ TEST(MapCoordinates, SouthAndWestAreNegative) {
     EXPECT_NEAR(PackedFromMapRadians(-angle), -553015, 0.01);
 }
 
+TEST(AirportForms, FitTheScreen) {
+    TfrmInputAdHp form;
+    TfrmChannelList channels;
+    TdlgLightSystem lighting;
+    for (QDialog* d : std::initializer_list<QDialog*>{&form, &channels, &lighting}) {
+        EXPECT_LE(d->width(), 1024) << d->objectName().toStdString();
+        EXPECT_LE(d->height(), 768 - 60) << d->objectName().toStdString();
+        EXPECT_LE(d->minimumSizeHint().width(), 1024) << d->objectName().toStdString();
+        EXPECT_LE(d->minimumSizeHint().height(), 768 - 60) << d->objectName().toStdString();
+    }
+}
+
 // ---- On the demo database ------------------------------------------------------------------------------------
 
 class AirportActionsTest : public EntryDbTest {
