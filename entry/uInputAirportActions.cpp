@@ -13,6 +13,7 @@
 #include "DomainLoader.h"
 #include "EntryControls.h"
 #include "GuardedHandler.h"
+#include "RegionCache.h"
 #include "dlgChannelList.h"
 #include "dlgSourceInfo.h"
 #include "uSelectAction.h"
@@ -147,7 +148,8 @@ int ObstacleKindOf(bool group, bool marked) { return 1 + (group ? 2 : 0) + (mark
 TObstacleFilter ObstacleListFilter(const std::string& name, std::int32_t region) {
     TObstacleFilter filter;
     filter.Name = name;
-    AddIntUnless(filter.Regions, region, 0);   // an empty region list would show only obstacles of no region
+    // An empty region list would show only obstacles of no region; without a region, all are shown.
+    filter.Regions.push_back(region != 0 ? region : AllRegionsId);
     return filter;
 }
 

@@ -63,7 +63,7 @@ std::optional<T3dPoint> LocatorPosition(double thresholdLat, double thresholdLon
 // The item of the obstacle lists' kind filter that shows an obstacle: 1 single unmarked, 2 single
 // marked, 3 group unmarked, 4 group marked (0 shows all).
 int ObstacleKindOf(bool group, bool marked);
-// The filter of the obstacle lists: the name text within the current region.
+// The filter of the obstacle lists: the name text within the current region (all regions for none).
 TObstacleFilter ObstacleListFilter(const std::string& name, std::int32_t region);
 
 // The designated-point code of an aerodrome's direction finder: the ICAO code without its first two

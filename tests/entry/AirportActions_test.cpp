@@ -282,6 +282,20 @@ TEST_F(AirportActionsTest, ALocatorComesAndGoesWithItsNdbAndMkrRows) {
     EXPECT_EQ(sqlInt("SELECT count(*) FROM mkr WHERE id=" + id + " AND valid<>'N'"), 0);
 }
 
+TEST_F(AirportActionsTest, APostedLocatorSettlesBeforeItsPointChanges) {
+    openOn(apNavaids);
+    choose("_pkAdNavaid", "Приводные радиостанции");
+    ASSERT_TRUE(dm().I_SIGN_PT.Locate("txt_name", db::Variant(std::string("ПРИВОД ЗОРЕВСК"))));
+    dm().NDB.Edit();
+    dm().NDB.FieldByName("val_freq").setAsFloat(320);
+    dm().NDB.Post();   // the module sets the frequency unit and keeps the row in edit until posted again
+    ui::clickControl(form(), "btnNdbCreate");   // another point of the list becomes current
+    form().CloseAdhpPage();
+    EXPECT_EQ(sql("SELECT N.val_freq || '|' || U.txt_code FROM ndb N JOIN \"CATALOG\" U ON U.id=N.uom_freq WHERE N.code_id='ZA'"),
+              "320|KHZ");
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM ndb N JOIN significant_point P ON P.id=N.id WHERE P.txt_name='Новый привод'"), 1);
+}
+
 TEST_F(AirportActionsTest, ALocatorPositionNeedsAMapAndABearing) {
     openOn(apNavaids);
     choose("_pkAdNavaid", "Приводные радиостанции");
