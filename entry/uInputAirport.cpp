@@ -412,6 +412,7 @@ void TfrmInputAdHp::OpenAdhpPage(int page, int modal) {
     SetAdhpDatasetsMode(dmOpen);
     if (FJournal) FJournal->AttachUndoButtons(mUi->btnUndo, mUi->btnRedo);
     WMInputState(8, 0);
+    _pkStructChange();
 }
 
 int TfrmInputAdHp::ShowAdhpModal(int page) {

@@ -260,7 +260,7 @@ void TfrmInputAdHp::showPublished(bool published) {
 
 void TfrmInputAdHp::_pkStructChange() {
     const int sub = subPage("_pkStruct");
-    const TMapTarget* target = MapTargetOf(sub);
+    const TMapTarget* target = Page() == apInfra ? MapTargetOf(sub) : nullptr;   // the infrastructure page's only
     QTabWidget* runway = tabs("_pgRWY");
     const bool enabled = target && (sub != 1 || runway->tabText(runway->currentIndex()) == "Профиль");
     mUi->_fromMap->setEnabled(enabled);

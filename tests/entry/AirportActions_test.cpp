@@ -318,6 +318,11 @@ TEST_F(AirportActionsTest, PublishingADirectionFinder) {
     ASSERT_EQ(dm().UDF.RecordCount(), 2);
     ASSERT_TRUE(dm().UDF.Locate("name_udf", db::Variant(std::string("АРП-2"))));
     auto& publish = control<QCheckBox>(form(), "_Isudfpub");
+    form().WMInputState(30, 1);   // the module's notice shows the state and publishes nothing
+    EXPECT_TRUE(publish.isChecked());
+    EXPECT_TRUE(control<QWidget>(form(), "_udfpublic").isEnabled());
+    EXPECT_EQ(sql("SELECT count(*) FROM udf WHERE sign_id IS NOT NULL"), "0");
+    form().WMInputState(30, 0);
     publish.click();
     const std::string id = sql("SELECT sign_id FROM udf WHERE name_udf='АРП-2'");
     EXPECT_EQ(sql("SELECT point_type || '|' || txt_name FROM significant_point WHERE id=" + id), "8|Пеленгатор");
@@ -352,8 +357,12 @@ TEST_F(AirportActionsTest, GeometryFromTheMap) {
     openOn(apInfra);
     // A runway profile of three points: the distances to the next point, 0 for the last.
     choose("_pkStruct", "ВПП");
+    EXPECT_FALSE(control<QWidget>(form(), "_fromMap").isEnabled());   // only on the runway's profile
     choose("_pgRWY", "Профиль");
     EXPECT_TRUE(control<QWidget>(form(), "_fromMap").isEnabled());
+    EXPECT_EQ(control<QWidget>(form(), "_fromMap").toolTip().toStdString(),
+              "Чтение метрики объекта карты и загрузка профиля ВПП (высоты с метрики переносятся в БД)");
+    EXPECT_EQ(control<QWidget>(form(), "_fromMap").property("Tag").toInt(), 2);
     const TMapMetric profile = metricOf({{55.5, 37.5, 148}, {55.5, 37.52, 149}, {55.5, 37.53, 150}});
     ASSERT_EQ(profile.Distances.size(), 3u);
     EXPECT_GT(profile.Distances[0], profile.Distances[1]);
