@@ -18,22 +18,8 @@ using aip::RtfText;
 
 namespace {
 
-constexpr const char* kMarker = "{\\test\\qvetag54_";
-constexpr std::size_t kMarkerLength = 16;
 constexpr std::uint8_t kWholeDocument = 99;
 constexpr std::uint8_t kCtrAirspaceType = 4;
-
-// The number of two descriptor characters; 0 when they are not digits.
-int twoDigitNumber(const std::string& text) {
-    int value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return (result.ec == std::errc() && result.ptr == text.data() + text.size()) ? value : 0;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Restores a field's display handler on every way out of a fill.
 class DisplayHandlerSwap {
@@ -56,6 +42,17 @@ private:
 };
 
 } // namespace
+
+int aip::TwoDigitNumber(const std::string& text) {
+    int value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return (result.ec == std::errc() && result.ptr == text.data() + text.size()) ? value : 0;
+}
+
+std::string aip::ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 TAirportAIP::TAirportAIP() : AirspaceTypeSheet7(kCtrAirspaceType) {}
 
@@ -85,11 +82,11 @@ void TAirportAIP::ListPages(TSelectPageAIP& list) {
     list.clear();
     ListTemplates("rtf");
     for (const auto& path : TemplateFiles) {
-        const std::string text = readFile(path);
-        const auto at = text.find(kMarker);
+        const std::string text = aip::ReadWholeFile(path);
+        const auto at = text.find(aip::kPageMarker);
         if (at == std::string::npos) continue;
-        const std::string descriptor = dbcore::trimmed(text.substr(at + kMarkerLength, 9)) + std::string(9, ' ');
-        const int number = twoDigitNumber(descriptor.substr(7, 2));
+        const std::string descriptor = dbcore::trimmed(text.substr(at + aip::kPageMarkerLength, 9)) + std::string(9, ' ');
+        const int number = aip::TwoDigitNumber(descriptor.substr(7, 2));
         const auto language = std::string("DRE").find(descriptor[0]);
         if (number <= 0 || language == std::string::npos || descriptor[6] != 'A') continue;
         TAipPageItem item;
@@ -106,11 +103,11 @@ void TAirportAIP::ListPages(TSelectPageAIP& list) {
 
 bool TAirportAIP::CheckPageTag(char) {
     const std::string text = TemplateAsText();
-    const auto at = text.find(kMarker);
+    const auto at = text.find(aip::kPageMarker);
     if (at != std::string::npos) {
-        const std::size_t letter = at + kMarkerLength + 6;   // descriptor character 7
+        const std::size_t letter = at + aip::kPageMarkerLength + 6;   // descriptor character 7
         if (text.size() > letter + 2 && text[letter] == 'A') {
-            const int number = twoDigitNumber(text.substr(letter + 1, 2));
+            const int number = aip::TwoDigitNumber(text.substr(letter + 1, 2));
             if (number > 0) {
                 PageNumber = std::uint8_t(number);
                 return true;

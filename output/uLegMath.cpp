@@ -35,17 +35,6 @@ T3dPoint geoPoint(double latitude, double longitude) {
     return p;
 }
 
-// The geodesic from `from` to `to`: its length in metres and its azimuth at `from` in radians.
-struct Geodesic {
-    double distance = 0;
-    double azimuth = 0;
-};
-Geodesic inverse(const MapPlane& map, const T3dPoint& from, const T3dPoint& to) {
-    Geodesic g;
-    g.distance = mapInversePositionComputation(map.map(), from.x, from.y, to.x, to.y, &g.azimuth);
-    return g;
-}
-
 // The point at the distance along the geodesic of the azimuth (radians); kind 0 when the map
 // cannot compute it.
 T3dPoint direct(const MapPlane& map, const T3dPoint& from, double azimuth, double distance) {
@@ -67,11 +56,6 @@ std::optional<T3dPoint> toGeo(const MapProjection& map, T3dPoint p) {
 
 double signOf(double value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
 
-// Turn radius in metres: v^2 / (g tan b), v the speed in metres per second.
-double turnRadius(int speedKmh, int bankDegrees) {
-    const double v = speedKmh * 5.0 / 18;
-    return std::fabs(double(roundHalfEven(v * v / (kGravity * std::tan(bankDegrees * kRad)))));
-}
 
 // The signed turn in whole degrees from the old to the new course in the direction asked.
 double turnAngle(std::uint8_t direction, double newCourse, double oldCourse) {
@@ -115,7 +99,7 @@ T3dPoint refineAlong(const MapPlane& map, const T3dPoint& origin, double azimuth
 // A plane first guess on the geodesic from `from` of the azimuth refined on the ellipsoid.
 T3dPoint refineGuess(const MapPlane& map, const T3dPoint& from, double azimuth, const T3dPoint& guess,
                      const std::function<double(const T3dPoint&)>& residual, double tolerance) {
-    const double s0 = inverse(map, from, guess).distance;
+    const double s0 = GeodesicTo(map, from, guess).distance;
     return refineAlong(map, from, azimuth, s0, residual, tolerance);
 }
 
@@ -136,7 +120,7 @@ T3dPoint cutPath(const MapPlane& map, T3dArray& path, double course, const Cross
         const T3dPoint from = path[i], to = path[i + 1];
         path.resize(i + 1);
         if (!guess) return {};
-        return refineGuess(map, from, inverse(map, from, to).azimuth, *guess, residual, tolerance);
+        return refineGuess(map, from, GeodesicTo(map, from, to).azimuth, *guess, residual, tolerance);
     }
     const T3dPoint& last = plane.back();
     const T3dPoint end = PolarPoint(last, 0, kSearchLength, course * kRad, 0, 0);
@@ -147,6 +131,12 @@ T3dPoint cutPath(const MapPlane& map, T3dArray& path, double course, const Cross
 }
 
 } // namespace
+
+Geodesic GeodesicTo(const MapPlane& map, const T3dPoint& from, const T3dPoint& to) {
+    Geodesic g;
+    g.distance = mapInversePositionComputation(map.map(), from.x, from.y, to.x, to.y, &g.azimuth);
+    return g;
+}
 
 std::string LegErrorText(int code) {
     const std::string list = kLegErrors;
@@ -171,6 +161,21 @@ int AppendStraightPoints(const MapPlane& map, const T3dPoint& a, const T3dPoint&
     return before;
 }
 
+double TurnRadius(int speedKmh, int bankDegrees) {
+    if (bankDegrees == 0) return 0;
+    const double v = speedKmh * 5.0 / 18;
+    return std::fabs(double(roundHalfEven(v * v / (kGravity * std::tan(bankDegrees * kRad)))));
+}
+
+void AppendArcAround(const MapPlane& map, const T3dPoint& centre, double fromAzimuth, double arcDegrees,
+                     double radius, T3dArray& path) {
+    const int step = ArcStep == 0 || ArcStep > 120 ? 5 : ArcStep;
+    const double sign = signOf(arcDegrees);
+    for (int angle = step; angle < std::fabs(arcDegrees); angle += step)
+        path.push_back(direct(map, centre, fromAzimuth + sign * angle * kRad, radius));
+    path.push_back(direct(map, centre, fromAzimuth + arcDegrees * kRad, radius));
+}
+
 void TurnArc(const MapPlane& map, const T3dPoint& start, std::uint8_t direction, T3dArray& path, double radius,
              double newCourse, double oldCourse) {
     const double e = turnAngle(direction, newCourse, oldCourse);
@@ -178,11 +183,7 @@ void TurnArc(const MapPlane& map, const T3dPoint& start, std::uint8_t direction,
     if (e == 0 || radius <= 0) return;
     const T3dPoint centre = direct(map, start, (oldCourse + signOf(e) * 90) * kRad, radius);
     if (centre.kind == 0) return;
-    const double fromCentre = inverse(map, centre, start).azimuth;
-    const int step = ArcStep == 0 || ArcStep > 120 ? 5 : ArcStep;
-    for (int angle = step; angle < std::fabs(e); angle += step)
-        path.push_back(direct(map, centre, fromCentre + signOf(e) * angle * kRad, radius));
-    path.push_back(direct(map, centre, fromCentre + e * kRad, radius));
+    AppendArcAround(map, centre, GeodesicTo(map, centre, start).azimuth, e, radius, path);
 }
 
 bool BuildTurn(const MapPlane& map, const T3dPoint& start, TMapLeg& leg, double oldCourse) {
@@ -190,7 +191,7 @@ bool BuildTurn(const MapPlane& map, const T3dPoint& start, TMapLeg& leg, double 
     if (!isGeodetic(start)) return false;
     TProcLeg& l = leg.leg;
     if (l.bankAngle == 0) l.bankAngle = 15;
-    if (l.arcRadius == 0) l.arcRadius = turnRadius(l.speed, l.bankAngle);
+    if (l.arcRadius == 0) l.arcRadius = TurnRadius(l.speed, l.bankAngle);
     TurnArc(map, start, std::uint8_t(l.turnDirection & 0xFF), leg.path, l.arcRadius, l.course, oldCourse);
     return !leg.path.empty();
 }
@@ -200,9 +201,9 @@ bool TurnToFix(const MapPlane& map, const T3dPoint& start, TMapLeg& leg, double 
     if (!isGeodetic(start)) return false;
     TProcLeg& l = leg.leg;
     const T3dPoint& fix = l.fix.position;
-    l.course = double(roundHalfEven(NormalizeAngle(0, inverse(map, start, fix).azimuth / kRad)));
+    l.course = double(roundHalfEven(NormalizeAngle(0, GeodesicTo(map, start, fix).azimuth / kRad)));
     if (!BuildTurn(map, start, leg, oldCourse)) return false;
-    const Geodesic toFix = inverse(map, leg.path.back(), fix);
+    const Geodesic toFix = GeodesicTo(map, leg.path.back(), fix);
     l.rho = double(roundHalfEven(toFix.distance));
     l.course = double(roundHalfEven(NormalizeAngle(0, toFix.azimuth / kRad)));
     return true;
@@ -228,7 +229,7 @@ T3dPoint DmeIntercept(const MapPlane& map, T3dArray& path, const T3dPoint& centr
     const CrossingFinder crossings = [&](const T3dPoint& a, const T3dPoint& b, T3dArray& out) {
         return IntersectSegmentCircle(a, b, circle, out);
     };
-    const auto residual = [&](const T3dPoint& p) { return inverse(map, centre, p).distance - radius; };
+    const auto residual = [&](const T3dPoint& p) { return GeodesicTo(map, centre, p).distance - radius; };
     return cutPath(map, path, course, crossings, residual, 0.001);
 }
 
@@ -241,7 +242,7 @@ T3dPoint RadialIntercept(const MapPlane& map, T3dArray& path, const T3dPoint& na
         return IntersectSegments(a, b, *origin, rayEnd, out, 4) != 0;
     };
     const auto residual = [&](const T3dPoint& p) {
-        return AngleDiff(inverse(map, navaid, p).azimuth, radial * kRad) / kRad;
+        return AngleDiff(GeodesicTo(map, navaid, p).azimuth, radial * kRad) / kRad;
     };
     return cutPath(map, path, course, crossings, residual, 0.000001);
 }
@@ -255,13 +256,13 @@ T3dPoint LineIntersectPoint(const MapPlane& map, const T3dPoint& reference, cons
     if (IntersectSegments(*pa1, *pb1, *pa2, *pb2, found, 4) == 0) return {};
     const auto guess = toGeo(map, NearestPoint(*r, found));
     if (!guess) return {};
-    const double secondAzimuth = inverse(map, a2, b2).azimuth;
+    const double secondAzimuth = GeodesicTo(map, a2, b2).azimuth;
     // The distance of a point from the second line, signed by its side.
     const auto crossTrack = [&](const T3dPoint& p) {
-        const Geodesic g = inverse(map, a2, p);
+        const Geodesic g = GeodesicTo(map, a2, p);
         return g.distance * std::sin(AngleDiff(g.azimuth, secondAzimuth));
     };
-    return refineGuess(map, a1, inverse(map, a1, b1).azimuth, *guess, crossTrack, 0.0001);
+    return refineGuess(map, a1, GeodesicTo(map, a1, b1).azimuth, *guess, crossTrack, 0.0001);
 }
 
 T3dArray GeoListToPlane(const MapProjection& map, const T3dArray& list) {

@@ -29,6 +29,13 @@ void ClearMapLeg(TMapLeg& leg);
 // Appends the shape points at 0.1 and 0.5 of the way from A to B (kind 0, straight in the map
 // plane); returns the path's length before. The caller appends B.
 int AppendStraightPoints(const MapPlane& map, const T3dPoint& a, const T3dPoint& b, T3dArray& path);
+// The turn radius in metres for the speed (km/h) and bank angle: v^2 / (9.81 tan bank); 0 for no bank.
+double TurnRadius(int speedKmh, int bankDegrees);
+// Appends the arc around the centre at the radius from the point at the azimuth (radians, at the
+// centre) by the arc angle (degrees, positive clockwise): a point every ArcStep degrees and the
+// last at the exact angle, each on the ellipsoid; the arc's start itself is not appended.
+void AppendArcAround(const MapPlane& map, const T3dPoint& centre, double fromAzimuth, double arcDegrees,
+                     double radius, T3dArray& path);
 // Appends the arc of a turn from S of the radius from the old to the new course (degrees):
 // direction 255 left, 1 right, 0 the shorter way. S comes first, then a point every ArcStep
 // degrees around the centre and the last at the exact arc angle.
@@ -42,6 +49,12 @@ bool BuildTurn(const MapPlane& map, const T3dPoint& start, TMapLeg& leg, double 
 // once turned, its rho the distance and its course the azimuth from the turn's end to the fix.
 bool TurnToFix(const MapPlane& map, const T3dPoint& start, TMapLeg& leg, double oldCourse);
 
+// The geodesic from one point to another: its length in metres and its azimuth at the first in radians.
+struct Geodesic {
+    double distance = 0;
+    double azimuth = 0;
+};
+Geodesic GeodesicTo(const MapPlane& map, const T3dPoint& from, const T3dPoint& to);
 // The point at the distance (metres) along the geodesic of the bearing (degrees), kind 9.
 T3dPoint PointAtBearing(const MapPlane& map, const T3dPoint& point, double bearing, double distance);
 // Where a climb (positive angle, degrees) or descent (negative) from the current to the target

@@ -57,6 +57,8 @@ std::string upperCp1251Text(const std::string& utf8, std::size_t n) {
 
 } // namespace
 
+std::string CourseText(int degrees) { return zeroPadded(degrees, 3) + "°"; }
+
 TBaseObject::TBaseObject() { Release(); }
 
 TBaseObject::~TBaseObject() { Release(); }

@@ -43,7 +43,6 @@ std::string text(const char* field, std::size_t size, std::size_t count) {
 template <std::size_t N>
 std::string text(const char (&field)[N], std::size_t count = N) { return text(field, N, count); }
 
-std::string degrees3(int value) { return zeroPadded(value, 3) + "°"; }
 
 } // namespace
 
@@ -270,7 +269,7 @@ int TTerminalPointObject::OutputFixLabel(const TTerminalFix& fix) {
     std::string name;
     const double km = end.distance / 1000.0;
     if (end.bearing >= 0) {
-        name = "A" + degrees3(end.bearing);
+        name = "A" + CourseText(end.bearing);
         SetSemInt(object, smFixBearing, end.bearing);
     }
     if (end.distance >= 0) {

@@ -7,12 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 namespace {
 
 constexpr double kRad = std::numbers::pi / 180;
-constexpr std::int32_t kProcedureCodes[] = {3001000, 3001100};
+constexpr std::int32_t kProcedureCodes[] = {ocLegPath, ocHoldingArrow};
 constexpr int kWorkLineCode = 1000001;
 constexpr long kWorkMetricKind = 0x7FFD7FFD;
 
@@ -25,8 +26,16 @@ enum : int {
 // Results of the construction.
 enum : int {
     lrOk = 0, lrNotInitialised = 1, lrBadTerminator = 2, lrBadTurnData = 3, lrAltitude = 4, lrCoordinates = 5,
-    lrNoSegment = 6, lrNoPrevious = 7, lrNoTurn = 8, lrNoEndPoint = 10, lrNoRadialCut = 11, lrNoDistanceCut = 12
+    lrNoSegment = 6, lrNoPrevious = 7, lrNoTurn = 8, lrNoArc = 9, lrNoEndPoint = 10, lrNoRadialCut = 11,
+    lrNoDistanceCut = 12, lrNoIntercept = 13
 };
+
+// The far end of the lines an intercept is looked for on, metres.
+constexpr double kInterceptLength = 500000;
+// Closer than this (plane metres) a point counts as the same place for an intercept.
+constexpr double kSamePlace = 100;
+// The arc an intercept from the navaid itself turns through at most, degrees.
+constexpr double kNavaidInterceptArc = 300;
 
 double roundDegrees(double degrees) { return double(roundHalfEven(NormalizeAngle(0, degrees))); }
 
@@ -51,6 +60,11 @@ int speedFor(int categories, const int (&speeds)[4]) {
 
 // The outbound length of a timed leg, metres: the integer product before the division.
 int timedLength(const TProcLeg& leg) { return leg.speed * leg.duration * 5 / 18; }
+
+// A duration as the drawing writes it: "2мин 5сек".
+std::string durationText(int seconds) {
+    return std::to_string(seconds / 60) + "мин " + std::to_string(seconds % 60) + "сек";
+}
 
 template <std::size_t N, std::size_t M>
 void copyIdent(char (&to)[N], const char (&from)[M], std::size_t count) {
@@ -182,7 +196,11 @@ int TAdRouteObject::Build(int index) {
     case ptFC: return BuildFC(leg, prev);
     case ptFM:
     case ptVM: return BuildManual(leg, prev);
-    default: return lrNoSegment;   // CI, VI, AF and RF are not constructed yet
+    case ptCI:
+    case ptVI: return BuildIntercept(leg, prev);
+    case ptAF: return BuildAF(leg, prev);
+    case ptRF: return BuildRF(leg, prev);
+    default: return lrNoSegment;
     }
 }
 
@@ -548,4 +566,290 @@ int TAdRouteObject::BuildHolding(TMapLeg& leg) {
     l.legEnd.endKind = 4;
     l.legEnd.fixOutput = 2;
     return lrOk;
+}
+
+// Flies on the previous course until the course to or from the reference navaid (theta, or the
+// course to the leg's fix) is intercepted, turning onto it where the turn radius allows.
+int TAdRouteObject::BuildIntercept(TMapLeg& leg, const TLegEnd& prev) {
+    TProcLeg& l = leg.leg;
+    const T3dPoint& navaid = l.navaid.position;
+    if (!hasPoint(navaid)) return lrCoordinates;
+    const MapPlane plane = Plane();
+    const T3dPoint start = prev.nextStart;
+    const double course = prev.trueCourse;
+    const T3dPoint ahead = PointAtBearing(plane, start, course, kInterceptLength);
+    T3dPoint target;
+    if (hasPoint(l.fix.position)) {
+        target = l.fix.position;
+        l.theta = Azimuth(navaid, target);
+    } else {
+        target = PointAtBearing(plane, navaid, l.theta, kInterceptLength);
+    }
+    if (IsNear(start, target, kSamePlace)) {
+        leg.path = {target};
+        EndLeg(leg, target, course);
+        l.legEnd.fixOutput = 0;
+        return lrOk;
+    }
+    l.turnDirection = 1;
+    ApplyLegDefaults(leg.pathTerminator, l);
+    const double radius = l.arcRadius != 0 ? l.arcRadius : TurnRadius(l.speed, l.bankAngle);
+    const double interceptAngle = NormalizeAngle(1, course - l.theta);
+    const int angle = std::abs(roundHalfEvenInt(interceptAngle));
+    const bool turnable = angle >= 15 && angle <= 165;
+    leg.path.clear();
+    int result = lrNoIntercept;
+    if (!IsNear(start, navaid, kSamePlace)) {
+        const T3dPoint crossing = LineIntersectPoint(plane, start, start, ahead, navaid, target);
+        if (hasPoint(crossing)) {
+            result = lrOk;
+            if (radius > 0 && turnable) TurnOntoIntercept(leg, start, crossing, target, radius, course);
+            if (leg.path.empty()) {
+                leg.path = {start};
+                AppendStraight(leg, crossing);
+                leg.path.push_back(crossing);
+                l.legEnd.fixPoint = crossing;
+            }
+        }
+    } else if (radius < 1) {
+        leg.path = {start};
+    } else {
+        l.turnDirection = interceptAngle > 0 ? -1 : interceptAngle < 0 ? 1 : 0;
+        if (turnable && TurnFromNavaid(leg, start, navaid, target, radius, course)) result = lrOk;
+        if (leg.path.empty()) {
+            leg.path = {start};
+            AppendStraight(leg, target);
+            leg.path.push_back(target);
+        }
+    }
+    l.legEnd.fixOutput = leg.path.empty() ? 0 : 1;
+    if (!leg.path.empty()) {
+        EndLeg(leg, leg.path.back(), l.theta);
+        l.legEnd.endKind = 4;
+    }
+    return result;
+}
+
+// The straight part on the old course to where the turn of the radius begins, and the turn onto
+// the intercepted course that ends tangent to it; nothing when the start lies inside the turn.
+void TAdRouteObject::TurnOntoIntercept(TMapLeg& leg, const T3dPoint& start, const T3dPoint& crossing,
+                                       const T3dPoint& target, double radius, double oldCourse) {
+    const MapPlane plane = Plane();
+    const Geodesic back = GeodesicTo(plane, crossing, start);
+    const double between = std::fabs(AngleDiff(back.azimuth, GeodesicTo(plane, crossing, target).azimuth));
+    const double toTurn = radius / std::tan(between / 2);
+    if (back.distance < toTurn) return;
+    const T3dPoint turnStart = PointAtBearing(plane, crossing, back.azimuth / kRad, toTurn);
+    leg.path = {start};
+    AppendStraight(leg, turnStart);
+    leg.path.push_back(turnStart);
+    // The turn the shorter way from the direction flown at its start onto the intercepted course at
+    // the crossing, both on the ellipsoid, so that the arc ends tangent to that course.
+    const double heading = GeodesicTo(plane, turnStart, crossing).azimuth;
+    const double turn = AngleDiff(GeodesicTo(plane, crossing, target).azimuth, heading) / kRad;
+    const T3dPoint centre = PointAtBearing(plane, turnStart, heading / kRad + (turn > 0 ? 90 : -90), radius);
+    AppendArcAround(plane, centre, GeodesicTo(plane, centre, turnStart).azimuth, turn, radius, leg.path);
+    leg.leg.legEnd.fixPoint = withCourseDirection(turnStart, oldCourse);
+}
+
+// From the navaid itself: the turn of the radius in the leg's turn direction, up to 300 degrees
+// round, cut where it first crosses the line from the navaid to the target; false without a cut.
+bool TAdRouteObject::TurnFromNavaid(TMapLeg& leg, const T3dPoint& start, const T3dPoint& navaid,
+                                    const T3dPoint& target, double radius, double oldCourse) {
+    const MapPlane plane = Plane();
+    const double direction = leg.leg.turnDirection;
+    const T3dPoint centre = PointAtBearing(plane, start, oldCourse + 90 * direction, radius);
+    T3dArray arc = {start};
+    AppendArcAround(plane, centre, GeodesicTo(plane, centre, start).azimuth, direction * kNavaidInterceptArc, radius,
+                    arc);
+    const T3dArray planeArc = GeoListToPlane(plane, arc);
+    const T3dArray line = GeoListToPlane(plane, {navaid, target});
+    if (planeArc.size() != arc.size() || line.size() != 2) return false;
+    for (std::size_t i = 1; i + 1 < planeArc.size(); ++i) {
+        T3dArray found;
+        if (IntersectSegments(planeArc[i], planeArc[i + 1], line[0], line[1], found, 1) == 0) continue;
+        T3dPoint cut = NearestPoint(planeArc[i], found);
+        if (!plane.planeToGeo(cut.x, cut.y)) return false;
+        arc.resize(i + 1);
+        cut.h = 0;
+        arc.push_back(cut);
+        leg.path = arc;
+        return true;
+    }
+    return false;
+}
+
+// The DME arc around the reference navaid at the leg's radius, from the point of the 5-degree
+// circle nearest to the leg's course (its boundary radial) to the one nearest to theta.
+int TAdRouteObject::BuildAF(TMapLeg& leg, const TLegEnd& prev) {
+    TProcLeg& l = leg.leg;
+    const bool turn = ApplyLegDefaults(leg.pathTerminator, l);
+    if (!turn || l.arcRadius == 0) return lrNoSegment;
+    const T3dPoint& navaid = l.navaid.position;
+    if (!hasPoint(navaid)) return lrCoordinates;
+    const MapPlane plane = Plane();
+    T3dArray circle;
+    std::vector<double> angles;
+    for (int step = 0; step <= 72; ++step) {
+        const double angle = l.turnDirection < 0 ? 5 * step : 360 - 5 * step;
+        angles.push_back(angle);
+        circle.push_back(PointAtBearing(plane, navaid, angle, l.arcRadius));
+    }
+    // The last of the points whose angle differs least (in whole degrees) from the value.
+    const auto nearestTo = [&](double value) {
+        std::size_t best = 0;
+        int bestGap = std::numeric_limits<int>::max();
+        for (std::size_t i = 0; i < angles.size(); ++i) {
+            const int gap = roundHalfEvenInt(std::fabs(angles[i] - value));
+            if (gap <= bestGap) bestGap = gap, best = i;
+        }
+        return best;
+    };
+    const std::size_t first = nearestTo(l.course), last = nearestTo(l.theta);
+    if (first == last) return lrNoArc;
+    T3dArray arc;
+    for (std::size_t i = first;; i = first < last ? i + 1 : i - 1) {
+        arc.push_back(circle[i]);
+        if (i == last) break;
+    }
+    const T3dPoint& start = prev.nextStart;
+    if (PointDistance(start, arc.back()) < PointDistance(start, arc.front())) ReversePoints(arc);
+    leg.path = {start};
+    leg.path.insert(leg.path.end(), arc.begin(), arc.end());
+    EndLeg(leg, leg.path.back(), l.course);
+    TLegEnd& end = l.legEnd;
+    end.fixPoint = withCourseDirection(leg.path.back(), l.course);
+    end.fixOutput = 1;
+    end.endKind = 4;
+    copyIdent(end.navaidIdent, l.navaid.ident, 8);
+    end.bearing = roundHalfEvenInt(l.theta);
+    end.distance = roundHalfEvenInt(l.arcRadius);
+    return lrOk;
+}
+
+// The arc around the centre fix through the previous end, in the turn direction, until the
+// direction of flight along it is the leg's course. Its radius is the distance of the previous
+// end from the centre, so that the arc joins the path; the leg's own radius stays as read.
+int TAdRouteObject::BuildRF(TMapLeg& leg, const TLegEnd& prev) {
+    TProcLeg& l = leg.leg;
+    if (!ApplyLegDefaults(leg.pathTerminator, l)) return lrNoSegment;
+    const T3dPoint& centre = l.navaid.position;
+    if (!hasPoint(centre)) return lrCoordinates;
+    const MapPlane plane = Plane();
+    const T3dPoint start = prev.nextStart;
+    const Geodesic fromCentre = GeodesicTo(plane, centre, start);
+    const double radius = fromCentre.distance;
+    const double direction = l.turnDirection > 0 ? 1 : -1;
+    // The direction of flight at a point of the arc: across the azimuth towards the centre.
+    const auto flightAt = [&](const T3dPoint& p) { return GeodesicTo(plane, p, centre).azimuth / kRad - 90 * direction; };
+    double arc = NormalizeAngle(0, l.course - flightAt(start));
+    if (direction < 0 && arc != 0) arc -= 360;
+    // The arc's points lie by their azimuth at the centre; two corrections bring the direction
+    // at its end onto the course on the ellipsoid.
+    for (int pass = 0; pass < 2; ++pass) {
+        const T3dPoint end = PointAtBearing(plane, centre, fromCentre.azimuth / kRad + arc, radius);
+        arc += NormalizeAngle(1, l.course - flightAt(end));
+    }
+    leg.path = {start, start};
+    AppendArcAround(plane, centre, fromCentre.azimuth, arc, radius, leg.path);
+    const T3dPoint last = leg.path.back();
+    EndLeg(leg, last, l.course);
+    TLegEnd& end = l.legEnd;
+    end.fixPoint = withCourseDirection(last, l.course);
+    end.fixOutput = 1;
+    end.endKind = 4;
+    copyIdent(end.navaidIdent, l.navaid.ident, 8);
+    end.distance = roundHalfEvenInt(GeodesicTo(plane, last, centre).distance);
+    end.bearing = roundHalfEvenInt(Azimuth(last, centre));
+    return lrOk;
+}
+
+// ---- Drawing --------------------------------------------------------------------------------------
+
+void TAdRouteObject::DrawLegs() {
+    if (!IsReady()) return;
+    for (const TMapLeg& leg : mLegs) DrawLeg(leg);
+}
+
+void TAdRouteObject::DrawLeg(const TMapLeg& leg) {
+    const TProcLeg& l = leg.leg;
+    TIntArray keys;
+    FindByDbId(l.id, ocLegPath, 0, keys, kLocalLine);
+    for (const int key : keys) DeleteByKey(key);
+    if (leg.path.size() < 2) return;
+    const TMapObject line = CreateObject(ocLegPath, kLocalLine);
+    HOBJ object = line.get();
+    for (const T3dPoint& p : leg.path) mapAppendPointGeoWGS84(object, p.x, p.y, 0);
+    SetDbId(object, l.id);
+    if (leg.turnPointCount > 0) SetSemInt(object, smTurnResult, leg.turnPointCount);
+    SetSemFloat(object, smStartSymbol, 2.0);
+    SetSemFloat(object, smEndSymbol, 2.0);
+    SetSemPChar(object, smName, mHeader.designator);
+    SetSemInt(object, smProcedureKind, mHeader.kind);
+    SetSemPChar(object, smProcedureText, mHeader.categoryCode);
+    SetSemFloat(object, smNumber, l.seqNr);
+    SetSemInt(object, smPathTerminator, leg.pathTerminator);
+    SetSemText(object, smCourse, CourseText(roundHalfEvenInt(l.legEnd.magneticCourse)));
+    SetSemFloat(object, smLengthKm, DrawnLength(leg, object) / 1000.0);
+    SetSemPChar(object, smUpperText, l.altitudes.upperText);
+    SetSemPChar(object, smLowerText, l.altitudes.lowerText);
+    SetSemInt(object, smConstraintKind, l.altitudeDescription);
+    if (l.duration > 0) SetSemText(object, smTimeText, durationText(l.duration));
+    mapCommitObject(object);
+}
+
+int TAdRouteObject::DrawnLength(const TMapLeg& leg, HOBJ line) const {
+    const MapPlane plane = Plane();
+    const T3dArray& path = leg.path;
+    // The sum of the whole metres between the path points 0..last, as far as the path goes.
+    const auto partLength = [&](std::size_t last) {
+        int sum = 0;
+        for (std::size_t i = 0; i < last && i + 1 < path.size(); ++i)
+            sum += roundHalfEvenInt(GeodesicTo(plane, path[i], path[i + 1]).distance);
+        return sum;
+    };
+    switch (leg.pathTerminator) {
+    case ptHA: return roundHalfEvenInt(mapLength(line) / 2);
+    case ptHF: return partLength(std::size_t(std::max(leg.turnPointCount, 0)) + 2);
+    case ptHM: return partLength(path.size() >= 3 ? path.size() - 3 : 0) / 2;
+    default: return roundHalfEvenInt(mapLength(line));
+    }
+}
+
+void TAdRouteObject::DrawFixes(TTerminalPointObject* fixes) {
+    if (!fixes) return;
+    for (const TMapLeg& leg : mLegs) {
+        const TProcLeg& l = leg.leg;
+        TTerminalFix fix;
+        fix.pathTerminator = leg.pathTerminator;
+        std::memcpy(fix.fixRole, l.fixRole, sizeof fix.fixRole);
+        fix.header = mHeader;
+        fix.fix = l.fix;
+        if (fix.fix.id == 0) fix.fix.id = l.id;
+        fix.legEnd = l.legEnd;
+        fix.flyOver = l.turnValid == 2 ? 1 : 0;
+        const int label = fixes->OutputFixLabel(fix);
+        fixes->LinkObjects(fixes->OutputFix(fix), label);
+    }
+}
+
+void TAdRouteObject::DrawCourseArrow(THoldingRec holding) {
+    if (!IsReady()) return;
+    TIntArray keys;
+    FindByDbId(holding.id, ocHoldingArrow, 0, keys, kLocalVector);
+    for (const int key : keys) DeleteByKey(key);
+    if (holding.fix.id == 0) return;
+    const T3dPoint& fix = holding.fix.position;
+    const T3dPoint tail = PointAtBearing(Plane(), fix, holding.inboundCourse, 1000);
+    const TMapObject arrow = CreateObject(ocHoldingArrow, kLocalVector);
+    HOBJ object = arrow.get();
+    mapAppendPointGeoWGS84(object, tail.x, tail.y, 0);
+    mapAppendPointGeoWGS84(object, fix.x, fix.y, 0);
+    const double shown = NormalizeAngle(0, holding.inboundCourse + holding.fix.magVar);
+    SetDbId(object, holding.id);
+    SetSemText(object, smCourse, CourseText(roundHalfEvenInt(shown)));
+    SetSemText(object, smReverseCourse, CourseText(roundHalfEvenInt(NormalizeAngle(0, shown + 180))));
+    SetSemInt(object, smArrowValue, holding.turnDirection + 1);
+    if (holding.duration != 0) SetSemText(object, smTimeText, durationText(holding.duration));
+    mapCommitObject(object);
 }

@@ -32,8 +32,6 @@ std::string text(const char (&field)[N], std::size_t count = N) {
     return trimmed(win::utf8Left(win::fromCp1251(field, N), count));
 }
 
-std::string courseText(int degrees) { return zeroPadded(degrees, 3) + "°"; }
-
 // A course text "000°" as its number; -1 without the degree sign or a number.
 int courseOf(const std::string& value) {
     const std::string degree = "°";
@@ -342,10 +340,10 @@ void TRouteObject::SetSymbolSizes(HOBJ line, const TEnrouteSegment& segment) {
 
 void TRouteObject::SetCourseTexts(HOBJ line, const TEnrouteSegment& segment) {
     if (twoWay(segment)) {
-        if (segment.track >= 0) SetSemText(line, smCourse, courseText(segment.track));
-        if (segment.reverseTrack >= 0) SetSemText(line, smReverseCourse, courseText(segment.reverseTrack));
+        if (segment.track >= 0) SetSemText(line, smCourse, CourseText(segment.track));
+        if (segment.reverseTrack >= 0) SetSemText(line, smReverseCourse, CourseText(segment.reverseTrack));
     } else if (oneWayCourse(segment) >= 0) {
-        SetSemText(line, smCourse, courseText(oneWayCourse(segment)));
+        SetSemText(line, smCourse, CourseText(oneWayCourse(segment)));
     }
 }
 

@@ -6,9 +6,8 @@
 //   build/bench/output_bench --benchmark_repetitions=5
 #include "GeneratedPoints.h"
 #include "RatioBench.h"
+#include "TempChart.h"
 #include "uQveOutput.h"
-
-#include "Codec.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,10 +29,7 @@ const benchsupport::LibpqPointReading& baseline() {
 class Chart {
 public:
     Chart() {
-        MAPREGISTEREX reg{};
-        mapRegisterFromMapType(kMapTypeTransverseMercator, &reg);
-        reg.AxisMeridian = 38 * 3.141592653589793 / 180;
-        mMap = mapCreateTempSiteEx(win::utf8ToCp1251(std::string(QORVELL_HOST_DIR) + "qor.rsc").c_str(), &reg);
+        mMap = benchsupport::newTempChart();
         points.AttachMap(mMap, mMap, nullptr);
         if (!points.IsReady()) throw std::runtime_error("the chart is not on the program's classifier");
     }

@@ -189,6 +189,12 @@ struct TAirspaceRec {
     std::int32_t hasOutline = 0;
 };
 
+// The working-hours texts by the working-hours code number of an airspace (TAirspaceRec::workHours):
+// the Russian and the English text joined by a colon.
+inline constexpr std::array<const char*, 7> WorkHoursList = {
+    "круглосуточно:H24", "дневное время:HJ", "не установлено:HX", "по запросу:HO",
+    "по НОТАМ:NOTAM",    "по графику:TIMSH", "разрешение органа ОВД:ATC"};
+
 // ---- Obstacles -----------------------------------------------------------------------------------
 
 // An obstacle in its construction state valid on the reader's working date.
