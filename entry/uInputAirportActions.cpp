@@ -238,13 +238,13 @@ void TfrmInputAdHp::buildActionControls() {
                                  "группове маркированое"})
             kind->addItem(QString::fromUtf8(item));
         connect(kind, &QComboBox::currentIndexChanged, this, slot(&TfrmInputAdHp::_obstnameChange));
-        side->addWidget(kind);
         QPushButton* add = button(t.add, "<< Добавить");
         connect(add, &QPushButton::clicked, this,
                 t.direction ? slot(&TfrmInputAdHp::_AddDirObstClick) : slot(&TfrmInputAdHp::_AddAdObstClick));
         auto* calc = new QCheckBox("Расчитать азимут/дальность ");
         calc->setObjectName(t.calc);
         side->addWidget(name);
+        side->addWidget(kind);
         side->addWidget(add);
         side->addWidget(calc);
         side->addStretch();
