@@ -8,6 +8,7 @@
 #include "Table.h"
 #include "uDataModule.h"
 #include "uInputAirport.h"
+#include "uTransJournal.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -26,7 +27,12 @@ protected:
         EntryDbTest::SetUp();
         if (!IsSkipped()) mForm = std::make_unique<TfrmInputAdHp>();   // over the module, as the task creates it
     }
-    void closeForms() override { mForm.reset(); }
+    void closeForms() override {
+        mForm.reset();
+        if (FJournal) FJournal->Logout();
+        delete FJournal;
+        FJournal = nullptr;
+    }
     QTabWidget& tabs(const char* name) { return control<QTabWidget>(form(), name); }
     TfrmInputAdHp& form() { return *mForm; }
     std::unique_ptr<TfrmInputAdHp> mForm;
@@ -238,6 +244,24 @@ TEST_F(InputAirportTest, GridColumnsShowTheirCodeLists) {
     EXPECT_EQ(grid->column(0).PickList.size(), grid->column(0).KeyList.size());
     auto* vertices = dynamic_cast<dbctrls::TDBGridEh*>(form().findChild<QWidget*>("grRudderVx"));
     EXPECT_FALSE(vertices->column(1).PickList.empty());
+}
+
+TEST_F(InputAirportTest, ThePageTablesAreRegisteredInTheirOrder) {
+    exec("UPDATE \"$register_user\" SET password = md5('secret') WHERE nickname = 'operator'");
+    FJournal = new TJournalQVE;
+    FJournal->SetDatabase(&dm().DB);
+    ASSERT_EQ(FJournal->Login("operator", "secret"), 0);
+    form().OpenAdhpPage(apLighting, 0);
+    const std::vector<db::TPSQLTable*> lighting = AdhpPageSets(dm(), apLighting).Journalled;
+    for (std::size_t i = 0; i < lighting.size(); ++i)
+        EXPECT_EQ(FJournal->IndexOfTable(lighting[i]->TableID()), int(i)) << lighting[i]->Name();
+    EXPECT_EQ(lighting.front(), &dm().sf_light_sys);
+    EXPECT_EQ(lighting.back(), &dm().apron);
+    form().OpenAdhpPage(apMinima, 0);   // without closing: only the new page's tables
+    EXPECT_EQ(FJournal->IndexOfTable(dm().rwy_meteo.TableID()), 0);
+    EXPECT_EQ(FJournal->IndexOfTable(dm().sf_light_sys.TableID()), -1);
+    form().CloseAdhpPage();
+    EXPECT_EQ(FJournal->IndexOfTable(dm().rwy_meteo.TableID()), -1);
 }
 
 TEST(AdhpHelpTopics, ByPageAndSubPage) {
