@@ -47,7 +47,9 @@ const TMapTarget kMapTargets[] = {
      "VALUES(nextval('s_vertex'),:id,:seqnr,:lat,:lng,:hgt,:huom)",
      true, false},
     {1, 1, "позиции стоянки", "", "",
-     "UPDATE gate_stand SET txt_desig=:sem9, geo_lat=:lat,   geo_long=:lng, val_elev=:elev, uom_elev=:uom  WHERE id=:id",
+     // An object without a name leaves the stand its designator.
+     "UPDATE gate_stand SET txt_desig=COALESCE(NULLIF(:sem9, ''), txt_desig), geo_lat=:lat,   geo_long=:lng, "
+     "val_elev=:elev, uom_elev=:uom  WHERE id=:id",
      true, false},
     {2, 2, "маршрута руления", "метрики маршрута руления", "DELETE FROM ad_hp_ruddering_cline_vertex WHERE ruddering=:id",
      "INSERT INTO ad_hp_ruddering_cline_vertex(id,ruddering,seqnr,geo_lat,geo_long, val_elev) "
