@@ -10,6 +10,7 @@
 #include "EntryControls.h"
 #include "GuardedHandler.h"
 #include "ImageList.h"
+#include "PointImages.h"
 #include "Seam.h"
 #include "dlgAddress.h"
 #include "dlgRegion.h"
@@ -55,29 +56,6 @@ std::vector<dbctrls::TColumnEh> columnsOf(const char* spec) {
         start = end + 1;
     }
     return columns;
-}
-
-constexpr int kUseImageSize = 16;
-
-// The pictures of an aerodrome's use in the list, as OpsImageIndex numbers them: civil, military,
-// joint, military with civil use, experimental; a heliport of any use takes the last.
-void fillUseImages(ui::ImageList& images) {
-    struct Picture { QColor colour; const char* letter; };
-    const Picture pictures[] = {{QColor(0x20, 0x60, 0xC0), ""}, {QColor(0xC0, 0x30, 0x30), ""}, {QColor(0x80, 0x40, 0xA0), ""},
-                                {QColor(0xC0, 0x80, 0x20), ""}, {QColor(0x30, 0x90, 0x50), "H"}};
-    for (const Picture& p : pictures) {
-        QImage image(images.Width(), images.Height(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(p.colour, 2));
-        painter.setBrush(*p.letter ? p.colour : QColor(Qt::transparent));
-        painter.drawEllipse(image.rect().adjusted(2, 2, -2, -2));
-        painter.setPen(Qt::white);
-        painter.drawText(image.rect(), Qt::AlignCenter, p.letter);
-        painter.end();
-        images.Add(image);
-    }
 }
 
 } // namespace
@@ -148,7 +126,7 @@ TfrmInputAdHp::TfrmInputAdHp(QWidget* parent)
         mOrgAuth = std::make_unique<db::TDataSource>(&DM->r_org_auth, "_r_org_auth");
         mRwyDirs = std::make_unique<db::TDataSource>(&DM->r_rwydir_adhp, "_r_rwydir_adhp");
     }
-    fillUseImages(mUseImages);
+    for (int i = 0; i < kAerodromeUseImageCount; ++i) mUseImages.Add(DrawAerodromeUseImage(i, kPointImageSize));
     buildPages();
     buildActionControls();
     bindFrame();
@@ -360,7 +338,7 @@ void TfrmInputAdHp::bindFrame() {
     for (QPushButton* b : {mUi->btnUndo, mUi->btnRedo}) b->setEnabled(false);
     mUi->vADHP->setColumns({GridColumn("", ""), GridColumn("code_id", "Код"), GridColumn("code_icao", "Код ИКАО"),
                             GridColumn("txt_name", "Название")});
-    mUi->vADHP->column(0).Width = kUseImageSize + 4;
+    mUi->vADHP->column(0).Width = kPointImageSize + 4;
     mUi->vADHP->columnsChanged();
     mUi->vADHP->OnDrawColumnCell = [this](QPainter& painter, const QRect& cell, const dbctrls::TColumnEh& column, bool) {
         if (DM && &column == &mUi->vADHP->Columns().front())

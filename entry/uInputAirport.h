@@ -8,6 +8,7 @@
 #include "DataSet.h"
 #include "InputStateDialog.h"
 #include "ImageList.h"
+#include "PointImages.h"
 #include "Query.h"
 #include "uInputAirportActions.h"
 #include "uDataModule.h"
@@ -135,5 +136,5 @@ private:
     db::TPSQLQuery mQuery;   // the form's own statements
     db::TFilterRecordEvent mModuleObstacleFilter;   // the module's filter of o_obstacle while page 3 is open
     int mObstacleKind = 0;
-    ui::ImageList mUseImages{16, 16};
+    ui::ImageList mUseImages{kPointImageSize, kPointImageSize};
 };
