@@ -97,6 +97,17 @@ private:
     HSELECT mSelect;
 };
 
+// A template is a sheet in plane units about the origin: its copy keeps those plane coordinates
+// rather than its place on earth in the template's plane.
+void KeepSheetPlane(HOBJ copy, HOBJ source) {
+    for (long subject = 0; subject < mapPolyCount(source); ++subject)
+        for (long n = 1; n <= mapPointCount(source, subject); ++n) {
+            DOUBLEPOINT p{};
+            mapGetPlanePoint(source, &p, n, subject);
+            mapUpdatePointPlane(copy, p.X, p.Y, n, subject);
+        }
+}
+
 } // namespace
 
 double ConvertArcSeconds(int mode, double value) {
@@ -125,7 +136,7 @@ void TAirportAIPChart::ListCharts(TSelectPageAIP& pages, const TChartGauge& gaug
     pages.clear();
     const std::size_t count = TemplateFiles.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (gauge) gauge(int(std::lround(double(i) / double(count) * 100.0)));
+        if (gauge) gauge(int(roundHalfEven(double(i) / double(count) * 100.0)));
         HMAP map = mapOpenMap(win::utf8ToCp1251(TemplateFiles[i]).c_str(), long(kOpenReadOnly));
         if (!map) continue;
         if (CheckChartTemplate(map))
@@ -214,10 +225,7 @@ bool TAirportAIPChart::ChooseSiteFile(const std::string& chartName, QWidget* own
     return false;
 }
 
-HSITE TAirportAIPChart::AppendChartSite(const std::string& chartName) {
-    SITEINFO info{};
-    std::array<char, 1024> second{};
-    if (!mapGetSiteInfoEx(DocumentMap, DocumentMap, &info, second.data(), 1)) return nullptr;
+CREATESITE ChartSiteRecord(const SITEINFO& info, const std::string& chartName) {
     const auto* from = reinterpret_cast<const unsigned char*>(&info);
     std::array<unsigned char, sizeof(CREATESITE)> bytes{};
     const std::string name = win::utf8ToCp1251(dbcore::trimmed(chartName)).substr(0, 32);
@@ -228,6 +236,14 @@ HSITE TAirportAIPChart::AppendChartSite(const std::string& chartName) {
     std::memcpy(bytes.data() + 48, from + 96, 32);
     CREATESITE create;
     std::memcpy(&create, bytes.data(), sizeof create);
+    return create;
+}
+
+HSITE TAirportAIPChart::AppendChartSite(const std::string& chartName) {
+    SITEINFO info{};
+    std::array<char, 1024> second{};
+    if (!mapGetSiteInfoEx(DocumentMap, DocumentMap, &info, second.data(), 1)) return nullptr;
+    const CREATESITE create = ChartSiteRecord(info, chartName);
     return mapCreateAndAppendSite(DocumentMap, win::utf8ToCp1251(ResultSiteFile).c_str(),
                                   win::utf8ToCp1251(ClassifierName).c_str(), &create);
 }
@@ -271,6 +287,7 @@ void TAirportAIPChart::CopyTemplateObjects(HSITE site, long& frameKey) {
          flag = kSeekNext) {
         HOBJ copy = mapCreateObject(TemplateMap, 1, kMetricPlain, 0);
         if (copy && mapCopyObjectAsNew(copy, source) && mapChangeObjectMap(copy, DocumentMap, site)) {
+            KeepSheetPlane(copy, source);
             std::string tag;
             int number = TagNumber(copy, tag);
             if (tag.size() == 9 && tag.rfind("$SCALE.", 0) == 0) number = kTagScale;
@@ -335,14 +352,14 @@ void TAirportAIPChart::FillStandardText(HOBJ copy, const std::string& tag) {
 // The transition altitude in metres from its own unit, the aerodrome's vertical unit when it has
 // none.
 void TAirportAIPChart::FillTransition(HOBJ copy, bool level) {
-    long metres = 0;
+    long long metres = 0;
     if (Aerodromes) {
         const db::TField* value = Aerodromes->FindField("val_transition_alt");
         const db::TField* own = Aerodromes->FindField("uom_transition_alt");
         const db::TField* common = Aerodromes->FindField("uom_dist_ver");
         const db::TField* unit = own && !own->IsNull() ? own : common;
         if (value && unit)
-            metres = std::lround(ToMetres(value->Value(), DomainCode(unit->Value(), Reader.List(rlUomDistVer)), false));
+            metres = roundHalfEven(ToMetres(value->Value(), DomainCode(unit->Value(), Reader.List(rlUomDistVer)), false));
     }
     if (metres == 0 || (level && metres < kTransitionLevelBase)) putText(copy, "by ATC");
     else if (!level) putText(copy, std::to_string(metres));
@@ -355,17 +372,17 @@ void TAirportAIPChart::FillScaleTag(HOBJ copy, const std::string& tag) {
     const long templateScale = mapGetMapScale(TemplateMap);
     const double w = s / 100000.0, r = templateScale > 0 ? s / double(templateScale) : 1.0;
     if (x == '-' || (x >= '1' && x <= '4')) {
-        const long m = x == '-' ? 0 : x - '0';
-        long d = w >= 1 ? std::lround(w) : std::lround(w * 1000);
-        if (y == 'N') d = x == '-' ? std::lround(2 * r) : std::lround(5 * r);
+        const long long m = x == '-' ? 0 : x - '0';
+        long long d = w >= 1 ? roundHalfEven(w) : roundHalfEven(w * 1000);
+        if (y == 'N') d = x == '-' ? roundHalfEven(2 * r) : roundHalfEven(5 * r);
         if (m != 0) putText(copy, std::to_string(d * m));
         else if (y == 'K') putText(copy, std::to_string(d) + (w >= 1 ? "км(km)" : "м(m)"));
         else if (y == 'N') putText(copy, std::to_string(d) + (w >= 1 ? "м.м(NM)" : ".NM"));
     } else if (x == 'M' || x == 'Q') {
-        if (y == 'K') mapAppendSemanticLong(copy, kScaleBarSemantic, std::lround(x == 'M' ? w * 1000 / 5 : w * 1000));
-        else if (y == 'N') mapAppendSemanticLong(copy, kScaleBarSemantic, std::lround(1852 * r));
+        if (y == 'K') mapAppendSemanticLong(copy, kScaleBarSemantic, roundHalfEven(x == 'M' ? w * 1000 / 5 : w * 1000));
+        else if (y == 'N') mapAppendSemanticLong(copy, kScaleBarSemantic, roundHalfEven(1852 * r));
     } else if (x == 'T') {
-        const std::string scale = std::to_string(std::lround(s));
+        const std::string scale = std::to_string(roundHalfEven(s));
         if (Language == kLanguageDual) putText(copy, "SCALE/МАСШТАБ 1:" + scale);
         else if (Language == kLanguageRussian) putText(copy, "МАСШТАБ 1:" + scale);
         else if (Language == kLanguageEnglish) putText(copy, "SCALE 1:" + scale);

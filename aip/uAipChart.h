@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace db { class TDataSet; }
@@ -96,6 +97,10 @@ private:
     void Fail();
 };
 
+// The creation record of a chart's site: the chart name (at most 32 bytes) and the kind of plane,
+// point kind, scale and projection of the document's main site.
+CREATESITE ChartSiteRecord(const SITEINFO& info, const std::string& chartName);
+
 // Mode 0 seconds of arc to radians, 1 radians to whole seconds of arc; 0 otherwise.
 double ConvertArcSeconds(int mode, double value);
 
@@ -113,8 +118,9 @@ struct TChartTemplateObject {
 
 struct TChartTemplate {
     std::int32_t scale = 100000;
-    std::string identification = "DA";   // semantic 11 of the "$ARP" object: language, type letter
-    DFRAME box{-1000, -1000, 1000, 1000};   // the "$BOX" frame
+    // Semantic 11 of the "$ARP" object: language and type letter; empty: no "$ARP" object.
+    std::string identification = "DA";
+    std::optional<DFRAME> box = DFRAME{-1000, -1000, 1000, 1000};   // the "$BOX" frame, closed
     std::vector<TChartTemplateObject> objects;
 };
 

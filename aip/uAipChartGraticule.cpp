@@ -107,8 +107,8 @@ void TAirportAIPChart::DrawGraticule(HMAP map, HSITE site, long frameKey) {
     mapFreeObject(frame);
     if (cx == box.X2) return;
 
-    const long s = std::lround(double(mapGetMapScale(map)) / 1000.0);
-    TickLength = std::int32_t(std::lround(30.0 * double(s) / 25.0));
+    const long s = roundHalfEven(double(mapGetMapScale(map)) / 1000.0);
+    TickLength = std::int32_t(roundHalfEven(30.0 * double(s) / 25.0));
     const auto step = std::find_if(std::begin(kSteps), std::end(kSteps),
                                    [s](const GraticuleStep& g) { return s <= g.maxScaleThousands; });
     TickInterval = step->interval;

@@ -41,11 +41,14 @@ bool aip::WriteChartTemplate(const std::string& fileName, const std::string& rsc
                                nullptr, win::utf8ToUtf16(name).c_str(), 0, 0);
     if (!map) return false;
 
-    const DFRAME& b = chart.box;
-    bool written = commitTemplateObject(map, {kTemplateIdentCode, kLocalPoint, "$ARP", {{0, 0}}, {}}, chart.identification) &&
-                   commitTemplateObject(map, {kTemplateBoxCode, kLocalLine, "$BOX",
-                                              {{b.X1, b.Y1}, {b.X2, b.Y1}, {b.X2, b.Y2}, {b.X1, b.Y2}, {b.X1, b.Y1}}, {}},
-                                        {});
+    bool written = chart.identification.empty() ||
+                   commitTemplateObject(map, {kTemplateIdentCode, kLocalPoint, "$ARP", {{0, 0}}, {}}, chart.identification);
+    if (const auto& b = chart.box)
+        written = written && commitTemplateObject(map, {kTemplateBoxCode, kLocalLine, "$BOX",
+                                                        {{b->X1, b->Y1}, {b->X2, b->Y1}, {b->X2, b->Y2}, {b->X1, b->Y2},
+                                                         {b->X1, b->Y1}},
+                                                        {}},
+                                                  {});
     for (const auto& item : chart.objects) written = written && commitTemplateObject(map, item, {});
     written = written && mapSaveSite(map, map, 1) != 0;
     mapCloseData(map);
