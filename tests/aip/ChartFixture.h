@@ -73,9 +73,11 @@ inline aip::TChartTemplateObject taggedText(const std::string& tag, const std::s
     return {5100140, kLocalText, tag, {{0, 0}, {0, 100}}, text};
 }
 
-class ChartTest : public ::testing::Test {
+// Over a test base of its own: plain, or the demo database.
+template <class Base = ::testing::Test> class ChartFixture : public Base {
 protected:
     void SetUp() override {
+        Base::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder = fs::temp_directory_path() /
                  ("aip-chart-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" + std::to_string(::getpid()));
@@ -87,6 +89,7 @@ protected:
         chart.CloseTemplate();
         if (document) mapCloseMap(document);
         fs::remove_all(folder);
+        Base::TearDown();
     }
 
     // The document: a site file of its own at the scale, central meridian 38°.
@@ -139,5 +142,6 @@ protected:
     HMAP document = nullptr;
     TAirportAIPChart chart{nullptr};
 };
+using ChartTest = ChartFixture<>;
 
 } // namespace charttest
