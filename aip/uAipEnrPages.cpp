@@ -2,7 +2,6 @@
 // and 5.2 (prohibited, restricted and danger areas; training areas).
 #include "uAipPages.h"
 
-#include "AipObjectTexts.h"
 #include "AipSheetSql.h"
 #include "FieldText.h"
 #include "Number.h"
@@ -142,7 +141,9 @@ std::string TEnrouteAIP::AirspaceRow(const std::string& rowTemplate, const TAirs
 }
 
 std::string TEnrouteAIP::TimetableRtf(std::int32_t airspaceId) {
-    const std::string lines = ReadWorkHoursText(mWork2, airspaceId);
+    TWorkTime rows;
+    std::string lines;
+    Reader.WorkHoursText(db::Variant(airspaceId), rows, lines);
     std::string text;
     std::size_t from = 0;
     for (auto at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", from)) {

@@ -2,7 +2,6 @@
 // the region's FIRs, and the GEN 2.4, 2.5, 3.3 and 3.5 tables.
 #include "uAipPages.h"
 
-#include "AipObjectTexts.h"
 #include "AipSheetSql.h"
 #include "DomainLoader.h"
 #include "FieldText.h"
@@ -382,12 +381,13 @@ void TGeneralAIP::MakeAtsUnitList(const std::string& status) {
         const int rows = mWork1.RecordCount();
         int inserted = 0;
         for (mWork1.First(); !mWork1.Eof(); mWork1.Next()) {
-            const TAddressTexts address = ReadAddressTexts(mWork2, mWork1.Fields(0).AsInteger());
+            TQveAddress address;
+            Reader.ReadAddress(mWork1.Fields(0).Value(), address);
             const std::string name = dbcore::trimmed(mWork1.Fields(1).AsString());
             std::string row = rowTemplate;
             ReplaceTag(row, "$CTANAMER", nilOr(name));
             ReplaceTag(row, "$CTAPOSTR", RtfText(address.postal));
-            ReplaceTag(row, "$CTATEL", RtfText(address.telephone));
+            ReplaceTag(row, "$CTATEL", RtfText(address.phone));
             ReplaceTag(row, "$CTAFAX", RtfText(address.fax));
             ReplaceTag(row, "$CTAAFTNR", RtfText(address.afs));
             ReplaceTag(row, "$CTANAMEE", nilOr(Transliterate(name, 1)));

@@ -231,3 +231,5 @@ long FindObjectByDbId(HMAP map, HSITE site, HSELECT select, int id, int code, in
 void FreeRunways(TRunways& runways) { runways.clear(); }
 
 void FreeInfraStruct(TAirportInfraStruct& infra) { infra = TAirportInfraStruct{}; }
+
+void FreeAdHpObstacles(TAdHpObstacles& obstacles) { obstacles.obstacles.clear(); }

@@ -3,7 +3,7 @@
 // refreshed and closed, switching a table's row triggers around bulk changes, the next value of
 // a sequence, and the cell painting of aerodrome lists and of planned rows.
 
-#include "AerodromeRecords.h"
+#include "AerodromeLists.h"
 #include "gevcore.h"
 #include "uQveUtils.h"
 
@@ -80,3 +80,5 @@ void DrawOpsImage(const dbctrls::TDBGridEh& grid, QPainter& painter, const ui::I
 // infrastructure record's arrays and the arrays inside their elements, and its aerodrome id.
 void FreeRunways(TRunways& runways);
 void FreeInfraStruct(TAirportInfraStruct& infra);
+// Empties the obstacle list with every obstacle's outline; the direction id and threshold stay.
+void FreeAdHpObstacles(TAdHpObstacles& obstacles);

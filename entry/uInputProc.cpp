@@ -6,6 +6,9 @@
 #include "DBGridEh.h"
 #include "DBMemo.h"
 #include "DbHelpers.h"
+#include "DomainLoader.h"
+#include "ImageList.h"
+#include "PointImages.h"
 #include "EntryControls.h"
 #include "GuardedHandler.h"
 #include "Query.h"
@@ -15,10 +18,16 @@
 #include "uChmView.h"
 #include "uDataModule.h"
 #include "uLegParam.h"
+#include "uLegParamPictures.h"
 #include "uSharedForms.h"
 #include "uTaskContext.h"
 #include "uTransJournal.h"
 
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
 #include <QTabBar>
 
 #include <cmath>
@@ -40,20 +49,240 @@ constexpr const char* kLegCopy =
 
 bool hasRows(const db::TDataSet* dataSet) { return dataSet && dataSet->Active() && !dataSet->IsEmpty(); }
 
+// The editors of a panel: a combo box on a code list, an edit, a date, a memo, the look-up of a
+// STAR, or a memo with nothing behind it (shown empty and read-only).
+enum class EditorKind { Combo, Edit, Date, Memo, StarLookup, EmptyMemo };
+struct PanelEditor {
+    EditorKind kind;
+    const char* caption;   // none: beside the editor before it
+    const char* column;
+    const char* name;
+    const char* domain = "";
+    const char* filter = "";
+};
+
+constexpr const char* kCategoryFilter = ":A :B :C :D :E :AB :CD :CDE :BCD :ABCD :DE :ABC ";
+
+// The pages of _PRTE2, by procedure kind.
+const std::vector<PanelEditor> kProcedurePanels[] = {
+    {{EditorKind::Combo, "Тип маршрута", "code_type_rte", "_rtSID", "CODE_TYPE_SID"},
+     {EditorKind::Combo, "RNP", "code_rnp", "_rnpSID", "CODE_RNP"},
+     {EditorKind::Combo, "Категория ВС", "code_cat_acft", "_acftcat0", "CODE_CAT_ACFT", kCategoryFilter},
+     {EditorKind::Memo, "Действие при отказе РТС", "txt_descr_com_fail", "_comfailSID"},
+     {EditorKind::Memo, "Примечание", "txt_rmk", "_rmkSID"}},
+    {{EditorKind::Combo, "Тип маршрута", "code_type_rte", "_rtSTAR", "CODE_TYPE_STAR"},
+     {EditorKind::Combo, "RNP", "code_rnp", "_rnpSTAR", "CODE_RNP"},
+     {EditorKind::Combo, "Категория ВС", "code_cat_acft", "_acftcat1", "CODE_CAT_ACFT", kCategoryFilter},
+     {EditorKind::Memo, "Действие при отказе РТС", "txt_descr_com_fail", "_comfailSTAR"},
+     {EditorKind::Memo, "Примечание", "txt_rmk", "_rmkSTAR"}},
+    {{EditorKind::Combo, "Тип маршрута", "code_type_rte", "_rtIAP", "CODE_TYPE_IAP"},
+     {EditorKind::Combo, "RNP", "code_rnp", "_rnpIAP", "CODE_RNP"},
+     {EditorKind::Combo, "Категория ВС", "code_cat_acft", "_acftcat2", "CODE_CAT_ACFT", kCategoryFilter},
+     {EditorKind::Memo, "Действие при отказе РТС", "txt_descr_com_fail", "_comfailIAP"},
+     {EditorKind::Memo, "Описание ухода на 2 круг", "txt_descr_miss", "_missIAP"},
+     {EditorKind::Memo, "Примечание", "txt_rmk", "_rmkIAP"}},
+    // holding_procedure has no column for the communication failure: the memo stays empty.
+    {{EditorKind::StarLookup, "Маршрут подхода", "star_to", "_starTo"},
+     {EditorKind::EmptyMemo, "Действия при отказе связи", "", "_comfailHOLD"},
+     {EditorKind::Memo, "Примечание", "txt_rmk", "_rmkHOLD"}},
+};
+
+// The editors of an en-route holding, row by row.
+const std::vector<std::vector<PanelEditor>> kHoldingRows = {
+    {{EditorKind::Date, "Действует  с", "data_wef", "_holdWef"}, {EditorKind::Date, "по", "data_til", "_holdTil"}},
+    {{EditorKind::Edit, "Код маршрута", "txt_desig", "_holdDesig"},
+     {EditorKind::Combo, "Номер", "level", "_HoldLevel", "CODE_LVL"},
+     {EditorKind::Combo, "Использование", "level_use", "_HoldUse", "CODE_HOLD_USE"}},
+    {{EditorKind::Edit, "Ориентация ", "out_course", "_holdOut"},
+     {EditorKind::Edit, "°   Вход", "in_course", "_holdIn"},
+     {EditorKind::Combo, nullptr, "code_course", "_HoldCodeCrs", "CODE_TYPE_COURSE"},
+     {EditorKind::Combo, "Разворот", "turn_dir", "_HoldCodeTurn", "CODE_DIR_TURN"}},
+    {{EditorKind::Combo, "Скорость ВС", "speed_ref", "_HoldUomSpeed", "CODE_SPEED_REF"},
+     {EditorKind::Edit, nullptr, "speed_limit", "_holdSpeed"}},
+    {{EditorKind::Combo, "Время по прямой", "uom_dur", "_HoldUomDur", "UOM_DUR"},
+     {EditorKind::Edit, nullptr, "val_dur", "_holdDur"}},
+    {{EditorKind::Edit, "Длина по прямой", "val_len", "_holdLen"},
+     {EditorKind::Combo, nullptr, "uom_len", "_HoldUomHorz", "UOM_DIST_HORZ"},
+     {EditorKind::Edit, "Ширина", "val_wid", "_holdWid"}},
+    {{EditorKind::Edit, "Радиус разворота", "val_radius", "_holdRadius"},
+     {EditorKind::Combo, nullptr, "uom_len", "_HoldUomHorzView", "UOM_DIST_HORZ"}},
+    {{EditorKind::Combo, "Нижняя", "lower_limit_ref", "_HoldCodeLow", "CODE_DIST_VER"},
+     {EditorKind::Edit, nullptr, "lower_limit_amsl", "_holdLower"},
+     {EditorKind::Combo, nullptr, "uom_lower", "_HoldUomLow", "UOM_DIST_VER"}},
+    {{EditorKind::Combo, "Верхняя", "upper_limit_ref", "_HoldCodeUp", "CODE_DIST_VER"},
+     {EditorKind::Edit, nullptr, "upper_limit_amsl", "_holdUpper"},
+     {EditorKind::Combo, nullptr, "uom_upper", "_HoldUomUp", "UOM_DIST_VER"}},
+    {{EditorKind::Memo, "Примечание", "txt_rmk", "_holdRmk"}},
+};
+
+// The holding point list's pictures: the point type, its index in the form's list and the point
+// picture drawn there.
+struct HoldPointPicture {
+    int pointType;
+    int index;
+    int picture;
+};
+constexpr HoldPointPicture kHoldPointPictures[] = {
+    {1, 0, 0}, {2, 1, 1}, {4, 2, 2}, {5, 22, 2}, {8, 3, 3}, {9, 12, 3}, {16, 5, 4}, {17, 6, 5}, {32, 7, 6}, {34, 8, 7},
+};
+constexpr int kHoldPointImageCount = 23;
+// The aerodromes' use pictures (CIV, MIL, JOINT, MILEXT, then EXP and heliports) from this index.
+constexpr int kOpsImageFirst = 13;
+
+QImage opsImage(char letter, const QColor& colour) {
+    QImage image(kPointImageSize, kPointImageSize, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, 1.5));
+    p.drawEllipse(QRectF(1.5, 1.5, kPointImageSize - 3, kPointImageSize - 3));
+    QFont font = p.font();
+    font.setPixelSize(kPointImageSize - 6);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(0, 0, kPointImageSize, kPointImageSize), Qt::AlignCenter, QString(QChar(letter)));
+    return image;
+}
+
+QWidget* makeEditor(const PanelEditor& e, QWidget* parent) {
+    QWidget* editor = nullptr;
+    switch (e.kind) {
+    case EditorKind::Combo: {
+        auto* combo = new dbctrls::TDBComboBoxEh(parent);
+        combo->setDataField(e.column);
+        editor = combo;
+        break;
+    }
+    case EditorKind::Edit: {
+        auto* edit = new dbctrls::TDBEditEh(parent);
+        edit->setDataField(e.column);
+        editor = edit;
+        break;
+    }
+    case EditorKind::Date: {
+        auto* date = new dbctrls::TDBDateTimeEditEh(parent);
+        date->setDataField(e.column);
+        editor = date;
+        break;
+    }
+    case EditorKind::Memo:
+    case EditorKind::EmptyMemo: {
+        auto* memo = new dbctrls::TDBMemo(parent);
+        memo->setMaximumHeight(54);
+        if (e.kind == EditorKind::Memo) memo->setDataField(e.column);
+        else memo->setReadOnly(true);
+        editor = memo;
+        break;
+    }
+    case EditorKind::StarLookup: {
+        auto* lookup = new dbctrls::TDBLookupComboboxEh(parent);
+        lookup->setDataField(e.column);
+        lookup->setKeyField("id");
+        lookup->setListField("txt_desig");
+        editor = lookup;
+        break;
+    }
+    }
+    editor->setObjectName(e.name);
+    return editor;
+}
+
+ui::ImageList holdPointImages() {
+    std::vector<QImage> images(kHoldPointImageCount, QImage(kPointImageSize, kPointImageSize, QImage::Format_ARGB32));
+    for (QImage& image : images) image.fill(Qt::transparent);
+    for (const HoldPointPicture& p : kHoldPointPictures)
+        images[std::size_t(p.index)] = DrawPointImage(p.picture, kPointImageSize, kPointImageSize);
+    const std::pair<char, QColor> uses[] = {
+        {'C', Qt::darkBlue}, {'M', Qt::darkRed}, {'J', Qt::darkGreen}, {'X', Qt::darkRed}, {'H', Qt::darkMagenta}};
+    for (std::size_t i = 0; i < std::size(uses); ++i) images[kOpsImageFirst + i] = opsImage(uses[i].first, uses[i].second);
+    ui::ImageList list(kPointImageSize, kPointImageSize);
+    for (const QImage& image : images) list.Add(image);
+    return list;
+}
+
 }  // namespace
 
 TfrmInputAdRoute::TfrmInputAdRoute(QWidget* parent)
     : TInputStateDialog(parent), mUi(std::make_unique<Ui::TfrmInputAdRoute>()),
-      mLegDialog(std::make_unique<TfrmLegParam>(this)) {
+      mLegDialog(std::make_unique<TfrmLegParam>(this)), mPointImages(holdPointImages()) {
     mUi->setupUi(this);
+    buildPanels();
     defineGrids();
     connectControls();
 }
 
 TfrmInputAdRoute::~TfrmInputAdRoute() = default;
 
+std::optional<int> TfrmInputAdRoute::HoldPointImage(int pointType) {
+    for (const HoldPointPicture& p : kHoldPointPictures)
+        if (p.pointType == pointType) return p.index;
+    return std::nullopt;
+}
+
+// The editors of the four procedure panels and of the en-route holding, from their tables.
+void TfrmInputAdRoute::buildPanels() {
+    QFormLayout* const pages[] = {mUi->prteSID, mUi->prteSTAR, mUi->prteIAP, mUi->prteHOLD};
+    for (std::size_t kind = 0; kind < std::size(kProcedurePanels); ++kind) {
+        QWidget* page = mUi->_PRTE2->widget(int(kind));
+        for (const PanelEditor& e : kProcedurePanels[kind]) {
+            QWidget* editor = makeEditor(e, page);
+            if (e.kind != EditorKind::EmptyMemo) mProcedureEditors[kind].push_back(editor);
+            if (e.kind == EditorKind::Combo) mCodeCombos.push_back({static_cast<dbctrls::TDBComboBoxEh*>(editor), e.domain, e.filter, int(kind) + 1});
+            if (e.kind == EditorKind::StarLookup) mStarLookup = static_cast<dbctrls::TDBLookupComboboxEh*>(editor);
+            pages[kind]->addRow(e.caption, editor);
+        }
+    }
+    QGridLayout* grid = mUi->holdEditorsLayout;
+    int row = 0;
+    for (const std::vector<PanelEditor>& line : kHoldingRows) {
+        int column = 0;
+        for (const PanelEditor& e : line) {
+            if (e.caption) grid->addWidget(new QLabel(e.caption, mUi->holdEditors), row, column++);
+            QWidget* editor = makeEditor(e, mUi->holdEditors);
+            mHoldingEditors.push_back(editor);
+            if (e.kind == EditorKind::Combo) mCodeCombos.push_back({static_cast<dbctrls::TDBComboBoxEh*>(editor), e.domain, e.filter, 4});
+            grid->addWidget(editor, row, column++, 1, e.kind == EditorKind::Memo ? 7 : 1);
+        }
+        ++row;
+    }
+    mUi->holdEditors->findChild<QWidget*>("_HoldUomHorzView")->setEnabled(false);
+    mHoldPublished = new QCheckBox("Публикуется", mUi->holdEditors);
+    mHoldPlanned = new QCheckBox("Планируется", mUi->holdEditors);
+    grid->addWidget(mHoldPublished, 0, 4);
+    grid->addWidget(mHoldPlanned, 0, 5);
+}
+
+// Binds (or with null releases) the editors to the data source.
+void TfrmInputAdRoute::bindEditors(const std::vector<QWidget*>& editors, db::TDataSource* source) {
+    for (QWidget* editor : editors) {
+        if (auto* control = dynamic_cast<dbctrls::FieldControl*>(editor)) control->setDataSource(source);
+    }
+}
+
+// The code lists of the panels: the procedure panel of the kind, and for holdings the en-route
+// holding's too.
+void TfrmInputAdRoute::fillCodeLists() {
+    for (const CodeCombo& c : mCodeCombos) {
+        if (c.kind != mKind) continue;
+        TZevuDomain list;
+        std::vector<std::string> names, ids;
+        DomainToStrings(DM->FQuery, c.domain, list, c.filter, names, ids);
+        c.combo->setItems(names);
+        c.combo->setKeyItems(ids);
+    }
+}
+
 void TfrmInputAdRoute::defineGrids() {
-    mUi->vADHP->setColumns({GridColumn("code_icao", "Код ИКАО"), GridColumn("txt_name", "Аэродром")});
+    dbctrls::TColumnEh use = GridColumn("", "");
+    use.Width = kPointImageSize + 6;
+    use.ReadOnly = true;
+    mUi->vADHP->setColumns({use, GridColumn("code_icao", "Код ИКАО"), GridColumn("txt_name", "Аэродром")});
+    mUi->vADHP->OnDrawColumnCell = [this](QPainter& painter, const QRect& cell, const dbctrls::TColumnEh& column, bool) {
+        if (column.FieldName.empty()) vADHPDrawColumnCell(painter, cell);
+    };
+    mUi->vADHP->OnGetCellParams = [this](dbctrls::CellParams& cell) {
+        if (!cell.column.FieldName.empty()) DrawModeRow(*mUi->vADHP, cell);
+    };
     mUi->_DIR->setColumns({GridColumn("txt_desig", "Курс"), GridColumn("val_mag_brg", "МПУ")});
     const std::pair<dbctrls::TDBGridEh*, const char*> grids[] = {
         {mUi->_grSID, "Точка выхода"}, {mUi->_grSTAR, "Точка входа"}, {mUi->_grIAP, "Точка IAF"},
@@ -66,14 +295,30 @@ void TfrmInputAdRoute::defineGrids() {
         grid->OnGetCellParams = [grid](dbctrls::CellParams& cell) { DrawModeRow(*grid, cell); };
         grid->OnDblClick = [this, grid] { runGuarded([this, grid] { _groControlClick(*grid); }); };
     }
-    mUi->_u_proc->setColumns({GridColumn("seqnr", "№"), GridColumn("code_phase", "Фаза"),
+    dbctrls::TColumnEh picture = GridColumn("", "Вид");
+    picture.Width = kLegPictureWidth + 4;
+    picture.ReadOnly = true;
+    mUi->_u_proc->setColumns({GridColumn("seqnr", "№"), GridColumn("code_phase", "Фаза"), picture,
                               GridColumn("_code_type_view", "Описание манёвра"), GridColumn("_point", "Точка")});
+    mUi->_u_proc->verticalHeader()->setDefaultSectionSize(kLegPictureHeight + 4);
+    mUi->_u_proc->OnDrawColumnCell = [this](QPainter& painter, const QRect& cell, const dbctrls::TColumnEh& column, bool) {
+        if (column.Title == "Вид") _u_procDrawColumnCell(painter, cell);
+    };
     mUi->_u_proc->OnDblClick = [this] { runGuarded([this] { _groControlClick(*mUi->_u_proc); }); };
-    mUi->gdHoldRte->setColumns({GridColumn("txt_desig", "Код"), GridColumn("trans_point", "Точка")});
+    mUi->gdHoldRte->setColumns({GridColumn("txt_desig", "Код"), GridColumn("trans_point", "Точка"),
+                                GridColumn("_levels", "Высоты")});
+    mUi->gdHoldRte->OnGetCellParams = [this](dbctrls::CellParams& cell) { DrawModeRow(*mUi->gdHoldRte, cell); };
+    mUi->vPoint->setColumns({GridColumn("point_type", "Тип"), GridColumn("code_id", "Код"),
+                             GridColumn("txt_name", "Название"), GridColumn("code_trans_id", "'ЗО'")});
+    mUi->vPoint->column(0).Width = kPointImageSize + 8;
+    mUi->vPoint->columnsChanged();
+    mUi->vPoint->OnDrawColumnCell = [this](QPainter& painter, const QRect& cell, const dbctrls::TColumnEh& column, bool) {
+        if (column.FieldName == "point_type") vPointDrawColumnCell(painter, cell);
+    };
+    mUi->vPoint->OnDblClick = [this] { runGuarded([this] { _groControlClick(*mUi->vPoint); }); };
     mUi->gdHoldRte->OnDblClick = [this] { runGuarded([this] { _groControlClick(*mUi->gdHoldRte); }); };
     mUi->edWef->setDataField("data_wef");
     mUi->edTil->setDataField("data_til");
-    mUi->memoRmk->setDataField("txt_rmk");
 }
 
 // The controls work on the data module's datasets, bound on the first opening.
@@ -87,7 +332,9 @@ void TfrmInputAdRoute::bindSources() {
     mUi->_RTENAV->setDataSource(&DM->_ADPROC);
     mUi->edWef->setDataSource(&DM->_ADPROC);
     mUi->edTil->setDataSource(&DM->_ADPROC);
-    mUi->memoRmk->setDataSource(&DM->_ADPROC);
+    mUi->vPoint->setDataSource(&DM->_HoldPoint);
+    mUi->_HOLDNAV->setDataSource(&DM->_I_HOLD_RTE);
+    mStarLookup->setListSource(&DM->_HOLD_STAR);
     mBound = true;
 }
 
@@ -103,11 +350,19 @@ void TfrmInputAdRoute::connectControls() {
     connect(mUi->_cpyHoldRte, &QPushButton::clicked, this, [this] { runGuarded([this] { _copyRteClick(true); }); });
     connect(mUi->_adhpName, &QLineEdit::textChanged, this, [this] { runGuarded([this] { _FilterChange(); }); });
     connect(mUi->_adhpCode, &QLineEdit::textChanged, this, [this] { runGuarded([this] { _FilterChange(); }); });
+    connect(mUi->_spcName, &QLineEdit::textChanged, this, [this] { runGuarded([this] { _FilterChange(); }); });
     connect(mUi->btnUndo, &QPushButton::clicked, this, [this] { runGuarded([this] { _UNDOClick(); }); });
     connect(mUi->btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
     connect(mUi->Button3, &QPushButton::clicked, this, [this] { runGuarded([this] { Button3Click(); }); });
-    connect(mUi->cbPublished, &QCheckBox::clicked, this, [this](bool on) { runGuarded([this, on] { setMode(on ? 'W' : 'C'); }); });
-    connect(mUi->cbPlanned, &QCheckBox::clicked, this, [this](bool on) { runGuarded([this, on] { setMode(on ? 'C' : 'W'); }); });
+    const auto modeBox = [this](QCheckBox* box, bool published, auto dataSet) {
+        connect(box, &QCheckBox::clicked, this, [this, published, dataSet](bool on) {
+            runGuarded([this, published, dataSet, on] { setMode(dataSet(), on == published ? 'W' : 'C'); });
+        });
+    };
+    modeBox(mUi->cbPublished, true, [this] { return mProcedure; });
+    modeBox(mUi->cbPlanned, false, [this] { return mProcedure; });
+    modeBox(mHoldPublished, true, [] { return &DM->I_HOLD_RTE; });
+    modeBox(mHoldPlanned, false, [] { return &DM->I_HOLD_RTE; });
 }
 
 db::TPSQLTable* TfrmInputAdRoute::procedureOfKind() const {
@@ -179,9 +434,15 @@ void TfrmInputAdRoute::SetProcedureDatasets(bool open) {
         mProcedure->setFiltered(false);
         mProcedure->setFiltered(true);
         DM->PROC_LEQ.Open();
+        fillCodeLists();
+        mUi->_PRTE2->setCurrentIndex(mKind - 1);
         if (mKind == 4) DM->HOLD_STAR.Open();
+        bindEditors(mProcedureEditors[std::size_t(mKind - 1)], &DM->_ADPROC);
+        if (mKind == 4) bindEditors(mHoldingEditors, &DM->_I_HOLD_RTE);
         return;
     }
+    if (mKind >= 1 && mKind <= 4) bindEditors(mProcedureEditors[std::size_t(mKind - 1)], nullptr);
+    bindEditors(mHoldingEditors, nullptr);
     DM->AD_POINT.Close();
     DM->rte_pnt.Close();
     SetDatasetMode(DM->PROC_LEQ, dmClose);
@@ -322,6 +583,7 @@ void TfrmInputAdRoute::copyLegs(const db::Variant& oldRoute, const db::Variant& 
 }
 
 void TfrmInputAdRoute::_FilterChange() {
+    if (mUi->_holdctrl->currentIndex() == 1) return filterHoldPoints();
     db::TPSQLTable& aerodromes = DM->I_ADHP;
     if (!aerodromes.Active()) aerodromes.Open();
     aerodromes.setFiltered(false);
@@ -330,20 +592,59 @@ void TfrmInputAdRoute::_FilterChange() {
     DM->AdhpFilter.Name = dbcore::upperAscii(dbcore::trimmed(mUi->_adhpName->text().toUpper().toStdString()));
     DM->AdhpFilter.Code = dbcore::upperAscii(dbcore::trimmed(mUi->_adhpCode->text().toUpper().toStdString()));
     aerodromes.setFiltered(true);
+    // A filter that leaves no aerodrome scrolls nowhere: the panel follows the list all the same.
+    if (aerodromes.IsEmpty()) win::SendMessage(handle(), WM_INPUTSTATE, 8, 0);
 }
 
-void TfrmInputAdRoute::setMode(char mode) {
-    if (!mProcedure || !mProcedure->Active()) return;
-    if (mProcedure->IsEmpty()) return;
-    if (mProcedure->State() == db::dsBrowse) mProcedure->Edit();
-    mProcedure->FieldByName("mode").setValue(db::Variant(std::string(1, mode)));
+// The points listed on the en-route page: the text in the name or the code, and all points, those
+// with en-route holdings or those without (the data module's point filter reads them).
+void TfrmInputAdRoute::filterHoldPoints() {
+    db::TPSQLQuery& points = DM->HoldPoint;
+    if (!points.Active()) return;
+    points.setFiltered(false);
+    points.FieldByName("txt_name").ConstraintErrorMessage.clear();
+    points.FieldByName("code_id").ConstraintErrorMessage.clear();
+    const std::string text = dbcore::trimmed(mUi->_spcName->text().toStdString());
+    points.FieldByName(mUi->_IsCodePnt->isChecked() ? "code_id" : "txt_name").ConstraintErrorMessage = text;
+    points.FieldByName("id").Tag = mUi->_InRoute->currentIndex();
+    points.setFiltered(true);
+}
+
+void TfrmInputAdRoute::setMode(db::TPSQLTable* dataSet, char mode) {
+    if (!hasRows(dataSet)) return;
+    if (dataSet->State() == db::dsBrowse) dataSet->Edit();
+    dataSet->FieldByName("mode").setValue(db::Variant(std::string(1, mode)));
     showMode();
 }
 
 void TfrmInputAdRoute::showMode() {
-    const bool planned = hasRows(mProcedure) && mProcedure->FieldByName("mode").AsTrimmed() == "C";
-    mUi->cbPublished->setChecked(hasRows(mProcedure) && !planned);
-    mUi->cbPlanned->setChecked(planned);
+    const auto show = [](db::TPSQLTable* dataSet, QCheckBox* published, QCheckBox* planned) {
+        const bool isPlanned = hasRows(dataSet) && dataSet->FieldByName("mode").AsTrimmed() == "C";
+        published->setChecked(hasRows(dataSet) && !isPlanned);
+        planned->setChecked(isPlanned);
+    };
+    show(mProcedure, mUi->cbPublished, mUi->cbPlanned);
+    show(&DM->I_HOLD_RTE, mHoldPublished, mHoldPlanned);
+}
+
+void TfrmInputAdRoute::vADHPDrawColumnCell(QPainter& painter, const QRect& cell) {
+    DrawOpsImage(*mUi->vADHP, painter, mPointImages, cell, DM->MilOpsCodes, DM->AdHpTypeCodes, kOpsImageFirst);
+}
+
+// The leg's terminator picture in the column without a field.
+void TfrmInputAdRoute::_u_procDrawColumnCell(QPainter& painter, const QRect& cell) {
+    if (!DM->PROC_LEQ.Active() || DM->PROC_LEQ.IsEmpty()) return;
+    const std::string code = DomainCode(DM->PROC_LEQ.FieldByName("code_type").Value(), DM->LegTypes);
+    const int index = code.empty() ? -1 : LegIconOrder(code);
+    if (index < 0) return;
+    painter.drawImage(cell.topLeft() + QPoint(2, 1), ProcList().Draw(index));
+}
+
+void TfrmInputAdRoute::vPointDrawColumnCell(QPainter& painter, const QRect& cell) {
+    const db::TField& type = DM->HoldPoint.FieldByName("point_type");
+    painter.fillRect(cell.adjusted(1, 1, -1, -1), mUi->vPoint->palette().base());
+    const std::optional<int> image = type.IsNull() ? std::nullopt : HoldPointImage(type.AsInteger());
+    if (image) painter.drawImage(cell.topLeft() + QPoint(2, 1), mPointImages.Draw(*image));
 }
 
 void TfrmInputAdRoute::_UNDOClick() {

@@ -5,12 +5,19 @@
 #include "InputStateDialog.h"
 #include "Variant.h"
 
+#include "ImageList.h"
+
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace Ui { class TfrmInputAdRoute; }
-namespace db { class TDataSet; class TPSQLTable; }
-namespace dbctrls { class TDBGridEh; }
+class QCheckBox;
+class QPainter;
+namespace db { class TDataSet; class TDataSource; class TPSQLTable; }
+namespace dbctrls { class TDBComboBoxEh; class TDBGridEh; class TDBLookupComboboxEh; }
 class TfrmLegParam;
 
 class TfrmInputAdRoute : public TInputStateDialog {
@@ -26,6 +33,8 @@ public:
     void SetProcedureDatasets(bool open);
     void WMInputState(WPARAM code, LPARAM state) override;
     TfrmLegParam& LegDialog() { return *mLegDialog; }
+    // The picture index of a point type in the form's image list; none for a type without one.
+    static std::optional<int> HoldPointImage(int pointType);
 
 public slots:
     void OnEditLegClick(int mode);
@@ -39,6 +48,20 @@ public slots:
     void Button3Click();
 
 private:
+    struct CodeCombo {
+        dbctrls::TDBComboBoxEh* combo;
+        const char* domain;
+        const char* filter;
+        int kind;   // the procedure kind whose opening fills it
+    };
+
+    void buildPanels();
+    void bindEditors(const std::vector<QWidget*>& editors, db::TDataSource* source);
+    void fillCodeLists();
+    void filterHoldPoints();
+    void vADHPDrawColumnCell(QPainter& painter, const QRect& cell);
+    void _u_procDrawColumnCell(QPainter& painter, const QRect& cell);
+    void vPointDrawColumnCell(QPainter& painter, const QRect& cell);
     void defineGrids();
     void connectControls();
     void bindSources();
@@ -47,7 +70,7 @@ private:
     db::Variant CopyProcedureRecord(db::TPSQLTable& source);
     void copyLegs(const db::Variant& oldRoute, const db::Variant& newRoute);
     void noticeLegs();
-    void setMode(char mode);
+    void setMode(db::TPSQLTable* dataSet, char mode);
     void showMode();
     void _groControlClick(dbctrls::TDBGridEh& grid);
 
@@ -56,4 +79,11 @@ private:
     int mKind = 0;
     db::TPSQLTable* mProcedure = nullptr;
     bool mBound = false;
+    std::array<std::vector<QWidget*>, 4> mProcedureEditors;   // the _PRTE2 page of each kind
+    std::vector<QWidget*> mHoldingEditors;                   // the en-route holding's
+    std::vector<CodeCombo> mCodeCombos;
+    dbctrls::TDBLookupComboboxEh* mStarLookup = nullptr;
+    QCheckBox* mHoldPublished = nullptr;
+    QCheckBox* mHoldPlanned = nullptr;
+    ui::ImageList mPointImages;
 };

@@ -12,6 +12,7 @@
 #include "dlgSelectPoint.h"
 #include "uChmView.h"
 #include "uDataModule.h"
+#include "uLegParamPictures.h"
 #include "uSharedForms.h"
 
 #include <QFormLayout>
@@ -302,6 +303,7 @@ bool TfrmLegParam::chooseTerminator() {
     } else {
         mUi->_btnOK->setText("Заменить");
         mUi->_txt->setText(QString::fromStdString(" " + mCurrent.txt_code + ": " + mCurrent.txt_name));
+        DrawLegIcon(*mUi->repIMG, mCurrent.txt_code);
         exclusion = ReplacementExclusion(TerminatorOfNumber(mCurrent.spare), TerminatorOfNumber(mPrevious.spare));
         setWindowTitle(QString::fromStdString("Замена манёвра " + mCurrent.txt_code));
     }
@@ -326,6 +328,7 @@ bool TfrmLegParam::EditLeg(int mode) {
     mUi->_gb3->setVisible(mode == Edit);
     GetLegType(true);
     GetLegType(false);
+    DrawLegIcon(*mUi->Img1, mCurrent.txt_code);
     if (mode == Edit) {
         setWindowTitle(QString::fromStdString("Редактирование манёвра " + mCurrent.txt_code));
     } else if (!chooseTerminator()) {
@@ -334,6 +337,7 @@ bool TfrmLegParam::EditLeg(int mode) {
     QWidget* page = LegPage(mCurrent.txt_code);
     if (!page) return false;
     mUi->_code_type_view->setText(QString::fromStdString(mCurrent.txt_name));
+    DrawLegIcon(*mUi->Img1, mCurrent.txt_code);
     mUi->_gb2->setVisible(true);
     const db::TBookmark start = legs.Bookmark();
     NewLegPlacement placement;
@@ -474,7 +478,15 @@ void TfrmLegParam::_SelectAdHpRoutePoint(dbctrls::TDBLookupComboboxEh& lookup) {
 
 void TfrmLegParam::legListClick() {
     const QListWidgetItem* item = mUi->legList->currentItem();
-    mUi->repIMG->setText(item ? item->text().left(2) : QString());
+    DrawLegIcon(*mUi->repIMG, item ? item->text().left(2).toStdString() : std::string());
+}
+
+bool TfrmLegParam::DrawLegIcon(QLabel& image, const std::string& code) {
+    image.clear();
+    const int index = code.size() >= 2 ? LegIconOrder(code) : -1;
+    if (index < 0) return false;
+    image.setPixmap(QPixmap::fromImage(ProcList().Draw(index)));
+    return true;
 }
 
 void TfrmLegParam::Button1Click() {

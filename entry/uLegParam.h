@@ -35,6 +35,8 @@ public:
     void SetFieldEnabled(const std::string& column, bool enabled);
     // The page of a terminator code; none for a code without one.
     QWidget* LegPage(const std::string& code) const;
+    // Shows the terminator's picture in the label (cleared first); true when the code has one.
+    static bool DrawLegIcon(QLabel& image, const std::string& code);
 
 public slots:
     void legListClick();

@@ -100,7 +100,7 @@ void TfrmArinc::ImportFromArinc(HMAP map, const TTaskParams& params) {
     std::string logFile;
     if (intoDatabase) {
         try {
-            BeginImportSession();
+            BeginImportSession(map);
             result = mImport(map, &block, handle(), sites);
             refused = mWriter->RefusedCount();
             logFile = mWriter->LogFileName();
@@ -133,9 +133,10 @@ void TfrmArinc::ExportToArinc(HMAP map, const TTaskParams& params) {
     if (connected()) EnableAllTriggers();
 }
 
-void TfrmArinc::BeginImportSession() {
+void TfrmArinc::BeginImportSession(HMAP map) {
     mWriter = std::make_unique<TArincImportDB>();
     mWriter->OpenDatabase(DM->DB, 0, 0);
+    mWriter->SetMap(map);
 }
 
 void TfrmArinc::EndImportSession() { mWriter.reset(); }
@@ -204,6 +205,26 @@ void TfrmArinc::WMCopyData(WPARAM command, const COPYDATASTRUCT* copyIn) {
             w->WriteGates(*static_cast<gev424::TGateProgress*>(const_cast<void*>(copy.lpData)));
         return;
     case gev424::cmdGatesEnd: return w->EndGates();
+    case gev424::cmdRunwayBatch: return batch(&TArincImportDB::PrepareRunways);
+    case gev424::cmdRunway:
+        if (const auto runway = recordOf<TRwyDirectionRec>(copy)) w->WriteRunway(*runway);
+        return;
+    case gev424::cmdRunwaysEnd: return w->EndRunways();
+    case gev424::cmdIlsBatch: return batch(&TArincImportDB::PrepareIls);
+    case gev424::cmdIls:
+        if (const auto ils = recordOf<TArincIlsRecord>(copy)) w->WriteIls(*ils);
+        return;
+    case gev424::cmdIlsEnd: return w->EndIls();
+    case gev424::cmdMlsBatch: return batch(&TArincImportDB::PrepareMls);
+    case gev424::cmdMls:
+        if (const auto mls = recordOf<TArincMlsRecord>(copy)) w->WriteMls(*mls);
+        return;
+    case gev424::cmdMlsEnd: return w->EndMls();
+    case gev424::cmdObstacleBatch: return w->PrepareObstacles();
+    case gev424::cmdObstacle:
+        if (const auto obstacle = recordOf<TObstacleRec>(copy)) w->WriteObstacle(*obstacle);
+        return;
+    case gev424::cmdObstaclesEnd: return w->EndObstacles();
     case gev424::cmdLogFile: {
         if (!copy.lpData) return;
         const std::size_t size = std::min<std::size_t>(copy.cbData, kLogNameLimit);

@@ -38,8 +38,9 @@ public:
 
     // The writer of the running import into the database; null otherwise.
     TArincImportDB* Writer() const { return mWriter.get(); }
-    // Binds a writer of its own to the connection, as an import does before calling the library.
-    void BeginImportSession();
+    // Binds a writer of its own to the connection and the map document (0 none), as an import does
+    // before calling the library.
+    void BeginImportSession(HMAP map = nullptr);
     void EndImportSession();
 
 private:

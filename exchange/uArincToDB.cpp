@@ -1,5 +1,7 @@
 #include "uArincToDB.h"
 
+#include "uArincToDBFields.h"
+
 #include "ArincUtils.h"
 #include "Codec.h"
 #include "Database.h"
@@ -16,6 +18,8 @@
 #include <set>
 #include <stdexcept>
 
+using namespace arincimport;
+
 namespace {
 
 constexpr TArincTriggerSet kPointTables[] = {
@@ -27,7 +31,6 @@ constexpr TArincTriggerSet kGateTables[] = {{"gate_stand", "gate", 255}};
 
 constexpr const char* kRecordSavepoint = "arinc_record";
 constexpr int kMaxPointType = 34;
-constexpr double kDaysFrom1899To1970 = 25569;
 // The notice the gate writer sends after each aerodrome to the window the block names.
 constexpr UINT kGateProgressMessage = 0x590;
 constexpr WPARAM kGateProgressCode = 0x100000;
@@ -46,44 +49,6 @@ bool callsFor(const NavaidTable& t, int pointType) {
     return std::find(t.types.begin(), t.types.end(), pointType) != t.types.end();
 }
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// Columns first to last (1-based) of a 132-column record, trimmed.
-std::string columns(const char* record, int first, int last) {
-    return trimmed(std::string(record + first - 1, std::size_t(last - first + 1)));
-}
-
-// A character field of an exchange record: zero-terminated within its width, code page 1251.
-std::string fieldText(const char* field, std::size_t width) {
-    return trimmed(win::fromCp1251(field, strnlen(field, width)));
-}
-
-db::TDateTime today() {
-    const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-    return double(days.time_since_epoch().count()) + kDaysFrom1899To1970;
-}
-
-std::optional<db::TDateTime> dateOf(const SYSTEMTIME& time) {
-    const std::optional<dbcore::DateTime> at = SystemTimeToDate(time);
-    if (!at) return std::nullopt;
-    return double(std::chrono::floor<std::chrono::days>(*at).time_since_epoch().count()) + kDaysFrom1899To1970;
-}
-
-db::Variant idOf(const std::string& code, const TZevuDomain& list) {
-    const std::optional<int> id = ArincDomainId(code, list);
-    return id ? db::Variant(*id) : db::Variant();
-}
-
-// The CATALOG id that a column needs as a number: a code missing from its list refuses the record.
-int requiredId(const std::string& code, const TZevuDomain& list, const char* domain) {
-    const std::optional<int> id = ArincDomainId(code, list);
-    if (!id) throw std::runtime_error(std::string("нет кода ") + code + " в " + domain);
-    return *id;
-}
 
 bool isNumber(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -201,13 +166,34 @@ void TArincImportDB::OpenDatabase(db::TPSQLDatabase& database, int keepTriggers,
     LoadDomain(mQuery, "CODE_TYPE_FLT_RULE", mFlightRules, true);
     LoadDomain(mQuery, "code_class_ndb", mNdbClasses, true);
     LoadDomain(mQuery, "CODE_ID_MKR", mMarkerCodes, true);
+    LoadDomain(mQuery, "UOM_DIST_HORZ", mDistHorzUnits, true);
+    LoadDomain(mQuery, "CODE_CAT_LDG_AID", mLandingCategories, true);
+    LoadDomain(mQuery, "CODE_TYPE_AZM", mAzimuthTypes, true);
+    LoadDomain(mQuery, "CODE_OBSTACLE_PATTERN", mPatterns, true);
+    LoadDomain(mQuery, "CODE_YES_NO", mYesNo, true);
+    LoadDomain(mQuery, "CODE_COLOUR", mColours, true);
+    LoadDomain(mQuery, "CODE_LIGHT_MODE", mLightModes, true);
+    LoadDomain(mQuery, "code_colour_marked", mMarkedColours, true);
+    mCivil = QueryDomainId(mQuery, "CODE_MIL", "CIVIL");
+    mCompleted = QueryDomainId(mQuery, "CODE_CONSTR_STATUS", "COMPLETED");
+    mWgs = QueryDomainId(mQuery, "CODE_DATUM", "WGS");
+    mPointMetric = QueryDomainId(mQuery, "CODE_METRIC", "POINT");
+}
+
+double TArincImportDB::AddBearing(double magVar, double bearing) {
+    double sum = magVar + bearing;
+    if (sum >= 360) sum -= 360;
+    else if (sum < 0) sum += 360;
+    return sum;
 }
 
 bool TArincImportDB::HasDatabase() const { return mDatabase && mDatabase->Connected(); }
 
 // ---- Blocks, record groups, counters -------------------------------------------------------------
 
+// A further batch of the kind open goes on in its block.
 void TArincImportDB::BeginBlock(Kind kind, std::span<const TArincTriggerSet> tables) {
+    if (mBlock == kind) return;
     CloseOpenBlock();
     mOwnTransaction = !mDatabase->InTransaction();
     if (mOwnTransaction) mDatabase->StartTransaction();
@@ -258,7 +244,10 @@ void TArincImportDB::AbandonBlock() {
     case Kind::Points: mPoints.clear(); break;
     case Kind::Airports: mAirports.clear(); break;
     case Kind::Gates: mGates.clear(); break;
-    case Kind::None: break;
+    case Kind::Runways: mRunways.clear(); break;
+    case Kind::Ils: mIls.clear(); break;
+    case Kind::Mls: mMls.clear(); break;
+    case Kind::Obstacles: case Kind::None: break;
     }
     ResetBlock();
 }
@@ -284,8 +273,7 @@ void TArincImportDB::AdvanceChangeCounters(std::span<const TArincTriggerSet> tab
 
 // A kind's raw batch: without a database only the log line; otherwise the kind's block begins and
 // the work finds or reserves its rows, and a failure rolls the whole block back.
-template <class Work>
-void TArincImportDB::PrepareBlock(Kind kind, std::span<const TArincTriggerSet> tables, Work work) {
+void TArincImportDB::PrepareBlock(Kind kind, std::span<const TArincTriggerSet> tables, const std::function<void()>& work) {
     if (!HasDatabase()) return LogError(101, tables.front().table, "База закрыта");
     BeginBlock(kind, tables);
     try {
@@ -296,8 +284,7 @@ void TArincImportDB::PrepareBlock(Kind kind, std::span<const TArincTriggerSet> t
     }
 }
 
-template <class Work>
-bool TArincImportDB::InRecordGroup(const std::string& object, const std::string& key, Work work) {
+bool TArincImportDB::InRecordGroup(const std::string& object, const std::string& key, const std::function<void()>& work) {
     const bool guarded = mDatabase->InTransaction();
     if (guarded) mDatabase->Savepoint(kRecordSavepoint);
     try {

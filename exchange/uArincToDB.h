@@ -8,10 +8,14 @@
 // refresh.
 
 #include "Arinc424Messages.h"
+#include "ArincType.h"
 #include "Query.h"
+#include "gevcore.h"
 #include "uQveTypes.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -71,6 +75,70 @@ struct TPrepareAdHpGate {
     std::vector<TPrepareGate> gates;
 };
 
+// One direction slot of a prepared runway.
+struct TReferenceDirect {
+    db::Variant id;                  // rwy_direction
+    std::string desig;               // empty: a free slot
+    std::int32_t threshold = 0;      // rwy_cline_point; 0 none
+    std::uint8_t state = 0;          // 0 stored, 1 to be inserted, 255 written
+    std::uint8_t number = 0;         // the runway number of the raw record
+    db::Variant stopway;             // swy; null none
+};
+
+inline constexpr std::uint8_t kInsertGeometry = 1, kNewThresholds = 2;
+
+// A runway: a designator and its reciprocal share it.
+struct TReferenceRunway {
+    db::Variant id;
+    std::array<TReferenceDirect, 4> directions;
+    std::uint8_t isNew = 0;          // the rwy row is still to be inserted
+    std::int32_t geometry = 0;       // the rwy_geometry row to write; 0 once written
+    std::uint8_t flags = 0;          // kInsertGeometry, kNewThresholds
+};
+
+struct TPrepareAdhpObjectRWY {
+    db::Variant adhp;                // null while the aerodrome is not found
+    std::string icao;
+    std::vector<TReferenceRunway> runways;
+};
+
+// Indexes of a direction slot in the prepared runways.
+struct TRunwaySlot {
+    int adhp = -1;
+    int runway = -1;
+    int slot = -1;
+};
+
+// A landing system (ILS or MLS) of the batch.
+struct TReferenceRecord {
+    db::Variant id;                  // ils or mls
+    std::string ident;
+    db::Variant first;               // localizer or azimuth
+    db::Variant second;              // glide path or elevation
+    std::uint8_t state = 0;          // 0 stored, 1 new, 255 written or not to be written
+    std::int32_t rwydir = 0;         // 0 none
+    double magVar = 0;               // the aerodrome's; ILS only
+    bool storedSecond = false;       // the stored system has its second component
+    bool storedFirst = false;
+};
+
+struct TPrepareAdhpObject {
+    db::Variant adhp;
+    std::string icao;
+    std::vector<TReferenceRecord> systems;
+};
+using TArrayPrepareAdhpObject = std::vector<TPrepareAdhpObject>;
+
+// Indexes of a system in a prepared list; -1 when absent.
+struct TLandingAidIndex {
+    int adhp = -1;
+    int system = -1;
+};
+
+// The designator of the opposite direction: 09L gives 27R, 36 gives 18, 09Л gives 27П; empty for a
+// designator of at most one character.
+std::string ReciprocalRunwayDesignator(const std::string& designator);
+
 class TArincImportDB {
 public:
     TArincImportDB();
@@ -92,6 +160,22 @@ public:
     // block names answered other than 1 and the writing stopped.
     bool WriteGates(gev424::TGateProgress& block);
     void EndGates();
+    void PrepareRunways(const gev424::TArincObjects& batch);
+    void WriteRunway(const TRwyDirectionRec& record);
+    void EndRunways();
+    void PrepareIls(const gev424::TArincObjects& batch);
+    void WriteIls(const TArincIlsRecord& record);
+    void EndIls();
+    void PrepareMls(const gev424::TArincObjects& batch);
+    void WriteMls(const TArincMlsRecord& record);
+    void EndMls();
+    // The obstacles' raw batch is not read.
+    void PrepareObstacles();
+    void WriteObstacle(const TObstacleRec& record);
+    void EndObstacles();
+    // The map document whose geodesy gives a new obstacle's distance and bearing from its
+    // aerodrome; without one (0) no such link is written.
+    void SetMap(HMAP map) { mMap = map; }
     void SetLogFile(const std::string& fileName);
     // Ends the kind still open.
     void EndSession();
@@ -103,13 +187,24 @@ public:
     // without a log name.
     void WriteLog(const std::string& text);
     void LogError(int code, const std::string& object, const std::string& text);
+    // The sum of a magnetic variation and a bearing (degrees) in 0 to 360.
+    static double AddBearing(double magVar, double bearing);
+
+    // The slot of the designator at the aerodrome, entered where it is missing.
+    TRunwaySlot FindRunwaySlot(const std::string& icao, const std::string& designator);
+    TRunwaySlot FindPreparedDirection(const std::string& icao, const std::string& designator) const;
+    const std::vector<TPrepareAdhpObjectRWY>& PreparedRunways() const { return mRunways; }
+    static TLandingAidIndex FindOrAddLandingAid(TArrayPrepareAdhpObject& list, const std::string& icao,
+                                                const std::string& ident);
+    static TLandingAidIndex FindLandingAid(const TArrayPrepareAdhpObject& list, const std::string& icao,
+                                           const std::string& ident);
 
     int RefusedCount() const { return mRefused; }
     const std::string& LogFileName() const { return mLogFile; }
     const std::vector<TPreparePoint>& PreparedPoints() const { return mPoints; }
 
 private:
-    enum class Kind { None, Points, Airports, Gates };
+    enum class Kind { None, Points, Airports, Gates, Runways, Ils, Mls, Obstacles };
 
     bool HasDatabase() const;
     void BeginBlock(Kind kind, std::span<const TArincTriggerSet> tables);
@@ -118,10 +213,8 @@ private:
     void AbandonBlock();
     void ResetBlock();
     void AdvanceChangeCounters(std::span<const TArincTriggerSet> tables);
-    template <class Work>
-    void PrepareBlock(Kind kind, std::span<const TArincTriggerSet> tables, Work work);
-    template <class Work>
-    bool InRecordGroup(const std::string& object, const std::string& key, Work work);
+    void PrepareBlock(Kind kind, std::span<const TArincTriggerSet> tables, const std::function<void()>& work);
+    bool InRecordGroup(const std::string& object, const std::string& key, const std::function<void()>& work);
 
     struct StoredPoint {
         std::int32_t id = 0;
@@ -141,6 +234,41 @@ private:
     void FindOrAddGate(const std::string& icao, const std::string& desig, std::size_t& adhpIndex,
                        std::size_t& gateIndex);
 
+    void PrepareRunwayRecord(const char* raw);
+    void PrepareRunwayRows(TReferenceRunway& runway);
+    void WriteRunwayRow(const TPrepareAdhpObjectRWY& adhp, TReferenceRunway& runway, const TRwyDirectionRec& record);
+    void WriteRunwayGeometry(TReferenceRunway& runway, const TRwyDirectionRec& record);
+    void WriteDirectionRow(TReferenceRunway& runway, TReferenceDirect& slot, const TRwyDirectionRec& record);
+    void WriteThreshold(TReferenceRunway& runway, TReferenceDirect& slot, const TRwyDirectionRec& record);
+    void WriteStopway(const TPrepareAdhpObjectRWY& adhp, TReferenceDirect& slot, const TRwyDirectionRec& record);
+
+    struct LandingAidKind;
+    void PrepareLandingAids(const gev424::TArincObjects& batch, const LandingAidKind& kind);
+    std::int32_t FindRunwayDirection(const db::Variant& adhp, const std::string& designator);
+    double AerodromeMagVar(const db::Variant& adhp);
+    struct ObstacleState;
+    ObstacleState LocateObstacle(const TObstacleRec& record, const std::string& region,
+                                 const std::optional<db::TDateTime>& date);
+    void SetObstacleParams(db::TPSQLQuery& query, const TObstacleRec& record);
+    db::Variant WriteConstructionState(const db::Variant& id, std::int32_t obstacle,
+                                       const std::optional<db::TDateTime>& date, const TObstacleRec& record);
+    void SetConstructionParams(db::TPSQLQuery& query, const std::optional<db::TDateTime>& date,
+                               const TObstacleRec& record);
+    void WriteObstacleVertex(const db::Variant& id, const db::Variant& state, const T3dPoint& packed,
+                             const TObstacleRec& record);
+    void WriteObstacleLink(const ObstacleState& state, const TObstacleRec& record);
+    std::pair<TPrepareAdhpObject*, TReferenceRecord*> LandingAidToWrite(TArrayPrepareAdhpObject& list,
+                                                                        const std::string& icao, const std::string& ident,
+                                                                        const char* object, const char* notFound);
+    db::Variant LandingAidCategory(char category);
+    void WriteIlsRow(const TPrepareAdhpObject& adhp, const TReferenceRecord& entry, char category, bool insert);
+    void WriteLocalizer(const TReferenceRecord& entry, const TArincIlsRecord& record, bool insert);
+    void WriteGlidePath(const TReferenceRecord& entry, const TArincIlsRecord& record, bool insert);
+    void WriteMlsRow(const TPrepareAdhpObject& adhp, const TReferenceRecord& entry, const TArincMlsRecord& record, bool insert);
+    void WriteMlsAzimuth(const TReferenceRecord& entry, const TArincMlsRecord& record, bool insert);
+    void WriteMlsElevation(const TReferenceRecord& entry, const TArincMlsRecord& record, bool insert);
+
+
     db::TPSQLDatabase* mDatabase = nullptr;
     std::uint8_t mCheckDates = 1;
     std::uint8_t mKeepTriggers = 0;
@@ -158,8 +286,14 @@ private:
     std::vector<TPreparePoint> mPoints;
     std::vector<TPrepareAdhp> mAirports;
     std::vector<TPrepareAdHpGate> mGates;
+    std::vector<TPrepareAdhpObjectRWY> mRunways;
+    TArrayPrepareAdhpObject mIls, mMls;
+    HMAP mMap = nullptr;
 
     TZevuDomain mFreqUnits, mElevUnits, mDistVerUnits, mMilOps, mAdHpTypes, mFlightRules, mNdbClasses, mMarkerCodes;
+    TZevuDomain mDistHorzUnits, mLandingCategories, mAzimuthTypes, mPatterns, mYesNo, mColours, mLightModes,
+        mMarkedColours;
+    db::Variant mCivil, mCompleted, mWgs, mPointMetric;   // default ids
     std::string mLogFile;
     int mRefused = 0;
 };

@@ -5,6 +5,7 @@
 // protocol (search by id, attributes, labels and links, the status clean-up); TPointObject draws
 // points and navaids, TTerminalPointObject procedure fixes, TRouteObject route segments.
 
+#include "AerodromeLists.h"
 #include "Windows.h"
 #include "gevcore.h"
 #include "uLegMath.h"
@@ -12,7 +13,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -359,6 +362,92 @@ public:
 
 protected:
     std::span<const std::int32_t> OwnCodes() const override;
+};
+
+// The sketch of one aerodrome: surface outlines, runway centre lines with their section widths,
+// labels, threshold texts, arrows and protection areas, the reference point, taxiway and apron
+// names, gates and stands, taxi routes, landing aids, lights and obstacles. Unlike the other
+// outputs it does not compare with an earlier run: each drawing first deletes the objects of its
+// codes that carry the same database id, then draws them anew. Every drawing does nothing while
+// no aerodrome is set (id 0) or the object is not ready.
+class TAirportStructObject : public TBaseObject {
+public:
+    TAirportStructObject();
+    ~TAirportStructObject() override;
+
+    // Attaches the owned obstacle output to the same site.
+    void AttachMap(HMAP map, HSITE site, HWND window) override;
+    void SetInfrastructure(const TAdHpRec& aerodrome, const TAirportInfraStruct& infra);
+    bool IsInFilter(int id) const;
+    const TAdHpRec& Aerodrome() const { return mAerodrome; }
+    const TAirportInfraStruct& Infrastructure() const { return mInfra; }
+
+    // Deletes the local's objects of the code whose first database id is the id (the aerodrome's
+    // for 0).
+    void DeleteObjects(int code, int local, int id);
+    // A text object from the first to the second WGS 84 point carrying the id; its key, 0 for an
+    // empty text. Alignments -1, 0 or 1 (vertical: top, middle, bottom; horizontal: left, centre,
+    // right), any other sets none.
+    int TextLabel(int id, int code, const T3dPoint& first, const T3dPoint& second, const std::string& text,
+                  int vertical, int horizontal);
+    // The same to the point `distance` metres further along the plane's second axis.
+    int TextLabelOffset(int id, int code, const T3dPoint& point, double distance, const std::string& text,
+                        int vertical, int horizontal);
+    // Text objects without a database id for the sheet drawings, in plane coordinates: from the
+    // point over the width along the second axis, or between two points.
+    int SheetText(int code, const DOUBLEPOINT& point, double width, const std::string& text, int vertical,
+                  int horizontal);
+    int SheetTextBetween(int code, const DOUBLEPOINT& first, const DOUBLEPOINT& second, const std::string& text,
+                         int vertical, int horizontal);
+
+    void DrawSurfaces();
+    void DrawRunways(bool runwayLabels, bool thresholdDetails);
+    void DrawReferencePoint();
+    void DrawTaxiwayNames();
+    void DrawApronNames();
+    void DrawGates(bool withTable);
+    void DrawTaxiRoutes();
+    void DrawIls(const TIlsParams& ils);
+    void DrawMls(const TMlsParams& mls);
+    void DrawAeroLights(const TAeroLights& lights);
+    void DrawLightSystems(const TLightSystems& systems);
+    // Obstacles at least `minHeight` metres above ground and, for a radius other than 0, whose
+    // first outline point lies within `radius` metres of the reference point.
+    void DrawAreaObstacles(const TAdHpObstacles& obstacles, double minHeight, double radius);
+    void DrawRwyObstacles(const TAdHpObstacles& obstacles);
+
+    // Ids of the surface outlines and light systems to draw; empty: all.
+    TIntArray IdFilter;
+
+protected:
+    std::span<const std::int32_t> OwnCodes() const override;
+
+private:
+    bool CanDraw() const;
+    // A text object of the points that `placePoints` appends; its key.
+    int WriteText(int code, const std::string& text, int vertical, int horizontal, bool sheet, std::optional<int> id,
+                const std::function<void(HOBJ)>& placePoints);
+    // A sheet text between two plane points, carrying the id when one is given.
+    int PlaneText(int code, const DOUBLEPOINT& first, const DOUBLEPOINT& second, const std::string& text, int vertical,
+                  int horizontal, std::optional<int> id);
+    void DrawRunway(const TRunway& runway, bool runwayLabels, bool thresholdDetails);
+    void DrawRunwayLabel(const TRunway& runway, const TRwyDirectionRec& first, const TRwyDirectionRec& last,
+                         double azimuth);
+    void DrawThresholdTexts(const TRwyDirectionRec& direction);
+    void DrawArrow(const TRwyDirectionRec& direction, double azimuth);
+    void DrawProtectionArea(const TRwyDirectionRec& direction, double azimuth);
+    // A landing-aid vector of the kind (semantic 210) with its name text linked to it.
+    int DrawLandingAid(int id, int kind, const T3dPoint& position, double lonStep, const std::string& text,
+                       const std::function<void(HOBJ)>& attributes);
+    void DrawLightGroup(const TLightSystem& system, const TLightGroup& group);
+    // The line's points after the group's position by where the system stands.
+    void AppendLightGroupEnd(HOBJ line, const TLightSystem& system, const TLightGroup& group, double length) const;
+    // The WGS 84 point the distance along the azimuth (radians) from the point.
+    T3dPoint Moved(const T3dPoint& point, double azimuth, double distance) const;
+
+    TAirportInfraStruct mInfra;
+    TAdHpRec mAerodrome;
+    std::unique_ptr<TObstacleObject> mObstacles;
 };
 
 // The flight paths of a SID, STAR, approach or holding: one TMapLeg per leg, built from the leg's

@@ -620,11 +620,16 @@ private:
 } // namespace
 
 void TQveDbReader::forEachScratchRow(const char* sql, int id, const std::function<void(const db::TPSQLQuery&)>& row) {
+    forEachScratchRow(sql, [id](db::TPSQLQuery& q) { q.ParamByName("id").setAsInteger(id); }, row);
+}
+
+void TQveDbReader::forEachScratchRow(const char* sql, const std::function<void(db::TPSQLQuery&)>& bind,
+                                     const std::function<void(const db::TPSQLQuery&)>& row) {
     db::TPSQLQuery& q = mQueries[rqScratch];
     const ScratchUse use(q);
     q.setSql(sql);
     q.setPrepared(true);
-    q.ParamByName("id").setAsInteger(id);
+    bind(q);
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) row(q);
     q.Close();

@@ -5,7 +5,7 @@
 // prepared once per connection. Missing data never fails a read (a record not found comes back
 // cleared with false, nulls give the defaults named per field); database errors reach the caller.
 
-#include "AerodromeRecords.h"
+#include "AerodromeLists.h"
 #include "Query.h"
 #include "uQveTypes.h"
 #include "uQveUtils.h"
@@ -131,6 +131,34 @@ public:
     bool ReadSurfaces(int adhpId, TAdhpSurface& surfaces);
     bool ReadTaxiRoutes(int adhpId, TRudderRoutes& routes);
 
+    // Landing aids, navaids and lights of an aerodrome; each empties its list first and answers
+    // whether it read any. A localizer, glide path or antenna that is missing or not valid comes
+    // with a position of kind 0. A light system is located in the given infrastructure record;
+    // those of a runway direction stay unlocated. ReadLightGroups fills every system's groups.
+    bool ReadIls(int adhpId, TIlsParams& ils);
+    bool ReadMls(int adhpId, TMlsParams& mls);
+    bool ReadAdNavaids(int adhpId, TNavPoints& points);
+    bool ReadLightSystems(const TAirportInfraStruct& infra, TLightSystems& systems);
+    bool ReadRwyLightSystems(const TRwyDirectionRec& direction, TLightSystems& systems);
+    void ReadLightGroups(TLightSystems& systems);
+    void ReadAeroLights(int adhpId, TAeroLights& lights);
+
+    // Obstacles recorded for an object or a runway direction with their position relative to it;
+    // both empty the obstacle array only, the second sets the direction id and threshold.
+    void ReadAreaObstacles(int objectId, TAdHpObstacles& obstacles);
+    void ReadRwyObstacles(const TRwyDirectionRec& direction, TAdHpObstacles& obstacles);
+    // The minima of the aerodrome's runway directions, one entry per designator and category;
+    // true when any.
+    bool ReadMeteoMinima(int adhpId, TAdHpMeteominimum& minima);
+    // The OCA/OCH of an approach, one entry per approach type; true when any.
+    bool ReadOcaOch(int approachId, TTableOCH& table);
+    // The object's MSA group with its sectors in bearing order; false (and an empty record) when
+    // it has none.
+    bool ReadMsa(int objectId, TSectorMSA& msa);
+    // Addresses and working hours of an object; a null or non-numeric id gives empty results.
+    void ReadAddress(const db::Variant& objectId, TQveAddress& address);
+    void WorkHoursText(const db::Variant& objectId, TWorkTime& rows, std::string& text);
+
     // Procedures. ReadProcedure: the header, and the legs in sequence order appended to `legs`
     // (a leg whose sequence number is 0 is skipped); true when `legs` then holds a leg. A missing
     // procedure, or one whose table is not sid, star, iap or holding_procedure, reads nothing and
@@ -163,6 +191,16 @@ private:
     // Runs a statement of the first scratch query with :id bound, prepared once per connection,
     // hands each row to `row` and clears the SQL again.
     void forEachScratchRow(const char* sql, int id, const std::function<void(const db::TPSQLQuery&)>& row);
+    // The same with the parameters that `bind` sets.
+    void forEachScratchRow(const char* sql, const std::function<void(db::TPSQLQuery&)>& bind,
+                           const std::function<void(const db::TPSQLQuery&)>& row);
+    void readIlsComponents(TIlsParam& ils);
+    void readMlsAntennas(TMlsParam& mls);
+    void locateLightSystem(const TAirportInfraStruct& infra, int locationId, const db::TPSQLQuery& row,
+                           TLightSystem& system) const;
+    // One pass of the minima: take-off (false) or approach (true) rows into the entries.
+    void readMinimaPass(int adhpId, bool approach, TAdHpMeteominimum& minima);
+    void readMsaSectors(TSectorMSA& msa);
 
     std::array<db::TPSQLQuery, rqCount> mQueries;
     std::array<TZevuDomain, rlCount> mLists;

@@ -76,6 +76,34 @@ bool isMarkerLetter(char c) { return c == 'I' || c == 'M' || c == 'O' || c == 'C
 
 bool isNavaidSection(const std::string& s) { return s == "D " || s == "DB" || s == "PN"; }
 
+std::int32_t wholeMetres(long feet) { return std::int32_t(std::lround(feetToMetres(feet))); }
+
+// A number of the columns in hundredths (0300 gives 3.00); 0 when blank.
+double hundredthsOf(const char* record, int first, int last) { return double(numberOf(record, first, last).value_or(0)) / 100; }
+
+// The glide path or elevation station of a landing system (cols 56-74) with its elevation in feet
+// from column `elevation` (five columns); none when its position is not given.
+std::optional<T3dPoint> secondStationOf(const char* record, int elevation) {
+    std::optional<T3dPoint> station = positionOf(record, 56);
+    if (station) station->h = feetToMetres(numberOf(record, elevation, elevation + 4).value_or(0));
+    return station;
+}
+
+// A bearing field of four columns: tenths of a degree magnetic, or three digits and "T" true.
+struct Bearing {
+    double magnetic = -1;
+    double truth = -1;
+};
+Bearing bearingOf(const char* record, int first) {
+    Bearing b;
+    if (record[first + 2] == 'T') {
+        if (const std::optional<long> degrees = numberOf(record, first, first + 2)) b.truth = double(*degrees);
+    } else if (const std::optional<long> tenths = numberOf(record, first, first + 3)) {
+        b.magnetic = double(*tenths) / 10;
+    }
+    return b;
+}
+
 } // namespace
 
 bool isPointSection(const std::string& s) { return isNavaidSection(s) || s == "EA" || s == "PC" || s == "HC"; }
@@ -145,6 +173,71 @@ Decoded<TAdHpRec> Decoder::aerodrome(const ReadRecord& read) {
     a.flightRules = r[30] == 'Y' ? 1 : 0;
     a.transitionAltitude = std::int32_t(std::lround(feetToMetres(numberOf(r, 71, 75).value_or(0))));
     return {a, {}};
+}
+
+Decoded<TRwyDirectionRec> Decoder::runway(const ReadRecord& read) {
+    const char* r = read.group.records[0];
+    TRwyDirectionRec d{};
+    std::optional<T3dPoint> threshold = positionOf(r, 33);
+    if (!threshold) return {std::nullopt, "PG: the threshold position cannot be read"};
+    threshold->h = feetToMetres(numberOf(r, 67, 71).value_or(0));
+    d.threshold = *threshold;
+    copyColumns(d.icao, r, 7, 10);
+    copyColumns(d.designator, r, 14, 18);
+    const Bearing bearing = bearingOf(r, 28);
+    d.magBearing = bearing.magnetic;
+    d.trueBearing = bearing.truth;
+    d.protectionLength = wholeMetres(numberOf(r, 23, 27).value_or(0));
+    d.protectionWidth = wholeMetres(numberOf(r, 78, 80).value_or(0));
+    d.stopwayLength = wholeMetres(numberOf(r, 87, 90).value_or(0));
+    return {d, {}};
+}
+
+Decoded<TArincIlsRecord> Decoder::ils(const ReadRecord& read) {
+    const char* r = read.group.records[0];
+    TArincIlsRecord i{};
+    const std::optional<T3dPoint> localizer = positionOf(r, 33);
+    if (!localizer) return {std::nullopt, "PI: the localizer position cannot be read"};
+    i.localizerPosition = *localizer;
+    if (const std::optional<T3dPoint> glide = secondStationOf(r, 98)) i.glidePosition = *glide;
+    copyColumns(i.aerodrome, r, 7, 10);
+    i.category = r[17];
+    copyColumns(i.localizer, r, 14, 17);
+    i.frequency = double(numberOf(r, 23, 27).value_or(0)) * 10000;
+    i.magBearing = bearingOf(r, 52).magnetic;
+    i.courseWidth = hundredthsOf(r, 84, 87);
+    i.glideAngle = hundredthsOf(r, 88, 90);
+    i.referenceHeight = feetToMetres(numberOf(r, 96, 97).value_or(0));
+    return {i, {}};
+}
+
+Decoded<TArincMlsRecord> Decoder::mls(const ReadRecord& read) {
+    const char* r = read.group.records[0];
+    TArincMlsRecord m{};
+    const std::optional<T3dPoint> azimuth = positionOf(r, 33);
+    if (!azimuth) return {std::nullopt, "PL: the azimuth position cannot be read"};
+    m.azimuthPosition = *azimuth;
+    if (const std::optional<T3dPoint> elevation = secondStationOf(r, 104)) m.elevationPosition = *elevation;
+    copyColumns(m.aerodrome, r, 7, 10);
+    m.category = r[17];
+    copyColumns(m.ident, r, 14, 17);
+    m.channel = std::int32_t(numberOf(r, 23, 25).value_or(0));
+    m.magBearing = bearingOf(r, 52).magnetic;
+    m.proportionalRight = std::int32_t(numberOf(r, 84, 86).value_or(0));
+    m.proportionalLeft = std::int32_t(numberOf(r, 87, 89).value_or(0));
+    m.coverageRight = std::int32_t(numberOf(r, 90, 92).value_or(0));
+    m.coverageLeft = std::int32_t(numberOf(r, 93, 95).value_or(0));
+    m.angleSpan = double(numberOf(r, 96, 98).value_or(0));
+    if (const std::optional<double> magVar = magVarOf(r, 99)) {
+        m.magVar = *magVar;
+        m.magVarPresent = 1;
+    }
+    m.nominalAngle = hundredthsOf(r, 109, 112);
+    m.minimumAngle = hundredthsOf(r, 113, 115);
+    // Column 22 is the continuation number; our writer puts a back azimuth's "1" there, which can
+    // only be read as such when no continuation record follows.
+    if (r[21] == '1' && read.group.used <= 1) copyText(m.backAzimuth, "-");
+    return {m, {}};
 }
 
 std::string dmeChannelOf(double hertz) {

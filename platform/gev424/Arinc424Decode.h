@@ -1,10 +1,12 @@
 #pragma once
 // Decoding ARINC 424 records into the exchange records: airports and heliports (PA, HA) into
-// TAdHpRec, VHF navaids, NDBs and waypoints (D, DB, PN, EA, PC, HC) into TNavPoint. Feet become
-// metres, frequencies Hz, positions radians, and the valid-from date is the first day of the
-// record's AIRAC cycle.
+// TAdHpRec, VHF navaids, NDBs and waypoints (D, DB, PN, EA, PC, HC) into TNavPoint, runways (PG)
+// into TRwyDirectionRec, localizers (PI) into TArincIlsRecord and MLS (PL) into TArincMlsRecord.
+// Feet become metres, frequencies Hz, positions radians, and the valid-from date is the first day
+// of the record's AIRAC cycle.
 
 #include "Arinc424Reader.h"
+#include "ArincType.h"
 #include "uQveTypes.h"
 
 #include <optional>
@@ -27,6 +29,9 @@ class Decoder {
 public:
     Decoded<TNavPoint> point(const ReadRecord& record);
     Decoded<TAdHpRec> aerodrome(const ReadRecord& record);
+    Decoded<TRwyDirectionRec> runway(const ReadRecord& record);
+    Decoded<TArincIlsRecord> ils(const ReadRecord& record);
+    Decoded<TArincMlsRecord> mls(const ReadRecord& record);
 
 private:
     SYSTEMTIME cycleStart(const char* record);

@@ -13,20 +13,28 @@ namespace gev424 {
 
 namespace {
 
+template <class Record>
+void keepDecoded(Decoded<Record> d, const ReadRecord& record, TArincObjects& groups, std::vector<Record>& records,
+                 DecodedFile& out) {
+    if (!d.record) return out.file.notDecoded.push_back({record.line, d.failure});
+    groups.push_back(record.group);
+    records.push_back(*d.record);
+}
+
 void decodeRecord(Decoder& decoder, const ReadRecord& record, DecodedFile& out) {
     const std::string& section = record.section;
     if (isAerodromeSection(section)) {
-        Decoded<TAdHpRec> d = decoder.aerodrome(record);
-        if (!d.record) return out.file.notDecoded.push_back({record.line, d.failure});
-        out.airportGroups.push_back(record.group);
-        out.airports.push_back(*d.record);
+        keepDecoded(decoder.aerodrome(record), record, out.airportGroups, out.airports, out);
     } else if (isPointSection(section)) {
-        Decoded<TNavPoint> d = decoder.point(record);
-        if (!d.record) return out.file.notDecoded.push_back({record.line, d.failure});
-        out.pointGroups.push_back(record.group);
-        out.points.push_back(*d.record);
+        keepDecoded(decoder.point(record), record, out.pointGroups, out.points, out);
     } else if (section == "PB") {
         out.gateGroups.push_back(record.group);
+    } else if (section == "PG") {
+        keepDecoded(decoder.runway(record), record, out.runwayGroups, out.runways, out);
+    } else if (section == "PI") {
+        keepDecoded(decoder.ils(record), record, out.ilsGroups, out.ils, out);
+    } else if (section == "PL") {
+        keepDecoded(decoder.mls(record), record, out.mlsGroups, out.mls, out);
     } else {
         ++out.notImported[section];
     }
@@ -110,6 +118,8 @@ std::string importLogText(const DecodedFile& d, const std::string& fileName) {
     log << "ARINC 424 import of " << fileName << "\n";
     log << "Aerodromes decoded: " << d.airports.size() << ", gates: " << d.gateGroups.size()
         << ", points: " << d.points.size() << "\n";
+    log << "Runway directions decoded: " << d.runways.size() << ", ILS: " << d.ils.size() << ", MLS: " << d.mls.size()
+        << "\n";
     logCounts(log, "Records per type:", d.file.recordsPerType);
     if (d.file.headerRecords > 0) log << "Header records skipped: " << d.file.headerRecords << "\n";
     logCounts(log, "Unknown record types, skipped:", d.file.unknownTypes);
@@ -126,7 +136,10 @@ void sendToWindow(HWND window, const DecodedFile& d, const std::string& logFileN
     send(window, cmdLogFile, name.c_str(), name.size() + 1);
     sendKind(window, cmdAirport, d.airportGroups, d.airports);
     sendGates(window, d.gateGroups);
+    sendKind(window, cmdRunway, d.runwayGroups, d.runways);
     sendKind(window, cmdPoint, d.pointGroups, d.points);
+    sendKind(window, cmdIls, d.ilsGroups, d.ils);
+    sendKind(window, cmdMls, d.mlsGroups, d.mls);
     sendCommand(window, cmdSessionEnd);
 }
 

@@ -18,8 +18,14 @@ struct DecodedFile {
     TArincObjects airportGroups;               // raw records of the decoded aerodromes, in file order
     std::vector<TAdHpRec> airports;
     TArincObjects gateGroups;
+    TArincObjects runwayGroups;
+    std::vector<TRwyDirectionRec> runways;
     TArincObjects pointGroups;                 // raw records of the decoded points
     std::vector<TNavPoint> points;
+    TArincObjects ilsGroups;
+    std::vector<TArincIlsRecord> ils;
+    TArincObjects mlsGroups;
+    std::vector<TArincMlsRecord> mls;
     std::map<std::string, int> notImported;    // known record types this import does not take
 };
 
@@ -29,12 +35,14 @@ DecodedFile decodeArincText(std::string_view text);
 std::string importLogText(const DecodedFile& decoded, const std::string& fileName);
 std::string logFileNameOf(const std::string& fileName);   // "<file>.arinc.LOG"
 
-// Sends the log name, per kind the raw batch, each decoded object and the end, then the end of the
-// session, each synchronously by WM_COPYDATA.
+// Sends the log name, per kind the raw batch, each decoded object and the end (aerodromes, gates,
+// runways, points, ILS, MLS), then the end of the session, each synchronously by WM_COPYDATA. No
+// ARINC 424 record carries obstacles: none are sent.
 void sendToWindow(HWND window, const DecodedFile& decoded, const std::string& logFileName);
 
 // Puts the points onto the site of slot 0 and the aerodromes onto that of slot 3 (the map's own site
-// for a slot of 0 or a missing list); false when the map refused an object.
+// for a slot of 0 or a missing list); false when the map refused an object. Runways and landing
+// systems are only counted in the log.
 bool putOntoMap(HMAP map, const HSITE* sites, const DecodedFile& decoded);
 
 // Reads, decodes and logs the file and hands the result on (to the window when it is not 0);

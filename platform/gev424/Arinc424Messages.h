@@ -29,6 +29,10 @@ enum TArincImportCommand : std::uint32_t {
     cmdPointBatch = 0x9100, cmdPoint = 0x9000, cmdPointsEnd = 0x9200,
     cmdAirportBatch = 0x3100, cmdAirport = 0x3000, cmdAirportsEnd = 0x3200,
     cmdGateBatch = 0xA100, cmdGates = 0xA000, cmdGatesEnd = 0xA200,
+    cmdRunwayBatch = 0x4100, cmdRunway = 0x4000, cmdRunwaysEnd = 0x4200,
+    cmdIlsBatch = 0x5100, cmdIls = 0x5000, cmdIlsEnd = 0x5200,
+    cmdMlsBatch = 0x6100, cmdMls = 0x6000, cmdMlsEnd = 0x6200,
+    cmdObstacleBatch = 0x8100, cmdObstacle = 0x8000, cmdObstaclesEnd = 0x8200,   // no ARINC 424 record carries them
     cmdLogFile = 0xF000, cmdSessionEnd = 0xF100,
 };
 

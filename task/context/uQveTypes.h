@@ -204,18 +204,35 @@ struct TObstacleRec {
     TGUID guid;
     SYSTEMTIME stateDate;                 // set by the ARINC 424 library
     std::uint8_t reserved40[52] = {};
-    std::int32_t metricKind = 0;          // 0 point, 1 line, 2 surface
-    std::int32_t group = 0;               // 2 for a group
+    std::int32_t metricKind = 0;          // 0 point, 1 line, 2 surface; from the ARINC 424 library 3: mobile
+    std::int32_t group = 0;               // 2 for a group; from the ARINC 424 library not 0: a group
     std::int32_t marking = 0;             // 2 for markers
-    std::uint8_t reserved104[72] = {};
-    char typeName[16] = {};
+    // Up to typeName sent by the ARINC 424 library only.
+    std::int32_t lightMode = 0;           // its decimal text is the CODE_LIGHT_MODE code
+    std::uint8_t reserved108[4] = {};
+    std::uint8_t frangible = 0;           // not 0: frangible
+    std::uint8_t reserved113[7] = {};
+    char region[4] = {};                  // ICAO region
+    std::uint8_t reserved124[20] = {};
+    char aerodrome[8] = {};               // code of the aerodrome the obstacle belongs to
+    std::uint8_t reserved152[24] = {};
+    char typeName[16] = {};               // from the ARINC 424 library: the obstacle's identifier
     std::uint8_t reserved192[16] = {};
     T3dPoint position;                    // first vertex; height: elevation of the state in metres
-    std::uint8_t reserved240[56] = {};
+    std::uint8_t reserved240[40] = {};
+    double boxLength = 0;                 // sent by the ARINC 424 library, as the next fields to name
+    double boxWidth = 0;
     double heightAboveGround = 0;         // metres
-    std::uint8_t reserved304[160] = {};
+    std::uint8_t reserved304[60] = {};
+    char pattern[4] = {};                 // marking pattern: "MC", "CQ", "HB", "VB", "FL", "MR"
+    char firstColour[4] = {};             // marking colours, code_colour_marked codes
+    char secondColour[4] = {};
+    std::uint8_t reserved376[56] = {};
+    char lightColour = 0;                 // 'B', 'G', 'P', 'R', 'W', 'Y'
+    std::uint8_t reserved433[31] = {};
     char name[52] = {};
-    std::uint8_t reserved516[308] = {};
+    char link = 0;                        // '3': a new obstacle belongs to the aerodrome at 144
+    std::uint8_t reserved517[307] = {};
 };
 
 // Bits of an obstacle's marking (attribute 600 of its vector).
@@ -629,6 +646,13 @@ QVE_LAYOUT(TObstacleRec, 824);
 QVE_AT(TObstacleRec, guid, 8); QVE_AT(TObstacleRec, stateDate, 24); QVE_AT(TObstacleRec, metricKind, 92);
 QVE_AT(TObstacleRec, group, 96); QVE_AT(TObstacleRec, marking, 100); QVE_AT(TObstacleRec, typeName, 176);
 QVE_AT(TObstacleRec, position, 208); QVE_AT(TObstacleRec, heightAboveGround, 296); QVE_AT(TObstacleRec, name, 464);
+QVE_AT(TObstacleRec, lightMode, 104); QVE_AT(TObstacleRec, frangible, 112); QVE_AT(TObstacleRec, region, 120);
+QVE_AT(TObstacleRec, aerodrome, 144); QVE_AT(TObstacleRec, boxLength, 280); QVE_AT(TObstacleRec, boxWidth, 288);
+QVE_AT(TObstacleRec, pattern, 364); QVE_AT(TObstacleRec, firstColour, 368); QVE_AT(TObstacleRec, secondColour, 372);
+QVE_AT(TObstacleRec, lightColour, 432); QVE_AT(TObstacleRec, link, 516);
+static_assert(offsetof(TObstacleRec, position) + offsetof(T3dPoint, x) == 216 &&
+              offsetof(TObstacleRec, position) + offsetof(T3dPoint, y) == 224 &&
+              offsetof(TObstacleRec, position) + offsetof(T3dPoint, h) == 232);
 
 QVE_LAYOUT(TProcHeader, 1848);
 QVE_AT(TProcHeader, kind, 4); QVE_AT(TProcHeader, guid, 8); QVE_AT(TProcHeader, validFrom, 24);

@@ -6,8 +6,16 @@
 #include "Table.h"
 #include "uInputProc.h"
 #include "uLegParam.h"
+#include "uLegParamPictures.h"
 #include "uDataModule.h"
 
+#include <QLabel>
+#include <set>
+
+#include "DBEditors.h"
+#include "Seam.h"
+
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -143,6 +151,49 @@ TEST_F(LegDialogTest, SavingCiByRadialClearsItsSegmentPoint) {
     EXPECT_EQ(column(20, "point"), "null");
 }
 
+// A VA leg locks its course type while it is entered; the lock ends with the dialog.
+TEST_F(LegDialogTest, CourseTypeLockEndsWithTheNewLeg) {
+    const auto courseTypeEditors = [](QWidget& form) {
+        std::vector<dbctrls::TDBComboBoxEh*> editors;
+        for (auto* combo : form.findChildren<dbctrls::TDBComboBoxEh*>())
+            if (combo->DataField() == "code_type_course") editors.push_back(combo);
+        return editors;
+    };
+    goToSeqnr(20);
+    seam.onModal("TfrmLegParam", [](QDialog& form) {
+        auto& list = control<QListWidget>(form, "legList");
+        list.setCurrentItem(list.findItems("VA:", Qt::MatchStartsWith).front());
+        return int(ui::mrOk);
+    });
+    seam.onModal("TfrmLegParam", [&](QDialog& form) {
+        const auto editors = courseTypeEditors(form);
+        EXPECT_FALSE(editors.empty());
+        for (auto* combo : editors) EXPECT_FALSE(combo->isEnabled());
+        return int(ui::mrOk);
+    });
+    ASSERT_TRUE(mForm->EditLeg(TfrmLegParam::Add));
+    for (auto* combo : courseTypeEditors(*mForm)) EXPECT_TRUE(combo->isEnabled());
+}
+
+// Every terminator has a picture of its own at the index of its code; none for other codes.
+TEST(LegPictures, OnePicturePerTerminator) {
+    EXPECT_EQ(ProcList().Count(), kPathTerminatorCount);
+    EXPECT_EQ(ProcList().Width(), 120);
+    EXPECT_EQ(ProcList().Height(), 28);
+    std::set<QByteArray> distinct;
+    for (int i = 0; i < ProcList().Count(); ++i) {
+        const QImage image = ProcList().Draw(i);
+        distinct.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), int(image.sizeInBytes())));
+    }
+    EXPECT_EQ(distinct.size(), std::size_t(kPathTerminatorCount));
+    QLabel label;
+    EXPECT_TRUE(TfrmLegParam::DrawLegIcon(label, "HM"));
+    EXPECT_FALSE(label.pixmap().isNull());
+    EXPECT_FALSE(TfrmLegParam::DrawLegIcon(label, "XX"));
+    EXPECT_TRUE(label.pixmap().isNull());
+    EXPECT_FALSE(TfrmLegParam::DrawLegIcon(label, "I"));
+}
+
 }  // namespace
 
 namespace {
@@ -208,6 +259,8 @@ TEST_F(ProcedureEditorTest, TabsAndHelpByKind) {
         EXPECT_TRUE(form.findChild<QTabWidget*>("_holdctrl")->tabBar()->isVisibleTo(&form));
         form.findChild<QTabWidget*>("_holdctrl")->setCurrentIndex(1);
         mForm->Button3Click();
+        EXPECT_LE(form.minimumSizeHint().width(), 1024);
+        EXPECT_LE(form.minimumSizeHint().height(), 768);
     });
     EXPECT_EQ(DM->NoticeWindow, nullptr);
 }
@@ -225,6 +278,62 @@ TEST_F(ProcedureEditorTest, AddingLegsThroughTheEditorWithoutLegsAdds) {
         mForm->OnEditLegClick(TfrmLegParam::Replace);
     });
     EXPECT_EQ(sqlInt("SELECT min(seqnr) FROM procedure_leg WHERE route=(SELECT id FROM sid WHERE txt_desig='BERIN1A')"), 10);
+}
+
+// Every listed aerodrome has its common row among the directions; with no aerodrome listed there
+// is nothing to hang a procedure on.
+TEST_F(ProcedureEditorTest, NoRunwayDirectionDisablesThePanel) {
+    seam.onModal("TfrmInputAdRoute", [](QDialog& form) {
+        control<QLineEdit>(form, "_adhpCode").setText("ZZZZ");
+        for (const char* name : {"_panel", "_u_proc", "_insProc"})
+            EXPECT_FALSE(form.findChild<QWidget*>(name)->isEnabled()) << name;
+        control<QLineEdit>(form, "_adhpCode").setText("UXAA");
+        for (const char* name : {"_panel", "_u_proc", "_insProc"})
+            EXPECT_TRUE(form.findChild<QWidget*>(name)->isEnabled()) << name;
+        return int(ui::mrCancel);
+    });
+    mForm->OpenProcedureEditor(1);
+}
+
+TEST_F(ProcedureEditorTest, AerodromeHoldingWithoutPointIsRefused) {
+    open(4, [&](QDialog&) {
+        DM->I_HOLD.Insert();
+        DM->I_HOLD.FieldByName("txt_desig").setAsString("NEW");
+        EXPECT_ANY_THROW(DM->I_HOLD.Post());
+        DM->I_HOLD.Cancel();
+    });
+    ASSERT_FALSE(seam.boxes().empty());
+    EXPECT_EQ(seam.boxes().back().box.text, "Укажите точку ожидания");
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM holding_procedure WHERE txt_desig='NEW'"), 0);
+}
+
+// The en-route page lists the points by the filter; a holding there is copied without its legs.
+TEST_F(ProcedureEditorTest, EnRouteHoldingIsCopiedWithoutLegs) {
+    exec("INSERT INTO holding_procedure (code_trans_id, txt_desig, data_wef, data_til, mode, valid) "
+         "SELECT id, 'ENR1', current_date, '2999-12-31', 'W', 'Y' FROM significant_point WHERE id="
+         "(SELECT code_trans_id FROM holding_procedure WHERE txt_desig='ZRV')");
+    exec("INSERT INTO procedure_leg (route, seqnr) SELECT id, 10 FROM holding_procedure WHERE txt_desig='ENR1'");
+    const std::string point = sql("SELECT trim(code_id) FROM vsign_point WHERE id="
+                                  "(SELECT code_trans_id FROM holding_procedure WHERE txt_desig='ENR1')");
+    open(4, [&](QDialog& form) {
+        form.findChild<QTabWidget*>("_holdctrl")->setCurrentIndex(1);
+        ui::clickControl(form, "_IsCodePnt");
+        control<QLineEdit>(form, "_spcName").setText(QString::fromStdString(point));
+        EXPECT_EQ(DM->HoldPoint.RecordCount(), 1);
+        ui::chooseItem(form, "vPoint", "Код=" + point);
+        ASSERT_TRUE(DM->I_HOLD_RTE.Locate("txt_desig", db::Variant(std::string("ENR1"))));
+        seam.answerNext(ui::Answer::Yes);
+        ui::clickControl(form, "_cpyHoldRte");
+    });
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM holding_procedure WHERE txt_desig='*ENR1' AND data_til='2999-12-31'"), 1);
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM procedure_leg WHERE route=(SELECT id FROM holding_procedure "
+                     "WHERE txt_desig='*ENR1')"), 0);
+}
+
+TEST(ProcedureEditorPictures, HoldingPointTypes) {
+    const std::pair<int, std::optional<int>> table[] = {{1, 0}, {2, 1}, {4, 2}, {5, 22}, {8, 3}, {9, 12}, {16, 5},
+                                                        {17, 6}, {32, 7}, {34, 8}, {3, std::nullopt}, {64, std::nullopt}};
+    for (const auto& [type, image] : table) EXPECT_EQ(TfrmInputAdRoute::HoldPointImage(type), image) << type;
 }
 
 }  // namespace

@@ -16,6 +16,14 @@ using namespace arinctest;
 
 namespace {
 
+// A document without a file on the program's classifier, its plane around 37 degrees east.
+HMAP temporaryMap() {
+    MAPREGISTEREX reg{};
+    mapRegisterFromMapType(kMapTypeTransverseMercator, &reg);
+    reg.AxisMeridian = 37 * std::numbers::pi / 180;
+    return mapCreateTempSiteEx((std::string(QORVELL_HOST_DIR) + "qor.rsc").c_str(), &reg);
+}
+
 class ArincFormTest : public dmtest::DemoDbTest {
 protected:
     LRESULT send(WPARAM command, const void* data, std::size_t size) {
@@ -71,6 +79,33 @@ TEST_F(ArincFormTest, BatchesAndRecordsAreTakenOnlyWhenWhole) {
     form.EndImportSession();
 }
 
+// Runways and obstacles reach the writer; a new obstacle of an aerodrome is measured on the map the
+// import was given.
+TEST_F(ArincFormTest, RunwaysAndObstaclesReachTheWriter) {
+    HMAP map = temporaryMap();
+    ASSERT_NE(map, nullptr);
+    form.BeginImportSession(map);
+    const std::vector<std::byte> runways =
+        gev424::batchPayload(gev424::TArincObjects{runwayRecord("UXAB", "RW09L"), runwayRecord("UXAB", "RW27R")});
+    EXPECT_EQ(send(0x4100, runways.data(), runways.size()), 1);
+    for (const char* designator : {"RW09L", "RW27R"}) {
+        const TRwyDirectionRec direction = rwyDirection("UXAB", designator, 90);
+        EXPECT_EQ(send(0x4000, &direction, sizeof direction), 1);
+    }
+    EXPECT_EQ(send(0x4200, nullptr, 0), 1);
+    EXPECT_EQ(send(0x8100, nullptr, 0), 1);
+    const TObstacleRec obstacle = obstacleRecord("FORM1", "UXAA", '3', {2020, 3, 0, 1, 0, 0, 0, 0});
+    EXPECT_EQ(send(0x8000, &obstacle, sizeof obstacle - 1), 1);   // short: not read
+    EXPECT_EQ(send(0x8000, &obstacle, sizeof obstacle), 1);
+    EXPECT_EQ(send(0x8200, nullptr, 0), 1);
+    form.EndImportSession();
+    mapCloseMap(map);
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM rwy WHERE txt_desig = '09L/27R'"), 1);
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM obstacle WHERE code_id = 'FORM1'"), 1);
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM obstacle_in I JOIN obstacle O ON O.id = I.obstacle WHERE O.code_id = 'FORM1'"), 1);
+    EXPECT_TRUE(seam.boxes().empty());
+}
+
 TEST_F(ArincFormTest, MessagesWithoutAnImportAreIgnored) {
     const gev424::TArincObjects groups = {pointRecord("EA", "ENRT", "MSG02", "UX")};
     const std::vector<std::byte> payload = gev424::batchPayload(groups);
@@ -86,14 +121,6 @@ TEST_F(ArincFormTest, MissingLibraryIsReported) {
     EXPECT_EQ(seam.boxes()[0].box.text, "Не найдена блилиотека gev424.dll\r\nИмпорт невозможен.");
     EXPECT_EQ(seam.boxes()[1].box.text, "Не найдена блилиотека gev424.dll\r\nЭкспорт невозможен.");
     EXPECT_EQ(seam.boxes()[0].box.icon, ui::Icon::Warning);
-}
-
-// A document without a file on the program's classifier, its plane around 37 degrees east.
-HMAP temporaryMap() {
-    MAPREGISTEREX reg{};
-    mapRegisterFromMapType(kMapTypeTransverseMercator, &reg);
-    reg.AxisMeridian = 37 * std::numbers::pi / 180;
-    return mapCreateTempSiteEx((std::string(QORVELL_HOST_DIR) + "qor.rsc").c_str(), &reg);
 }
 
 TEST_F(ArincFormTest, WithoutDatabaseThePointsGoOntoTheMap) {

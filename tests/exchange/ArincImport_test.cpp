@@ -290,4 +290,174 @@ TEST_F(ArincImportTest, KindLeftOpenIsCommittedByTheNextAndTheEndOfTheSession) {
     EXPECT_EQ(disabledTriggers(), 0);
 }
 
+// ---- Runways ------------------------------------------------------------------------------------
+
+TEST(RunwayDesignators, Reciprocals) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"09L", "27R"}, {"27R", "09L"}, {"09", "27"}, {"05C", "23C"}, {"05", "23"}, {"36", "18"},
+        {"18", "36"}, {"00", "18"}, {"09Л", "27П"}, {"27П", "09Л"}, {"9", ""}, {"", ""}, {"XX", "18"},
+    };
+    for (const auto& [designator, reciprocal] : cases) EXPECT_EQ(ReciprocalRunwayDesignator(designator), reciprocal) << designator;
+}
+
+// The stored runway 09/27 of UXAA (two geometry rows, three threshold points, a stopway on 09) and
+// the runway 18/36 of UXAB (two threshold points), with an aerodrome the database lacks.
+TEST_F(ArincImportTest, StoredRunwaysAreRenewed) {
+    const int rwy = sqlInt("SELECT R.id FROM rwy R JOIN ad_hp A ON A.id = R.adhp WHERE A.code_icao = 'UXAA'");
+    exec("INSERT INTO rwy_geometry (rwy, seqnr, val_len) VALUES (" + std::to_string(rwy) + ", 2, 10)");
+    const std::string thresholdsUxab = sql("SELECT string_agg(C.id::text, ',' ORDER BY C.id) FROM rwy_cline_point C "
+                                           "JOIN rwy R ON R.id = C.rwy JOIN ad_hp A ON A.id = R.adhp WHERE A.code_icao = 'UXAB'");
+    const int rwyBackups = sqlInt("SELECT count(*) FROM backup.rwy");
+    writer->PrepareRunways({runwayRecord("UXAA", "RW09"), runwayRecord("UXAA", "RW27"), runwayRecord("UXAB", "RW36"),
+                            runwayRecord("UXAB", "RW18"), runwayRecord("UXZZ", "RW05")});
+    ASSERT_EQ(writer->PreparedRunways().size(), 3u);
+    EXPECT_EQ(writer->PreparedRunways()[0].runways.size(), 1u);   // 09 and 27 share one
+    writer->WriteRunway(rwyDirection("UXAA", "RW09", 79.5, 90.5));   // stopway 0: the stored one goes
+    writer->WriteRunway(rwyDirection("UXAA", "RW27", -1, 270.5));
+    writer->WriteRunway(rwyDirection("UXAB", "RW36", 349));
+    writer->WriteRunway(rwyDirection("UXAB", "RW18", 169));
+    writer->WriteRunway(rwyDirection("UXZZ", "RW05", 50));
+    writer->EndRunways();
+
+    const std::string uxaa = "(SELECT R.id FROM rwy R JOIN ad_hp A ON A.id = R.adhp WHERE A.code_icao = 'UXAA')";
+    struct Row { const char* name; std::string sql; std::string expected; };
+    const Row rows[] = {
+        {"runway", "SELECT txt_desig || ' ' || val_len_strip || ' ' || val_wid_strip FROM rwy WHERE id = " + uxaa,
+         "09/27 3100 46"},
+        {"one geometry row", "SELECT count(*) || ' ' || max(val_len) || ' ' || max(seqnr) FROM rwy_geometry WHERE rwy = " + uxaa,
+         "1 3100 1"},
+        {"threshold points anew", "SELECT string_agg(D.txt_desig || ':' || C.seqnr || ':' || C.horz_dist, ' ' ORDER BY C.seqnr) "
+                                  "FROM rwy_cline_point C JOIN rwy_direction D ON D.id = C.rwydir WHERE C.rwy = " + uxaa,
+         "09:1:3100 27:2:0"},
+        {"bearings, -1 null", "SELECT string_agg(txt_desig || ':' || coalesce(val_mag_brg::text, 'null') || ':' || "
+                              "val_true_brg, ' ' ORDER BY txt_desig) FROM rwy_direction WHERE rwy = " + uxaa,
+         "09:79.5:90.5 27:null:270.5"},
+        {"stopway deleted", "SELECT count(*) FROM swy S JOIN rwy_direction D ON D.id = S.rwydir WHERE D.rwy = " + uxaa, "0"},
+        {"36 first, 18 second", "SELECT string_agg(D.txt_desig || ':' || C.seqnr, ' ' ORDER BY C.seqnr) FROM rwy_cline_point C "
+                                "JOIN rwy_direction D ON D.id = C.rwydir JOIN rwy R ON R.id = C.rwy JOIN ad_hp A "
+                                "ON A.id = R.adhp WHERE A.code_icao = 'UXAB'", "36:1 18:2"},
+        {"two threshold points kept", "SELECT string_agg(C.id::text, ',' ORDER BY C.id) FROM rwy_cline_point C "
+                                      "JOIN rwy R ON R.id = C.rwy JOIN ad_hp A ON A.id = R.adhp WHERE A.code_icao = 'UXAB'",
+         thresholdsUxab},
+        {"no runway for UXZZ", "SELECT count(*) FROM rwy_direction WHERE txt_desig = '05'", "0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(sql(row.sql), row.expected);
+    }
+    EXPECT_THAT(log(), HasSubstr("rwy Аэродром не найден : UXZZ"));
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM backup.rwy"), rwyBackups);
+    EXPECT_EQ(disabledTriggers(), 0);
+}
+
+TEST_F(ArincImportTest, NewRunwayOfTwoDirections) {
+    writer->PrepareRunways({runwayRecord("UXAB", "RW09L"), runwayRecord("UXAB", "RW27R")});
+    TRwyDirectionRec first = rwyDirection("UXAB", "RW09L", 91);
+    first.stopwayLength = 60;
+    writer->WriteRunway(first);
+    writer->WriteRunway(rwyDirection("UXAB", "RW27R", 271));
+    writer->WriteRunway(rwyDirection("UXAB", "RW"));   // too short: nothing, no log line
+    writer->EndRunways();
+    const std::string runway = "(SELECT id FROM rwy WHERE txt_desig = '09L/27R')";
+    EXPECT_EQ(sql("SELECT count(*) || ' ' || max(mode) || max(valid) FROM rwy WHERE id = " + runway), "1 WY");
+    EXPECT_EQ(sql("SELECT string_agg(txt_desig, ' ' ORDER BY txt_desig) FROM rwy_direction WHERE rwy = " + runway), "09L 27R");
+    EXPECT_EQ(sql("SELECT string_agg(D.txt_desig || ':' || C.seqnr, ' ' ORDER BY C.seqnr) FROM rwy_cline_point C "
+                  "JOIN rwy_direction D ON D.id = C.rwydir WHERE C.rwy = " + runway), "09L:1 27R:2");
+    EXPECT_EQ(sql("SELECT S.val_len || ' ' || S.val_wid || ' ' || D.txt_desig FROM swy S JOIN rwy_direction D "
+                  "ON D.id = S.rwydir WHERE D.rwy = " + runway), "60 46 09L");
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM rwy_geometry WHERE rwy = " + runway), 1);
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM \"$global\" WHERE id = " + runway), 1);
+    EXPECT_EQ(log(), "");
+}
+
+// ---- ILS and MLS --------------------------------------------------------------------------------
+
+// The stored ILS IZR of UXAA (category I with a glide path, on 09; the aerodrome's variation 11°).
+TEST_F(ArincImportTest, IlsByCategoryAndVariation) {
+    const std::string izr = "(SELECT ils FROM ils_llz WHERE code_id = 'IZR')";
+    writer->PrepareIls({landingAidRecord('I', "UXAA", "IZR", "RW09"), landingAidRecord('I', "UXAA", "INEW", "RW27"),
+                        landingAidRecord('L', "UXAA", "MXX", "RW27"), landingAidRecord('I', "UXZZ", "IZZ", "RW05")});
+    TArincIlsRecord localizerOnly = ilsRecord("UXAA", "INEW", '0', 355);
+    localizerOnly.frequency = 0;
+    writer->WriteIls(ilsRecord("UXAA", "IZR", 'A', 80));
+    writer->WriteIls(localizerOnly);
+    writer->WriteIls(ilsRecord("UXAA", "MXX", '1', 80));   // an MLS record in the ILS batch: never prepared
+    writer->EndIls();
+
+    struct Row { const char* name; std::string sql; std::string expected; };
+    const Row rows[] = {
+        {"stored: no glide path any more", "SELECT count(*) FROM ils_gp WHERE ils = " + izr, "0"},
+        {"stored: updated", "SELECT trim(K.txt_code) || ' ' || L.val_freq || ' ' || L.val_mag_brg || ' ' || L.val_true_brg "
+                            "|| ' ' || L.val_wid_course FROM ils I JOIN ils_llz L ON L.ils = I.id JOIN \"CATALOG\" K "
+                            "ON K.id = I.code_cat WHERE I.id = " + izr, "NOCAT 110.3 80 91 4.5"},
+        {"stored: direction kept", "SELECT D.txt_desig FROM ils I JOIN rwy_direction D ON D.id = I.rwydir WHERE I.id = " + izr, "09"},
+        {"new: direction, variation of UXAA, frequency 0",
+         "SELECT D.txt_desig || ' ' || L.val_freq || ' ' || L.val_true_brg || ' ' || I.mode || I.valid FROM ils_llz L "
+         "JOIN ils I ON I.id = L.ils JOIN rwy_direction D ON D.id = I.rwydir WHERE L.code_id = 'INEW'", "27 0 6 WY"},
+        {"new: no glide path", "SELECT count(*) FROM ils_gp G JOIN ils_llz L ON L.ils = G.ils WHERE L.code_id = 'INEW'", "0"},
+        {"filtered by col 13", "SELECT count(*) FROM ils_llz WHERE code_id = 'MXX'", "0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(sql(row.sql), row.expected);
+    }
+    EXPECT_THAT(log(), HasSubstr("ils ILS не найден : UXAA MXX"));
+    EXPECT_EQ(disabledTriggers(), 0);
+}
+
+TEST_F(ArincImportTest, GlidePathAddedUnderItsReservedId) {
+    exec("DELETE FROM ils_gp WHERE ils = (SELECT ils FROM ils_llz WHERE code_id = 'IZR')");
+    const int before = sqlInt("SELECT last_value FROM s_child");
+    writer->PrepareIls({landingAidRecord('I', "UXAA", "IZR", "RW09")});
+    writer->WriteIls(ilsRecord("UXAA", "IZR", '2', 80));
+    writer->EndIls();
+    EXPECT_EQ(sql("SELECT G.id > " + std::to_string(before) + " AND G.id <= (SELECT last_value FROM s_child) "
+                  "FROM ils_gp G WHERE G.ils = (SELECT ils FROM ils_llz WHERE code_id = 'IZR')"), "t");
+    EXPECT_EQ(sql("SELECT G.val_slope || ' ' || G.val_rdh || ' ' || G.val_elev || ' ' || trim(K.txt_code) FROM ils_gp G "
+                  "JOIN ils I ON I.id = G.ils JOIN \"CATALOG\" K ON K.id = I.code_cat "
+                  "WHERE G.ils = (SELECT ils FROM ils_llz WHERE code_id = 'IZR')"), "3 15 149 II");
+}
+
+TEST_F(ArincImportTest, MlsByVariationFlagAndAzimuthKind) {
+    exec("UPDATE \"CATALOG\" SET valid = 'N' WHERE domain = 'CODE_CAT_LDG_AID' AND txt_code = 'NOCAT'");
+    open(0);   // the category lists without NOCAT
+    writer->PrepareMls({landingAidRecord('L', "UXAA", "MZR", "RW27"), landingAidRecord('L', "UXAA", "MZS", "RW09"),
+                        landingAidRecord('L', "UXAA", "MZQ", "RW09"), landingAidRecord('I', "UXAA", "IZR", "RW09")});
+    TArincMlsRecord back = mlsRecord("UXAA", "MZR", '1');
+    put(back.backAzimuth, "-");
+    TArincMlsRecord withVariation = mlsRecord("UXAA", "MZS", '3');
+    withVariation.magVar = 11;
+    withVariation.magVarPresent = 1;
+    writer->WriteMls(back);
+    writer->WriteMls(withVariation);
+    writer->WriteMls(mlsRecord("UXAA", "MZQ", 'Z'));   // no category code: refused, logged
+    writer->WriteMls(mlsRecord("UXAA", "IZR", '1'));
+    writer->EndMls();
+
+    const std::string azimuth = "SELECT trim(T.txt_code) || ' ' || coalesce(Z.val_true_brg::text, 'null') || ' ' || "
+                                "Z.val_mag_brg || ' ' || Z.val_angle_prop_right || ' ' || Z.val_angle_cover_left "
+                                "FROM mls M JOIN mls_azimuth Z ON Z.mls = M.id JOIN \"CATALOG\" T ON T.id = Z.code_type "
+                                "WHERE M.code_id = ";
+    EXPECT_EQ(sql(azimuth + "'MZR'"), "B null 259 40 61");
+    EXPECT_EQ(sql(azimuth + "'MZS'"), "F 270 259 40 61");
+    EXPECT_EQ(sql("SELECT trim(K.txt_code) || ' ' || M.code_channel || ' ' || trim(C.txt_code) || ' ' || D.txt_desig "
+                  "FROM mls M JOIN \"CATALOG\" K ON K.id = M.code_cat JOIN \"CATALOG\" C ON C.id = M.code_mil "
+                  "JOIN rwy_direction D ON D.id = M.rwydir WHERE M.code_id = 'MZR'"), "I 600 CIVIL 27");
+    EXPECT_EQ(sql("SELECT E.val_angle_nml || ' ' || E.val_angle_mnm || ' ' || E.val_angle_span || ' ' || E.val_elev "
+                  "FROM mls M JOIN mls_elevation E ON E.mls = M.id WHERE M.code_id = 'MZS'"), "3 2.5 15 149");
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM mls WHERE code_id IN ('MZQ', 'IZR')"), 0);
+    EXPECT_EQ(writer->RefusedCount(), 1);
+    EXPECT_THAT(log(), HasSubstr("mls UXAA MZQ : нет кода NOCAT в CODE_CAT_LDG_AID"));
+    EXPECT_THAT(log(), HasSubstr("mls MLS не найдена : UXAA IZR"));
+    EXPECT_EQ(disabledTriggers(), 0);
+}
+
+TEST(ArincBearings, AddBearingStaysWithinTheCircle) {
+    const std::tuple<double, double, double> cases[] = {
+        {11, 80, 91}, {11, 355, 6}, {-5, 3, 358}, {0, 360, 0}, {0, 0, 0}, {0, -1, 359}, {10, 350, 0},
+    };
+    for (const auto& [variation, bearing, sum] : cases)
+        EXPECT_DOUBLE_EQ(TArincImportDB::AddBearing(variation, bearing), sum) << variation << " " << bearing;
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // Raw ARINC 424 record groups and decoded records as the ARINC 424 library sends them, made by hand.
 
 #include "Arinc424Messages.h"
+#include "ArincType.h"
 #include "uQveTypes.h"
 
 #include <cmath>
@@ -68,6 +69,84 @@ inline TAdHpRec adhpRecord(const std::string& icao, const std::string& region, i
     a.flightRules = 1;
     a.transitionAltitude = 1800;
     return a;
+}
+
+// A raw runway record: airport at 7, runway identifier at 14 (RW09L).
+inline gev424::TArincObject runwayRecord(const std::string& icao, const std::string& runway) {
+    return rawRecord({{5, "P"}, {7, icao}, {11, "UX"}, {13, "G"}, {14, runway}});
+}
+
+inline TRwyDirectionRec rwyDirection(const std::string& icao, const std::string& runway, double magnetic = -1,
+                                     double truth = -1) {
+    TRwyDirectionRec d{};
+    put(d.icao, icao);
+    put(d.designator, runway);
+    d.magBearing = magnetic;
+    d.trueBearing = truth;
+    d.threshold = {9, 0, radians(55.75), radians(37.5), 148};
+    d.protectionLength = 3100;
+    d.protectionWidth = 46;
+    return d;
+}
+
+// A raw localizer (col 13 'I') or MLS (col 13 'L') record: identifier at 14, runway at 28.
+inline gev424::TArincObject landingAidRecord(char subsection, const std::string& icao, const std::string& ident,
+                                             const std::string& runway) {
+    return rawRecord({{5, "P"}, {7, icao}, {11, "UX"}, {13, std::string(1, subsection)}, {14, ident}, {28, runway}});
+}
+
+inline TArincIlsRecord ilsRecord(const std::string& icao, const std::string& ident, char category, double magnetic) {
+    TArincIlsRecord i{};
+    put(i.aerodrome, icao);
+    put(i.localizer, ident);
+    i.category = category;
+    i.magBearing = magnetic;
+    i.frequency = 110.3e6;
+    i.courseWidth = 4.5;
+    i.localizerPosition = {9, 0, radians(55.75), radians(37.5), 0};
+    i.glidePosition = {9, 0, radians(55.75), radians(37.25), 149};
+    i.glideAngle = 3;
+    i.referenceHeight = 15;
+    return i;
+}
+
+inline TArincMlsRecord mlsRecord(const std::string& icao, const std::string& ident, char category) {
+    TArincMlsRecord m{};
+    put(m.aerodrome, icao);
+    put(m.ident, ident);
+    m.category = category;
+    m.channel = 600;
+    m.magBearing = 259;
+    m.azimuthPosition = {9, 0, radians(55.75), radians(37.5), 0};
+    m.elevationPosition = {9, 0, radians(55.75), radians(37.25), 149};
+    m.proportionalRight = 40;
+    m.proportionalLeft = 41;
+    m.coverageRight = 60;
+    m.coverageLeft = 61;
+    m.angleSpan = 15;
+    m.nominalAngle = 3;
+    m.minimumAngle = 2.5;
+    return m;
+}
+
+// An obstacle of region UX at 55°54' N 38°06' E, 180 m, its vertex 75 m, belonging to the aerodrome
+// when `link` is '3'.
+inline TObstacleRec obstacleRecord(const std::string& ident, const std::string& aerodrome, char link, SYSTEMTIME date) {
+    TObstacleRec o{};
+    put(o.typeName, ident);
+    put(o.region, "UX");
+    put(o.aerodrome, aerodrome);
+    o.link = link;
+    o.stateDate = date;
+    o.position = {9, 0, radians(55.9), radians(38.1), 180};
+    o.heightAboveGround = 75;
+    put(o.name, "OBSTACLE " + ident);
+    put(o.pattern, "HB");
+    o.lightColour = 'G';
+    o.lightMode = 2;
+    o.boxLength = 12;
+    o.boxWidth = 8;
+    return o;
 }
 
 } // namespace arinctest

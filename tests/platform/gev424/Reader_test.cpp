@@ -18,7 +18,7 @@ TEST(Arinc424Reader, CountsSkipsAndRejectsLines) {
     const ArincFile file = readArincText(gev424test::fixtureText());
     EXPECT_EQ(file.headerRecords, 1);
     const std::map<std::string, int> perType = {{"PA", 2}, {"HA", 1}, {"PB", 1}, {"D ", 2}, {"DB", 1}, {"PN", 1},
-                                                {"EA", 4}, {"PC", 2}, {"HC", 1}, {"PG", 1}};
+                                                {"EA", 4}, {"PC", 2}, {"HC", 1}, {"PG", 3}, {"PI", 2}, {"PL", 4}};
     EXPECT_EQ(file.recordsPerType, perType);
     const std::map<std::string, int> unknown = {{"ZZ", 1}, {"record type X", 1}};
     EXPECT_EQ(file.unknownTypes, unknown);
@@ -29,7 +29,7 @@ TEST(Arinc424Reader, CountsSkipsAndRejectsLines) {
     EXPECT_EQ(file.notDecoded[0].line, 19);
     EXPECT_EQ(file.notDecoded[0].text, "PC: a continuation record without its primary record");
     // Primaries of known types only: the continuations are attached or refused.
-    EXPECT_EQ(file.records.size(), 13u);
+    EXPECT_EQ(file.records.size(), 20u);
 }
 
 TEST(Arinc424Reader, AttachesContinuationsToTheirPrimary) {
