@@ -118,11 +118,15 @@ double ConvertArcSeconds(int mode, double value) {
     }
 }
 
-TAirportAIPChart::TAirportAIPChart(db::TDataSet* aerodromes) : Aerodromes(aerodromes) { Language = kLanguageEnglish; }
+TAirportAIPChart::TAirportAIPChart(db::TDataSet* aerodromes)
+    : Drawer(std::make_unique<TAirportStructObject>()), Aerodromes(aerodromes) {
+    Language = kLanguageEnglish;
+}
 
 TAirportAIPChart::~TAirportAIPChart() {
     ApproachKinds.clear();
     CloseTemplate();
+    Drawer.reset();
 }
 
 void TAirportAIPChart::SetChartDatabase(db::TPSQLDatabase* connection) {

@@ -8,9 +8,11 @@
 #include "uAipData.h"
 
 #include "gevcore.h"
+#include "uQveOutput.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -75,6 +77,8 @@ public:
     std::uint8_t LabelStep = 0;
     std::int32_t TickLength = 0;
     std::int32_t TickInterval = 0;
+    // The chart kinds draw the aerodrome's infrastructure with it.
+    std::unique_ptr<TAirportStructObject> Drawer;
     TAdHpRec Aerodrome;
     db::TDataSet* Aerodromes = nullptr;
     TZevuDomain ApproachKinds;
