@@ -96,7 +96,8 @@ private:
         double position;
         double elevation;
     };
-    void AddProfilePoint(const TClinePoint& point);
+    // horzDist: from the point to the next one collected.
+    void AddProfilePoint(const TClinePoint& point, std::int32_t horzDist);
     void DrawProfilePoint(const ProfilePoint& point, const ProfilePoint* before);
 
     TAirportStructObject& mDrawer;
@@ -245,10 +246,10 @@ void ProfileSheet::DrawPlan(const TRunway& runway) {
     text(kNameText, -500 - runway.nominalWidth, L / 2 - 500, 1000, RecordText(runway.surface.composition) + size);
 }
 
-void ProfileSheet::AddProfilePoint(const TClinePoint& point) {
+void ProfileSheet::AddProfilePoint(const TClinePoint& point, std::int32_t horzDist) {
     double position = 0;
     for (const ProfilePoint& p : mProfile) position += p.horzDist;
-    mProfile.push_back({double(point.horzDist), position, point.point.h});
+    mProfile.push_back({double(horzDist), position, point.point.h});
 }
 
 void ProfileSheet::DrawProfilePoint(const ProfilePoint& point, const ProfilePoint* before) {
@@ -283,9 +284,13 @@ void ProfileSheet::DrawProfile(const TRunway& runway) {
     };
     const long first = indexOf(mA), last = indexOf(mB);
     if (first < 0 || last < 0) return;
+    // A point's stored distance leads to the next point of the list; walking backwards, the
+    // distance to the next point collected is the one stored at the point before it.
     const long step = first <= last ? 1 : -1;
     for (long i = first;; i += step) {
-        AddProfilePoint(runway.centreLine[std::size_t(i)]);
+        const auto& line = runway.centreLine;
+        const std::int32_t toNext = step > 0 ? line[std::size_t(i)].horzDist : i > 0 ? line[std::size_t(i - 1)].horzDist : 0;
+        AddProfilePoint(line[std::size_t(i)], toNext);
         if (i == last) break;
     }
     std::vector<DOUBLEPOINT> profile;
