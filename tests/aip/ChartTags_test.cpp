@@ -3,6 +3,7 @@
 #include "ChartFixture.h"
 
 #include "DemoDb.h"
+#include "uAipProfile.h"
 
 namespace charttest {
 namespace {
@@ -88,6 +89,66 @@ TEST_F(ChartTagsTest, TransitionAltitudeAndLevel) {
          std::to_string(catalogId("UOM_DIST_VER", "FT")) + " WHERE code_icao = 'UXAA'");
     reopenAerodromes();
     EXPECT_EQ(textOf(makeChart(), "$TRANSHGT"), "3350");
+}
+
+// The profile sheet and the minima table of Zorevsk as the reader gives them, on a sheet of their
+// own at the obstacle chart's origin.
+TEST_F(ChartTagsTest, ZorevskDeclaredDistancesAndMinima) {
+    const int id = sqlInt("SELECT id FROM ad_hp WHERE code_icao = 'UXAA'");
+    TAdHpRec aerodrome;
+    TAirportInfraStruct infra;
+    TAdHpMeteominimum minima;
+    ASSERT_TRUE(chart.Reader.ReadAerodrome(id, aerodrome));
+    ASSERT_TRUE(chart.Reader.ReadInfrastructure(id, infra));
+    ASSERT_TRUE(chart.Reader.ReadMeteoMinima(id, minima));
+    MAPREGISTEREX reg{};
+    mapRegisterFromMapType(kMapTypeTransverseMercator, &reg);
+    reg.AxisMeridian = radians(38);
+    HMAP sheet = mapCreateTempSiteEx(win::utf8ToCp1251(qorRsc()).c_str(), &reg);
+    TAirportStructObject& drawer = *chart.Drawer;
+    drawer.AttachMap(sheet, sheet, nullptr);
+    aerodrome.reference = T3dPoint{-1, 0, 0, 400, aerodrome.reference.h};
+    drawer.SetInfrastructure(aerodrome, infra);
+    T3dPoint next;
+    aip::DrawRunwayProfile(drawer, {}, 0, next);
+    const auto profile = objectsOf(sheet, sheet);
+    const auto textAt = [&](double x, double y) {
+        for (const Drawn& d : profile)
+            if (d.local == kLocalText && d.points[0].X == x && d.points[0].Y == y) return d.text;
+        return std::string("<none>");
+    };
+    ASSERT_FALSE(infra.runways.empty());
+    const double ym = infra.runways[0].nominalLength / 2.0 - 1100;
+    EXPECT_EQ(textAt(1100, ym - 1000), "ВПП 09");
+    EXPECT_EQ(textAt(1100, ym + 900), "ВПП 27");
+    const struct {
+        double row;
+        const char* caption;
+        const char* left;
+        const char* right;
+    } rows[] = {{1000, "Дистанция разбега (РДР)", "2800", "2800"},
+                {920, "Дистанция взлета (РДВ)", "3000", "2900"},
+                {840, "Дистанция прерваного взлета (РДПВ)", "2900", "2800"},
+                {760, "Посадочная дистанция (РПД)", "2800", "2600"}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(textAt(r.row, ym - 200), r.caption);
+        EXPECT_EQ(textAt(r.row, ym - 1050), r.left) << r.caption;
+        EXPECT_EQ(textAt(r.row, ym + 950), r.right) << r.caption;
+    }
+    EXPECT_DOUBLE_EQ(next.x, -3000.0 * double(infra.runways.size()));
+
+    drawer.AttachMap(nullptr, nullptr, nullptr);
+    mapCloseMap(sheet);
+    sheet = mapCreateTempSiteEx(win::utf8ToCp1251(qorRsc()).c_str(), &reg);
+    drawer.AttachMap(sheet, sheet, nullptr);
+    aip::DrawMeteoMinimaTable(drawer, minima, {0, 0});
+    std::vector<std::string> texts;
+    for (const Drawn& d : objectsOf(sheet, sheet))
+        if (d.local == kLocalText) texts.push_back(d.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"КУРС / ТИП МЕТЕОМИНИМУМА ", "А", "B", "C", "D", "09", "ПОСАДКА",
+                                               "ILS (ILS)", "60x800", "ВЗЛЁТ", "c огнями ВПП (RL)", "400"}));
+    drawer.AttachMap(nullptr, nullptr, nullptr);
+    mapCloseMap(sheet);
 }
 
 } // namespace
