@@ -5,6 +5,7 @@
 #include "Seam.h"
 #include "dlgCreateMap.h"
 #include "frmPanels.h"
+#include "uAipProfile.h"
 #include "uGevWindow.h"
 #include "uOwnClassifier.h"
 #include "uTaskForms.h"
@@ -238,6 +239,8 @@ void SetupTaskForms(HWND owner, int mode) {
         FService = new TfrmService;
         FTimeTable = new TfrmTimetable;
         frmArinc = new TfrmArinc;
+        // The aerodrome output form draws the minima table through the AIP production.
+        DrawMeteoMinimaTable = aip::DrawMeteoMinimaTable;
         return;
     }
     freeShared(frmOutputAdRoute);
