@@ -2,6 +2,7 @@
 
 #include "DBEditors.h"
 #include "DBGridEh.h"
+#include "FormParts.h"
 #include "DbHelpers.h"
 #include "PlaneGeometry.h"
 #include "RegionCache.h"
@@ -54,36 +55,18 @@ constexpr PageInfo kPages[6] = {
     {"Препятствия", 4, "idn_13", 6000100, kLocalVector},
 };
 
-QComboBox* comboWith(QWidget* parent, const char* name, const QStringList& items) {
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(name);
-    combo->addItems(items);
-    combo->setCurrentIndex(0);
-    return combo;
-}
-
-template <typename T>
-T* named(QWidget* parent, const char* name, const char* text = nullptr) {
-    auto* w = new T(parent);
-    w->setObjectName(name);
-    if constexpr (requires { w->setText(QString()); })
-        if (text) w->setText(QString::fromUtf8(text));
-    return w;
-}
+using dbctrls::col;
+using dbctrls::comboWith;
+using dbctrls::dateOf;
+using dbctrls::grid;
+using dbctrls::named;
+using dbctrls::setDate;
 
 const QStringList kLevelBands = {"=ВСЕ=", "верхнее (более 8100м)", "нижнее (менее 8100м)", "визуальные (ниже1500 м)",
                                  "визуальные (выше FL660)"};
 constexpr int kAreaTypes[] = {0, 1, 2, 3, 4, 5, 10, 11};
 constexpr int kZoneTypes[] = {0, 5, 7, 6, 8};
 
-db::TDateTime dateOf(const QDateEdit& picker) {
-    const QDate d = picker.date();
-    return db::encodeDate(d.year(), d.month(), d.day());
-}
-void setDate(QDateEdit& picker, db::TDateTime value) {
-    const db::DateParts p = db::decodeDateTime(value);
-    picker.setDate(QDate(p.year, p.month, p.day));
-}
 
 // The text filter of pages 2, 3 and 4: into Name with the name choice, into Code otherwise.
 template <typename Filter>
@@ -219,18 +202,13 @@ void TfrmOutput::buildCommonControls() {
 }
 
 dbctrls::TDBLookupComboboxEh* TfrmOutput::regionBox(QWidget* parent, const char* name) {
-    auto* box = named<dbctrls::TDBLookupComboboxEh>(parent, name);
-    box->setKeyField("id");
-    box->setListField("_text");
-    box->Buttons().add(dbctrls::EditButtonStyle::Ellipsis, [this] { OutFilterChange(); });
+    dbctrls::TDBLookupComboboxEh* box = dbctrls::regionLookup(parent, name, [this] { OutFilterChange(); }, {});
     box->OnChange = [this, box] { FilterChange(box); };
     return box;
 }
 
 QDateEdit* TfrmOutput::datePicker(QWidget* parent, const char* name) {
-    auto* picker = named<QDateEdit>(parent, name);
-    picker->setDisplayFormat("dd.MM.yyyy");
-    picker->setCalendarPopup(true);
+    QDateEdit* picker = dbctrls::datePicker(parent, name);
     connect(picker, &QDateEdit::dateChanged, this, [this, picker] { FilterChange(picker); });
     return picker;
 }
@@ -252,19 +230,6 @@ namespace {
 
 QGroupBox* group(QWidget* parent, const char* title) { return new QGroupBox(QString::fromUtf8(title), parent); }
 
-dbctrls::TDBGridEh* grid(QWidget* parent, const char* name, std::vector<dbctrls::TColumnEh> columns) {
-    auto* g = named<dbctrls::TDBGridEh>(parent, name);
-    g->ReadOnly = true;
-    g->setColumns(std::move(columns));
-    return g;
-}
-
-dbctrls::TColumnEh col(const char* field, const char* title) {
-    dbctrls::TColumnEh c;
-    c.FieldName = field;
-    c.Title = title;
-    return c;
-}
 
 }   // namespace
 

@@ -141,7 +141,7 @@ std::intptr_t TQveGevTask::GetAction(int ident, int mode) {
     case 40:
         if (DM && DM->Connected()) {
             PrepareSettings(0);
-            onFirstUse(frmAixmExport).ShowExport();
+            onFirstUse(frmAixmExport).ShowModal();
         } else {
             callAixmLibrary(*this, "SaveToAIXM");
         }

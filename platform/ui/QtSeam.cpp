@@ -68,8 +68,10 @@ std::optional<std::string> QtSeam::openFileName(QWidget* owner, const FileDialog
 
 std::optional<std::string> QtSeam::saveFileName(QWidget* owner, const FileDialog& dialog) {
     const QString start = dialog.fileName.empty() ? qt(dialog.initialDir) : qt(dialog.fileName);
-    const QString name = QFileDialog::getSaveFileName(owner, qt(dialog.title), start, qt(dialog.filter));
+    QString selected;
+    const QString name = QFileDialog::getSaveFileName(owner, qt(dialog.title), start, qt(dialog.filter), &selected);
     if (name.isEmpty()) return std::nullopt;
+    dialog.chosenFilter = int(qt(dialog.filter).split(";;").indexOf(selected)) + 1;
     return name.toStdString();
 }
 

@@ -35,6 +35,8 @@ struct FileDialog {
     std::string filter;       // "RTF files (*.rtf);;All files (*)"
     std::string initialDir;
     std::string fileName;
+    // Set by a save dialog: the 1-based index of the filter the user chose, 0 when not known.
+    mutable int chosenFilter = 0;
 };
 
 std::vector<Answer> answersOf(Buttons buttons);

@@ -1,6 +1,7 @@
 // The general entry form on the demo database: its pages' datasets, caption, journal and commands,
 // the shared handlers, the notices, and the points page with its navaid rows and close clean-up.
 #include "EntryDb.h"
+#include "RecordingTask.h"
 
 #include "DBGridEh.h"
 #include "DBRadioGroup.h"
@@ -25,13 +26,7 @@ namespace {
 using entrytest::EntryDbTest;
 using ::testing::ElementsAre;
 
-class RecordingTask : public TTaskContext {
-public:
-    void LockCommands(int flag) override { locks.push_back(flag); }
-    void SaveSettings() override {}
-    void UpdateCommandStates(int) override {}
-    std::vector<int> locks;
-};
+using testsupport::RecordingTask;
 
 class InputFormTest : public EntryDbTest {
 protected:

@@ -1,0 +1,48 @@
+#pragma once
+// The AIXM library as the form loads it, by name from the host folder, and its files read back
+// with libxml2 and XPath (prefixes message, aixm, gml, xlink).
+
+#include "Library.h"
+#include "gevxchg.h"
+
+#include <libxml/parser.h>
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace aixmtest {
+
+struct AixmLibrary {
+    using ConnectFn = AixmHandle (*)(const char*, const char*, int, const char*, const char*);
+    using ExportFn = int (*)(AixmHandle, HWND, const char16_t*, const char*, TAixmCounters*);
+    using DisconnectFn = void (*)(AixmHandle);
+
+    AixmLibrary();
+    ~AixmLibrary();
+    // A connection to the test cluster's database `name` with the cluster's settings.
+    AixmHandle connect(const std::string& name) const;
+
+    HMODULE module = nullptr;
+    ConnectFn connectFn = nullptr;
+    ExportFn exportFn = nullptr;
+    DisconnectFn disconnectFn = nullptr;
+};
+
+class XmlFile {
+public:
+    explicit XmlFile(const std::string& path);   // a file that is no well-formed XML leaves doc() null
+    ~XmlFile();
+    xmlDocPtr doc() const { return mDoc; }
+    // The texts of the nodes (elements or attributes) the expression selects.
+    std::vector<std::string> texts(const std::string& xpath) const;
+    std::string text(const std::string& xpath) const;   // the first, "" for none
+    std::size_t count(const std::string& xpath) const { return texts(xpath).size(); }
+
+private:
+    xmlDocPtr mDoc = nullptr;
+};
+
+} // namespace aixmtest
