@@ -5,6 +5,7 @@
 #include "gev424.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -111,6 +112,44 @@ bool putAll(HMAP map, HSITE site, const std::vector<Record>& records, Put put) {
     return all;
 }
 
+// The positions of the file's points by identifier and region, for the fixes of its airways.
+using FixPositions = std::map<std::pair<std::string, std::string>, T3dPoint>;
+
+std::pair<std::string, std::string> fixKey(const TNavPoint& p) {
+    return {std::string(p.ident, strnlen(p.ident, sizeof p.ident)), std::string(p.region, strnlen(p.region, sizeof p.region))};
+}
+
+FixPositions fixPositions(const std::vector<TNavPoint>& points) {
+    FixPositions positions;
+    for (const TNavPoint& p : points) positions.try_emplace(fixKey(p), p.position);
+    return positions;
+}
+
+bool putAirways(HMAP map, HSITE site, const DecodedFile& d) {
+    const FixPositions positions = fixPositions(d.points);
+    std::vector<std::pair<const TEnrouteSegment*, std::pair<T3dPoint, T3dPoint>>> lines;
+    for (const TQveEnroute& airway : d.routes.airways)
+        for (std::size_t k = 0; k + 1 < airway.size(); ++k) {
+            const auto from = positions.find(fixKey(airway[k].start)), to = positions.find(fixKey(airway[k + 1].start));
+            if (from != positions.end() && to != positions.end())
+                lines.push_back({&airway[k], {from->second, to->second}});
+        }
+    return putAll(map, site, lines, [](HOBJ obj, const auto& line) {
+        return putSegmentObject(obj, *line.first, line.second.first, line.second.second);
+    });
+}
+
+bool isRestrictive(const TAirspaceRec& a) { return a.spaceType >= 6 && a.spaceType <= 10; }
+
+bool putAirspaces(HMAP map, HSITE areas, HSITE restricted, const DecodedFile& d) {
+    std::vector<const DecodedAirspace*> atc, restrictive;
+    for (const DecodedAirspace& a : d.routes.airspaces)
+        if (!a.outline.empty()) (isRestrictive(a.header) ? restrictive : atc).push_back(&a);
+    const auto put = [](HOBJ obj, const DecodedAirspace* a) { return putAirspaceObject(obj, *a); };
+    const bool atcPut = putAll(map, areas, atc, put);
+    return putAll(map, restricted, restrictive, put) && atcPut;
+}
+
 void logCounts(std::ostringstream& log, const char* title, const std::map<std::string, int>& counts) {
     if (counts.empty()) return;
     log << title << "\n";
@@ -180,10 +219,13 @@ void sendToWindow(HWND window, const DecodedFile& d, const std::string& logFileN
 }
 
 bool putOntoMap(HMAP map, const HSITE* sites, const DecodedFile& d) {
-    const bool points = putAll(map, sites ? sites[kSlotPoints] : nullptr, d.points, putPointObject);
-    const bool aerodromes = putAll(map, sites ? sites[kSlotAerodromes] : nullptr, d.airports, putAerodromeObject);
+    auto site = [sites](int slot) { return sites ? sites[slot] : nullptr; };
+    const bool points = putAll(map, site(kSlotPoints), d.points, putPointObject);
+    const bool airways = putAirways(map, site(kSlotRoutes), d);
+    const bool airspaces = putAirspaces(map, site(kSlotAtcAreas), site(kSlotRestricted), d);
+    const bool aerodromes = putAll(map, site(kSlotAerodromes), d.airports, putAerodromeObject);
     mapAdjustData(map);
-    return points && aerodromes;
+    return points && airways && airspaces && aerodromes;
 }
 
 bool importArincFile(const std::string& fileName, HMAP map, HWND window, const HSITE* sites, std::string& failure) {

@@ -43,9 +43,12 @@ std::string logFileNameOf(const std::string& fileName);   // "<file>.arinc.LOG"
 // synchronously by WM_COPYDATA. No ARINC 424 record carries obstacles: none are sent.
 void sendToWindow(HWND window, const DecodedFile& decoded, const std::string& logFileName);
 
-// Puts the points onto the site of slot 0 and the aerodromes onto that of slot 3 (the map's own site
-// for a slot of 0 or a missing list); false when the map refused an object. Runways and landing
-// systems are only counted in the log.
+// Puts the points onto the site of slot 0, the airway segments onto that of slot 1, the airspaces
+// onto that of slot 2, restrictive ones onto that of slot 9, and the aerodromes onto that of slot 3
+// (the map's own site for a slot of 0 or a missing list); false when the map refused an object. A
+// segment whose fixes are not among the file's points, and an airspace without outline, have no
+// place on the map and are left out. Runways, landing systems, holdings and procedures are only
+// counted in the log.
 bool putOntoMap(HMAP map, const HSITE* sites, const DecodedFile& decoded);
 
 // Reads, decodes and logs the file and hands the result on (to the window when it is not 0);

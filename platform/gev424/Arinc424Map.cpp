@@ -1,7 +1,11 @@
 #include "Arinc424Map.h"
 
+#include "Geodesy.h"
+
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 #include <string>
 
 namespace gev424 {
@@ -24,12 +28,60 @@ void readText(HOBJ obj, long code, char (&field)[N]) {
     if (mapSemanticCodeValue(obj, code, buffer, sizeof buffer, 1) == 1) std::memcpy(field, buffer, strnlen(buffer, N - 1));
 }
 
+bool startObject(HOBJ obj, long excode, long local) {
+    mapClearObject(obj, 1, kMetricDouble2D);
+    return mapRegisterObject(obj, excode, local) == 1;
+}
+
+void appendGeo(HOBJ obj, const gev::GeoPoint& p) { mapAppendPointGeoWGS84(obj, p.latRad, p.lonRad, 0); }
+
+gev::GeoPoint geoOf(const T3dPoint& p) { return {p.x, p.y}; }
+
+constexpr double kArcStep = 5 * std::numbers::pi / 180;
+constexpr int kRhumbPoints = 8;
+
+// The arc around `centre` at `radius` from the azimuth `from` turning to `to`, both ends excluded.
+void appendArc(HOBJ obj, const gev::GeoPoint& centre, double radius, double from, double to, bool clockwise) {
+    double sweep = gev::normalizeAzimuth(clockwise ? to - from : from - to);
+    if (sweep == 0) sweep = 2 * std::numbers::pi;
+    const double step = clockwise ? kArcStep : -kArcStep;
+    for (double turned = kArcStep; turned < sweep; turned += kArcStep)
+        appendGeo(obj, gev::direct(centre, gev::normalizeAzimuth(from + step * turned / kArcStep), radius).point);
+}
+
+// One element of an outline up to the next element's start.
+void appendElement(HOBJ obj, const TMetricItem& item, const TMetricItem& next) {
+    const gev::GeoPoint start = geoOf(item.point);
+    appendGeo(obj, start);
+    if (item.kind == mkRhumbLine) {
+        const std::vector<gev::GeoPoint> line = gev::rhumbPoints(start, geoOf(next.point), kRhumbPoints);
+        for (std::size_t k = 1; k + 1 < line.size(); ++k) appendGeo(obj, line[k]);
+    } else if (item.kind == mkArcLeft || item.kind == mkArcRight) {
+        const gev::GeoPoint centre = geoOf(item.centre);
+        const double from = gev::inverse(centre, start).azimuthRad;
+        const double to = gev::inverse(centre, geoOf(next.point)).azimuthRad;
+        appendArc(obj, centre, std::fabs(item.centre.h), from, to, item.kind == mkArcRight);
+    }
+}
+
+// A circle is the whole outline: its first element's centre and radius.
+void appendOutline(HOBJ obj, const TBaseMetric& outline) {
+    if (outline.front().kind == mkCircle) {
+        const gev::GeoPoint centre = geoOf(outline.front().point);
+        const double radius = std::fabs(outline.front().point.h);
+        for (double azimuth = 0; azimuth < 2 * std::numbers::pi - kArcStep / 2; azimuth += kArcStep)
+            appendGeo(obj, gev::direct(centre, azimuth, radius).point);
+    } else {
+        for (std::size_t i = 0; i < outline.size(); ++i) appendElement(obj, outline[i], outline[(i + 1) % outline.size()]);
+    }
+    double b = 0, l = 0;
+    if (mapGetGeoPointWGS84(obj, &b, &l, 1, 0) == 1) mapAppendPointGeoWGS84(obj, b, l, 0);
+}
+
 bool hasSemantic(HOBJ obj, long code) { return mapSemanticNumber(obj, code) > 0; }
 
 bool startPoint(HOBJ obj, long excode, const T3dPoint& position) {
-    mapClearObject(obj, 1, kMetricDouble2D);
-    return mapRegisterObject(obj, excode, kLocalPoint) == 1 &&
-           mapAppendPointGeoWGS84(obj, position.x, position.y, 0) > 0;
+    return startObject(obj, excode, kLocalPoint) && mapAppendPointGeoWGS84(obj, position.x, position.y, 0) > 0;
 }
 
 void appendMagVar(HOBJ obj, std::int32_t present, double degrees) {
@@ -112,6 +164,30 @@ bool putAerodromeObject(HOBJ obj, const TAdHpRec& a) {
     appendText(obj, kRegion, a.region);
     appendMagVar(obj, a.magVarPresent, a.magVar);
     mapAppendSemanticDouble(obj, kElevation, a.reference.h);
+    return mapCommitObject(obj) != 0;
+}
+
+bool putSegmentObject(HOBJ obj, const TEnrouteSegment& s, const T3dPoint& from, const T3dPoint& to) {
+    if (!startObject(obj, s.direction == kBothWays ? kSegmentTwoWayExcode : kSegmentOneWayExcode, kLocalLine)) return false;
+    appendGeo(obj, geoOf(from));
+    appendGeo(obj, geoOf(to));
+    appendText(obj, smName, s.designator);
+    mapAppendSemanticLong(obj, smNumber, s.seqNr);
+    appendText(obj, smLowerText, s.limits.lowerText);
+    appendText(obj, smUpperText, s.limits.upperText);
+    if (s.lengthKm > 0) mapAppendSemanticDouble(obj, smLengthKm, s.lengthKm);
+    return mapCommitObject(obj) != 0;
+}
+
+bool putAirspaceObject(HOBJ obj, const DecodedAirspace& a) {
+    if (!startObject(obj, kAirspaceExcode, kLocalArea)) return false;
+    appendOutline(obj, a.outline);
+    mapAppendSemanticLong(obj, smAirspaceType, a.header.spaceType);
+    appendText(obj, smIdent, a.header.ident);
+    appendText(obj, smName, a.header.name);
+    appendText(obj, smAirspaceClasses, a.header.spaceClass);
+    appendText(obj, smLowerText, a.header.limits.lowerText);
+    appendText(obj, smUpperText, a.header.limits.upperText);
     return mapCommitObject(obj) != 0;
 }
 

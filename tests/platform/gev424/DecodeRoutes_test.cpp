@@ -1,6 +1,7 @@
 // Airways, airspaces, holdings and procedures of a hand-written file, and the messages they become.
 #include "Arinc424Import.h"
 #include "ArincUtils.h"
+#include "Fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,9 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180;
 
-// A 132-column record of type S with the texts at their first columns (1-based) and cycle 2401.
-std::string line(std::initializer_list<std::pair<int, std::string>> fields) {
-    std::string r(132, ' ');
-    r[0] = 'S';
-    r.replace(128, 4, "2401");
-    for (const auto& [column, text] : fields) r.replace(std::size_t(column - 1), text.size(), text);
-    return r + "\n";
-}
+using gev424test::record;
 
-std::string airwayRecord(const std::string& route, const std::string& sequence, const std::string& fix,
-                         const std::string& region, std::initializer_list<std::pair<int, std::string>> more = {}) {
-    std::string r = line({{5, "ER"}, {14, route}, {26, sequence}, {30, fix}, {35, region}, {37, "EA"}});
-    for (const auto& [column, text] : more) r.replace(std::size_t(column - 1), text.size(), text);
-    return r;
-}
+using gev424test::airwayRecord;
 
 std::string text(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
 template <std::size_t N>
@@ -38,7 +27,7 @@ std::string text(const char (&field)[N]) { return text(field, N); }
 // it), beside another route; two airspaces; an en-route and a terminal holding; a SID's runway and
 // transition parts.
 std::string routesFile() {
-    return line({{5, "EA"}, {7, "ENRT"}, {14, "CODAX"}, {20, "UY"}, {33, "N55000000E037000000"}}) +
+    return record({{5, "EA"}, {7, "ENRT"}, {14, "CODAX"}, {20, "UY"}, {33, "N55000000E037000000"}}) +
            airwayRecord("R11", "0010", "BERIN", "UX", {{46, "H"}, {47, "F"}, {57, "025"}, {71, "1800"}, {75, "0123"},
                                                        {84, "UNKNN"}, {94, "FL245"}}) +
            airwayRecord("G2", "0005", "ZULU", "UX") +
@@ -46,27 +35,20 @@ std::string routesFile() {
                                                        {84, "05000"}, {94, "UNLTD"}}) +
            airwayRecord("R11", "0015", "CODAX", "  ") + airwayRecord("R11", "0020", "DELTA", "UX") +
            airwayRecord("G2", "0010", "YANKI", "UX") +
-           line({{5, "UC"}, {7, "UX"}, {9, "Z"}, {10, "UXAA"}, {17, "D"}, {20, "A"}, {21, "0005"}, {31, "G "},
-                 {33, "N55300000E037300000"}, {82, "GND  M"}, {88, "FL095M"}, {94, "ZORE CTR"}}) +
-           line({{5, "UC"}, {7, "UX"}, {9, "Z"}, {10, "UXAA"}, {20, "A"}, {21, "0010"}, {31, "R "},
-                 {33, "N55200000E037400000"}, {52, "N55200000E037300000"}, {71, "0050"}}) +
-           line({{5, "UC"}, {7, "UX"}, {9, "Z"}, {10, "UXAA"}, {20, "A"}, {21, "0015"}, {31, "HE"},
-                 {33, "N55100000E037300000"}}) +
-           line({{5, "UR"}, {7, "UX"}, {9, "R"}, {10, "UXR1"}, {20, "A"}, {21, "0005"}, {31, "CE"},
-                 {33, "N55000000E038000000"}, {71, "0100"}, {82, "01000A"}, {88, "05000M"}, {94, "RANGE ONE"}}) +
-           line({{5, "EP"}, {7, "ENRT"}, {11, "UX"}, {28, "ALMOS"}, {33, "UX"}, {40, "0355"}, {44, "R"}, {45, "040"},
+           gev424test::airspaceRecords() +
+           record({{5, "EP"}, {7, "ENRT"}, {11, "UX"}, {28, "ALMOS"}, {33, "UX"}, {40, "0355"}, {44, "R"}, {45, "040"},
                  {50, "FL070FL140230"}, {99, "ALMOS HOLD"}}) +
-           line({{5, "EP"}, {7, "UXAA"}, {11, "UX"}, {28, "DELTA"}, {33, "UX"}, {40, "090T"}, {44, "L"},
+           record({{5, "EP"}, {7, "UXAA"}, {11, "UX"}, {28, "DELTA"}, {33, "UX"}, {40, "090T"}, {44, "L"},
                  {48, "10"}, {50, "02000"}}) +
-           line({{5, "P "}, {7, "UXAA"}, {11, "UX"}, {13, "D"}, {14, "ALM1A"}, {20, "3"}, {21, "ALMOS"}, {27, "010"},
+           record({{5, "P "}, {7, "UXAA"}, {11, "UX"}, {13, "D"}, {14, "ALM1A"}, {20, "3"}, {21, "ALMOS"}, {27, "010"},
                  {30, "ALMOS"}, {35, "UXEA"}, {48, "IF"}}) +
-           line({{5, "P "}, {7, "UXAA"}, {11, "UX"}, {13, "D"}, {14, "ALM1A"}, {20, "1"}, {21, "RW09"}, {27, "020"},
+           record({{5, "P "}, {7, "UXAA"}, {11, "UX"}, {13, "D"}, {14, "ALM1A"}, {20, "1"}, {21, "RW09"}, {27, "020"},
                  {30, "ALMOS"}, {35, "UXEA"}, {40, "   A"}, {44, "R"}, {48, "DF"}, {83, "+"}, {85, "02000"}}) +
-           line({{5, "P "}, {7, "UXAA"}, {11, "UX"}, {13, "D"}, {14, "ALM1A"}, {20, "1"}, {21, "RW09"}, {27, "010"},
+           record({{5, "P "}, {7, "UXAA"}, {11, "UX"}, {13, "D"}, {14, "ALM1A"}, {20, "1"}, {21, "RW09"}, {27, "010"},
                  {45, "010"}, {48, "CA"}, {71, "0905"}, {85, "FL050"}}) +
-           line({{5, "P "}, {7, "UXAA"}, {11, "UX"}, {13, "D"}, {14, "ALM1A"}, {20, "3"}, {21, "ALMOS"}, {27, "020"},
+           record({{5, "P "}, {7, "UXAA"}, {11, "UX"}, {13, "D"}, {14, "ALM1A"}, {20, "3"}, {21, "ALMOS"}, {27, "020"},
                  {30, "DELTA"}, {35, "UXEA"}, {48, "TF"}, {71, "091T"}, {75, "0150"}, {100, "210-300"}}) +
-           line({{5, "P "}, {7, "UXAA"}, {11, "UX"}, {13, "F"}, {14, "I09"}, {20, "I"}, {21, "I09"}, {27, "010"},
+           record({{5, "P "}, {7, "UXAA"}, {11, "UX"}, {13, "F"}, {14, "I09"}, {20, "I"}, {21, "I09"}, {27, "010"},
                  {30, "DELTA"}, {35, "UXEA"}, {48, "HF"}, {75, "T015"}});
 }
 

@@ -1,11 +1,12 @@
-// Without a window: the points and aerodromes of a file become map objects, and the export of
-// those objects reads back through the decoder to the same records. The entry points run through
+// Without a window: the points, aerodromes, airways and airspaces of a file become map objects, and
+// the export of the points and aerodromes reads back through the decoder to the same records. The entry points run through
 // the scripted file dialogs.
 #include "Arinc424Export.h"
 #include "Arinc424Import.h"
 #include "Arinc424Map.h"
 #include "Fixture.h"
 #include "ScriptedSeam.h"
+#include "Geodesy.h"
 #include "Library.h"
 #include "gev424.h"
 
@@ -13,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <random>
 
 using namespace gev424;
@@ -109,6 +111,112 @@ TEST_F(MapExchange, PointsAndAerodromesGoToTheSitesOfTheirSlots) {
     ASSERT_TRUE(putOntoMap(map, sites, decodeArincText(gev424test::fixtureText())));
     EXPECT_EQ(objectsOn(map, map), 8);          // slot 0 empty: the map's own site
     EXPECT_EQ(objectsOn(map, aerodromes), 2);
+}
+
+// Three waypoints and an airway through them to a fix the file does not hold, and the fixture's
+// airspaces.
+std::string airwaysAndAirspacesFile() {
+    using gev424test::record;
+    auto waypoint = [](const char* ident, const char* position) {
+        return record({{5, "EA"}, {7, "ENRT"}, {14, ident}, {20, "UX"}, {33, position}});
+    };
+    auto fix = [](const char* sequence, const char* ident, std::initializer_list<std::pair<int, std::string>> more) {
+        return gev424test::airwayRecord("R11", sequence, ident, "UX", more);
+    };
+    return waypoint("ALMOS", "N55000000E037000000") + waypoint("BERIN", "N55000000E038000000") +
+           waypoint("CODAX", "N56000000E038000000") + fix("0005", "ALMOS", {{84, "05000"}, {94, "UNLTD"}}) +
+           fix("0010", "BERIN", {{47, "F"}}) + fix("0015", "CODAX", {}) + fix("0020", "DELTA", {}) +
+           gev424test::airspaceRecords();
+}
+
+struct Drawn {
+    long excode = 0, local = 0;
+    std::string name, lower, upper;
+    std::vector<gev::GeoPoint> points;
+};
+
+std::string semanticText(HOBJ obj, long code) {
+    char buffer[256] = {};
+    return mapSemanticCodeValue(obj, code, buffer, sizeof buffer, 1) == 1 ? buffer : "";
+}
+
+std::vector<Drawn> objectsOf(HMAP map, HSITE site) {
+    std::vector<Drawn> found;
+    HSELECT all = mapCreateSiteSelectContext(map, site);
+    HOBJ obj = mapCreateSiteObject(map, site, kMetricDouble2D, 0);
+    for (long flag = kSeekFirst; mapSeekSiteSelectObject(map, site, obj, all, flag) > 0; flag = kSeekNext) {
+        Drawn d{mapObjectExcode(obj), mapObjectLocal(obj), semanticText(obj, smName), semanticText(obj, smLowerText),
+                semanticText(obj, smUpperText), {}};
+        for (long n = 1; n <= mapPointCount(obj, 0); ++n) {
+            gev::GeoPoint p;
+            mapGetGeoPointWGS84(obj, &p.latRad, &p.lonRad, n, 0);
+            d.points.push_back(p);
+        }
+        found.push_back(d);
+    }
+    mapFreeObject(obj);
+    mapDeleteSelectContext(all);
+    return found;
+}
+
+constexpr double kDeg = std::numbers::pi / 180;
+
+TEST_F(MapExchange, AirwaysAndAirspacesBecomeLinesAndAreasOnTheSitesOfTheirSlots) {
+    CREATESITE create{};
+    create.Length = sizeof create;
+    create.Scale = 100000;
+    const std::string classifier = std::string(QORVELL_HOST_DIR) + "qor.rsc";
+    HSITE sites[kArincSiteSlots] = {};
+    for (const int slot : {kSlotRoutes, kSlotAtcAreas, kSlotRestricted}) {
+        sites[slot] = mapCreateAndAppendSite(map, file(("slot" + std::to_string(slot) + ".sitx").c_str()).c_str(),
+                                             classifier.c_str(), &create);
+        ASSERT_NE(sites[slot], nullptr);
+    }
+    ASSERT_TRUE(putOntoMap(map, sites, decodeArincText(airwaysAndAirspacesFile())));
+    EXPECT_EQ(objectsOf(map, map).size(), 3u);   // the waypoints
+
+    // DELTA is not in the file: the airway ends at CODAX.
+    const std::vector<Drawn> segments = objectsOf(map, sites[kSlotRoutes]);
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(segments[0].excode, kSegmentTwoWayExcode);
+    EXPECT_EQ(segments[1].excode, kSegmentOneWayExcode);
+    for (const Drawn& s : segments) {
+        EXPECT_EQ(s.local, kLocalLine);
+        EXPECT_EQ(s.name, "R11");
+        ASSERT_EQ(s.points.size(), 2u);
+    }
+    EXPECT_EQ(segments[0].lower, "");   // feet give no text
+    EXPECT_EQ(segments[0].upper, "UNLTD");
+    EXPECT_NEAR(segments[0].points[0].lonRad, 37 * kDeg, 1e-9);
+    EXPECT_NEAR(segments[0].points[1].lonRad, 38 * kDeg, 1e-9);
+    EXPECT_NEAR(segments[1].points[1].latRad, 56 * kDeg, 1e-9);
+
+    const std::vector<Drawn> controlled = objectsOf(map, sites[kSlotAtcAreas]);
+    ASSERT_EQ(controlled.size(), 1u);
+    const Drawn& ctr = controlled[0];
+    EXPECT_EQ(ctr.excode, kAirspaceExcode);
+    EXPECT_EQ(ctr.local, kLocalArea);
+    EXPECT_EQ(ctr.name, "ZORE CTR");
+    EXPECT_EQ(ctr.upper, "FL095");
+    ASSERT_GT(ctr.points.size(), 4u);
+    EXPECT_NEAR(ctr.points.front().latRad, ctr.points.back().latRad, 1e-12);   // closed
+    // The arc from the second vertex to the third runs at 5 NM around its centre, clockwise
+    // from east to south of it.
+    const gev::GeoPoint centre{(55 + 20.0 / 60) * kDeg, 37.5 * kDeg};
+    int onArc = 0;
+    for (std::size_t k = 2; k < ctr.points.size() && ctr.points[k].latRad > (55 + 10.0 / 60) * kDeg + 1e-9; ++k) {
+        EXPECT_NEAR(gev::inverse(centre, ctr.points[k]).distanceM, 9260, 20);
+        EXPECT_GT(ctr.points[k].lonRad, centre.lonRad);
+        ++onArc;
+    }
+    EXPECT_GT(onArc, 10);
+
+    const std::vector<Drawn> restricted = objectsOf(map, sites[kSlotRestricted]);
+    ASSERT_EQ(restricted.size(), 1u);
+    EXPECT_EQ(restricted[0].name, "RANGE ONE");
+    ASSERT_EQ(restricted[0].points.size(), 73u);
+    for (const gev::GeoPoint& p : restricted[0].points)
+        EXPECT_NEAR(gev::inverse({55 * kDeg, 38 * kDeg}, p).distanceM, 18520, 1);
 }
 
 TEST_F(MapExchange, TheExportReadsBackToTheSameRecords) {
