@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -76,6 +77,21 @@ void setTextFilter(Filter& filter, const QLineEdit& box, bool byName) {
 }
 
 
+// The use of an aerodrome in its list: a disc in the colour of civil (1), military (2), joint (3),
+// special military (4) or experimental (5) use.
+QImage aerodromeUseImage(int use) {
+    static const QColor colours[5] = {QColor(0, 90, 200), QColor(200, 0, 0), QColor(130, 0, 160), QColor(110, 60, 0),
+                                      QColor(0, 140, 60)};
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(colours[use - 1]);
+    p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+    return image;
+}
+
 }   // namespace
 
 // ---- Creation --------------------------------------------------------------------------------------
@@ -90,6 +106,8 @@ TfrmOutput::TfrmOutput(QWidget* parent)
     mAreas->Borders = mBorders.get();
     mZones->Borders = mBorders.get();
     if (DM) FQuery = std::make_unique<db::TPSQLQuery>(&DM->DB, "FQuery");
+    for (int use = 1; use <= 5; ++use) AdhpImgList.Add(aerodromeUseImage(use));
+    if (CurrentTask) mArinc = CurrentTask->CreateArincWriter();
     buildLayout();
     for (QDateEdit* picker : mDatePickers)
         if (picker) picker->setDate(QDate::currentDate());
@@ -97,7 +115,7 @@ TfrmOutput::TfrmOutput(QWidget* parent)
 
 TfrmOutput::~TfrmOutput() {
     // The owned objects go in the order the output needs: aerodromes, areas, zones, routes, points,
-    // the border cache, obstacles, the reader.
+    // the border cache, obstacles, the reader, the ARINC writer.
     mAerodromes.reset();
     mAreas.reset();
     mZones.reset();
@@ -106,6 +124,7 @@ TfrmOutput::~TfrmOutput() {
     mBorders.reset();
     mObstacles.reset();
     mReader.reset();
+    mArinc.reset();
 }
 
 // ---- Layout ----------------------------------------------------------------------------------------
@@ -152,6 +171,9 @@ void TfrmOutput::buildLayout() {
         grid->OnDblClick = [this] { FindAndMoveObject(); };
     }
     vRteSeg->OnDblClick = [this] { FindAndMoveObject(); };
+    mGrids[4]->OnDrawColumnCell = [this](QPainter& painter, const QRect& cell, const dbctrls::TColumnEh& column, bool) {
+        vADHPDrawColumnCell(painter, cell, column);
+    };
 }
 
 void TfrmOutput::buildCommonControls() {
@@ -165,7 +187,6 @@ void TfrmOutput::buildCommonControls() {
     _exit = named<QPushButton>(this, "_exit", "Выйти");
     _Execute->setEnabled(false);
     _DrawCurrent->setEnabled(false);
-    _isframe->setEnabled(false);   // the limiting object is not offered yet
     _IsAdHead->setChecked(true);
     _IsAdHead->setVisible(false);
     for (QWidget* w : std::initializer_list<QWidget*>{_Execute, _DrawCurrent, _isframe, _ExtOps, _IsAdHead}) bottom->addWidget(w);
@@ -175,6 +196,7 @@ void TfrmOutput::buildCommonControls() {
     static_cast<QVBoxLayout*>(layout())->addLayout(bottom);
     connect(_Execute, &QPushButton::clicked, this, [this] { _ExecuteClick(); });
     connect(_DrawCurrent, &QPushButton::clicked, this, [this] { _DrawCurrentClick(); });
+    connect(_ExtOps, &QPushButton::clicked, this, [this] { _ExtOpsClick(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
     connect(_exit, &QPushButton::clicked, this, [this] { close(); });
 }
@@ -316,7 +338,8 @@ QWidget* TfrmOutput::buildRoutesPage() {
         _onerte->setEnabled(on);
         if (!on) _onerte->setChecked(false);
     });
-    connect(_onerte, &QCheckBox::clicked, this, [this] { _ExtOps->setEnabled(!_onerte->isChecked() && DM && DM->Connected()); });
+    // Toggled, so that "Участок" unchecked with "Текущий маршрут" gives the export back too.
+    connect(_onerte, &QCheckBox::toggled, this, [this] { _ExtOps->setEnabled(!_onerte->isChecked() && DM && DM->Connected()); });
     connect(_IsAvbl, &QRadioButton::toggled, this, [this](bool on) { _avbl_flt->setEnabled(on); });
     applyOnChange(_rteFilter);
     applyOnChange(_rteType);
@@ -532,11 +555,11 @@ HSITE TfrmOutput::ApplySiteChoice(int flag) {
     if (!CurrentTask) return nullptr;
     const int page = ActivePage();
     HSITE site = CurrentTask->FillSiteCombo(*_MapList, kPages[page].siteKind, flag);
-    if (flag != 0 || !site) return site;
-    PageObject(page)->AttachMap(mMap, site, nullptr);
-    if (page == 1) {
+    if (flag != 0) return site;
+    if (site) PageObject(page)->AttachMap(mMap, site, nullptr);
+    // The segment ends go to the points' site whether or not the routes have one.
+    if (page == 1)
         if (HSITE pointSite = CurrentTask->OutputSiteIdent(kPages[0].siteKind)) mPoints->AttachMap(mMap, pointSite, nullptr);
-    }
     return site;
 }
 
@@ -551,8 +574,10 @@ void TfrmOutput::ShowPage(int page) {
     if (connected) {
         DM->OpenLookups(DefaultRegionCode);   // the region list and the region of the settings
         mReader->SetDatabase(&DM->DB);
+        if (mArinc) mArinc->OpenDatabase(&DM->DB, mMap);
         mBorders->SetConnection(&DM->DB, mMap, 1);
     }
+    DM->InputWindow = handle();
     _PC->setCurrentIndex(page);
     _ExtOps->setEnabled(connected);
     _ExtOps->setVisible(page != 5);
@@ -780,6 +805,13 @@ void TfrmOutput::FindAndMoveObject() {
                                       kPages[page].local);
     mapDeleteSelectContext(select);
     if (key > 0) CurrentTask->CenterMapObject(site, key);
+}
+
+// The aerodrome list shows each row's use as an image in its second column.
+void TfrmOutput::vADHPDrawColumnCell(QPainter& painter, const QRect& cell, const dbctrls::TColumnEh& column) {
+    const dbctrls::TDBGridEh& grid = *mGrids[4];
+    if (ActivePage() != 4 || !DM || grid.Columns().size() < 2 || &column != &grid.Columns()[1]) return;
+    DrawOpsImage(grid, painter, AdhpImgList, cell, DM->MilOpsCodes, DM->AdHpTypeCodes, 0);
 }
 
 void TfrmOutput::OutAltNameClick() {

@@ -3,8 +3,10 @@
 // points, ATS routes, ATS areas, restricted zones, aerodromes, obstacles), each with its filtered
 // list, its filter controls and the site chosen for its kind; "Нанести" draws every listed row.
 
+#include "ImageList.h"
 #include "Windows.h"
 #include "gevcore.h"
+#include "uArincListWriter.h"
 #include "uQveOutput.h"
 
 #include <QDialog>
@@ -12,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -27,13 +30,20 @@ class QWidget;
 class TDbPolitical;
 class TQveDbReader;
 namespace db { class TDataSet; class TPSQLQuery; }
-namespace dbctrls { class TDBGridEh; class TDBLookupComboboxEh; }
+class QPainter;
+class QRect;
+namespace dbctrls { class TDBGridEh; class TDBLookupComboboxEh; struct TColumnEh; }
 
-class TfrmOutput : public QDialog {
+// A window of its own as well: while a page is shown the data module's notices and boxes go to it.
+class TfrmOutput : public QDialog, public win::Window {
     Q_OBJECT
 public:
     explicit TfrmOutput(QWidget* parent = nullptr);
     ~TfrmOutput() override;
+
+    LRESULT windowProc(UINT, WPARAM, LPARAM) override { return 0; }
+    QWidget* widget() const override { return const_cast<TfrmOutput*>(this); }
+    std::string className() const override { return metaObject()->className(); }
 
     void SetMap(HMAP map, HWND window);
     void ShowPage(int page);
@@ -50,6 +60,14 @@ public:
     TADHPObject& AerodromeObject() { return *mAerodromes; }
     TObstacleObject& ObstacleObject() { return *mObstacles; }
     HMAP Map() const { return mMap; }
+
+    // The ARINC 424 export, which the aerodrome output form shares: the writer (none without a
+    // task that makes one), the save dialog `SD1` (the chosen name, none when cancelled or empty)
+    // and the saving of the records as a file, which shows an error box and writes nothing when it
+    // fails (false).
+    TArincListWriter* ArincWriter() const { return mArinc.get(); }
+    std::optional<std::string> SD1Execute();
+    bool SaveArincFile(const TArincLines& lines, const std::string& fileName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -96,8 +114,14 @@ private:
     void OutFilterChange();
     void SetupGridFooter(dbctrls::TDBGridEh& grid);
     void FindAndMoveObject();
+    void vADHPDrawColumnCell(QPainter& painter, const QRect& cell, const dbctrls::TColumnEh& column);
     void OutAltNameClick();
     void BitBtn3Click();
+
+    // ARINC 424 export of the active page's list.
+    void _ExtOpsClick();
+    void ExportListToArinc(TArincLines& lines);
+    void exportListRows(TArincLines& lines, const std::string& status);
 
     // Output runs.
     void _ExecuteClick();
@@ -115,6 +139,10 @@ private:
     void DrawRoutes(const std::string& title);
     void DrawOneSegment(int routeId, int segmentId);
     bool SegmentInLimits(const TEnrouteSegment& segment) const;
+    bool PickLimitObject();
+    void ReleaseLimitObject();
+    bool InsideLimitObject(const T3dPoint& point) const;
+    bool BorderInLimits(TSpaceObject& object, int borderKey);
     void DrawAirspaces(TSpaceObject& object, const std::string& title);
     void ZoneFullName(TAirspaceRec& space) const;
     void DrawAerodromes(const std::string& title);
@@ -126,6 +154,9 @@ private:
     std::string mResultText;
     db::TPSQLQuery* mList = nullptr;
     std::uint8_t mRunning = 0;
+    std::uint8_t mLimitMode = 0;          // 1: mLimitObject bounds this run
+    HOBJ mLimitObject = nullptr;
+    HOBJ mLimitLine = nullptr;            // a segment laid out against the limiting object
     TOutputCounts mCounts{};
 
     std::unique_ptr<TQveDbReader> mReader;
@@ -136,6 +167,8 @@ private:
     std::unique_ptr<TADHPObject> mAerodromes;
     std::unique_ptr<TObstacleObject> mObstacles;
     std::unique_ptr<db::TPSQLQuery> FQuery;
+    std::unique_ptr<TArincListWriter> mArinc;
+    ui::ImageList AdhpImgList{16, 16};   // civil, military, joint, special military, experimental use
 
     QTabWidget* _PC = nullptr;
     QWidget* _mappanel = nullptr;

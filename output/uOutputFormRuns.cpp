@@ -7,7 +7,9 @@
 #include "Seam.h"
 #include "uDataModule.h"
 #include "uGevWindow.h"
+#include "RegionCache.h"
 #include "uQveReader.h"
+#include "uSelectAction.h"
 #include "uTaskContext.h"
 
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -32,6 +35,25 @@ std::string formatted(const char* format, auto... values) {
 }
 
 const TGevWindow* taskWindow() { return CurrentTask ? CurrentTask->Window() : nullptr; }
+
+// The scratch line of a routes run, on which a segment is laid to test it against the limiting
+// object; freed when the run ends.
+class ScratchLine {
+public:
+    ScratchLine(HOBJ& slot, HMAP map) : mSlot(slot) {
+        mSlot = mapCreateSiteObject(map, map, kMetricDouble2D, 0);
+        mapRegisterObject(mSlot, 1000000, kLocalLine);
+    }
+    ~ScratchLine() {
+        mapFreeObject(mSlot);
+        mSlot = nullptr;
+    }
+    ScratchLine(const ScratchLine&) = delete;
+    ScratchLine& operator=(const ScratchLine&) = delete;
+
+private:
+    HOBJ& mSlot;
+};
 
 }   // namespace
 
@@ -61,6 +83,11 @@ void TfrmOutput::_ExecuteClick() {
             ui::messageBox(this, "Не выбрана карта " + missing + "\r\nЗадача прервана !", ProductTitle.Ru, ui::Icon::Warning);
             return;
         }
+        mLimitMode = 0;
+        if (_isframe->isChecked() && !PickLimitObject()) {
+            ReleaseLimitObject();
+            return;
+        }
         mRunning = 1;
     } else {
         if (ui::messageBox(this, "Прервать работу ?", ProductTitle.Ru, ui::Icon::Question, ui::Buttons::YesNo) ==
@@ -84,16 +111,72 @@ void TfrmOutput::_ExecuteClick() {
         _Execute->setText("Нанести");
         mRunning = 0;
         mResultText.clear();
+        ReleaseLimitObject();
         return;
     }
+    ReleaseLimitObject();
     setRunning(false);
     if (const TGevWindow* window = taskWindow()) window->ClearStatus();
     if (mMap) mapAdjustData(mMap);
     if (const TGevWindow* window = taskWindow()) window->UpdateWindow();
-    const bool stopped = mRunning == 0;
+    // After a stop too: the summary of the rows done follows the stop warning.
     mRunning = 0;
     _Execute->setText("Нанести");
-    if (!stopped) ui::messageBox(this, mResultText, ProductTitle.Ru, ui::Icon::Information);
+    ui::messageBox(this, mResultText, ProductTitle.Ru, ui::Icon::Information);
+}
+
+// ---- The limiting object -----------------------------------------------------------------------------
+
+// A closed object picked on the map bounds the run; true when one was picked and the operator
+// goes on with it.
+bool TfrmOutput::PickLimitObject() {
+    mLimitObject = mapCreateSiteObject(mMap, mMap, kMetricDouble2D, 0);
+    mapRegisterObject(mLimitObject, 1000001, kLocalArea);
+    if (!PickMapObject(this, &mLimitObject, 3)) return false;
+    mLimitMode = 1;
+    return ui::messageBox(this,
+                          "Выбран объект, ограничивающий область нанесения объектов.\r\n"
+                          "Выполнить нанесение объектов на карту в заданной области ?",
+                          ProductTitle.Ru, ui::Icon::Question, ui::Buttons::YesNo) == ui::Answer::Yes;
+}
+
+void TfrmOutput::ReleaseLimitObject() {
+    if (mLimitObject) mapFreeObject(mLimitObject);
+    mLimitObject = nullptr;
+    mLimitMode = 0;
+}
+
+bool TfrmOutput::InsideLimitObject(const T3dPoint& point) const {
+    if (mLimitMode == 0) return true;
+    double x = point.x, y = point.y, h = point.h;
+    MapPlane(mMap).geoToPlane(x, y, h);
+    const DOUBLEPOINT plane{x, y};
+    const long inside = mapCheckInsidePoint(mLimitObject, 0, &plane);
+    return inside != 0 && inside != kPointOutside;
+}
+
+bool TfrmOutput::SegmentInLimits(const TEnrouteSegment& segment) const {
+    if (mLimitMode == 1) {
+        if (const long count = mapPointCount(mLimitLine, 0); count > 0) mapDeletePartObject(mLimitLine, 1, count, 0);
+        mapAppendPointGeoWGS84(mLimitLine, segment.start.position.x, segment.start.position.y, 0);
+        mapAppendPointGeoWGS84(mLimitLine, segment.end.position.x, segment.end.position.y, 0);
+        const long overlap = mapCheckOverlap(mLimitObject, mLimitLine, 0, 1.0);
+        return overlap == kLineInside || overlap == kLineCrosses || overlap == kLineInsideTouching ||
+               overlap == kLineAlongBorder;
+    }
+    if (!_CutRteReg->isChecked()) return true;
+    const TIntegerArray& regions = DM->RouteFilter.Regions;
+    return std::find(regions.begin(), regions.end(), AllRegionsId) != regions.end() ||
+           std::find(regions.begin(), regions.end(), segment.border) != regions.end();
+}
+
+bool TfrmOutput::BorderInLimits(TSpaceObject& object, int borderKey) {
+    if (borderKey <= 0) return false;
+    HOBJ border = mapCreateSiteObject(mMap, object.Site(), kMetricDouble2D, 0);
+    const bool found = mapSeekSiteObject(mMap, object.Site(), border, borderKey) != 0;
+    const long inside = found ? mapCheckInsideObject(mLimitObject, border) : 0;
+    mapFreeObject(border);
+    return inside == kObjectInside || inside == kObjectInsideTouching || inside == kObjectOverlaps;
 }
 
 void TfrmOutput::setRunning(bool on) {
@@ -161,7 +244,7 @@ std::string TfrmOutput::summary(const char* kind, int rows) const {
 
 std::uint8_t TfrmOutput::DrawOnePoint(int id) {
     TNavPoint point;
-    if (!mReader->ReadPoint(id, point)) return osUnchanged;
+    if (!mReader->ReadPoint(id, point) || !InsideLimitObject(point.position)) return osUnchanged;
     const int label = mPoints->OutputLabel(point);
     const int key = mPoints->OutputPoint(point, 0);
     mPoints->LinkObjects(key, label);
@@ -211,13 +294,13 @@ void TfrmOutput::DrawOneSegment(int routeId, int segmentId) {
     };
     if (segmentId > 0) {
         TEnrouteSegment segment;
-        if (mReader->ReadSegment(segmentId, segment)) output(segment, true);
+        if (mReader->ReadSegment(segmentId, segment) && SegmentInLimits(segment)) output(segment, true);
         return;
     }
     TQveEnroute segments;
     if (!mReader->ReadRouteSegments(routeId, segments)) return;
     for (std::size_t i = 0; i < segments.size(); ++i)
-        if (segments[i].id >= 0) output(segments[i], i + 1 == segments.size());
+        if (segments[i].id >= 0 && SegmentInLimits(segments[i])) output(segments[i], i + 1 == segments.size());
 }
 
 void TfrmOutput::DrawRoutes(const std::string& title) {
@@ -225,6 +308,7 @@ void TfrmOutput::DrawRoutes(const std::string& title) {
     mRoutes->Layer = std::uint8_t(std::max(0, _rteType->currentIndex()));
     takeObjectSettings(*mRoutes, true);
     takeObjectSettings(*mPoints, true);
+    const ScratchLine line(mLimitLine, mMap);
     if (_oneroute->isChecked()) {
         mCounts.fill(0);
         std::string name = mList->FieldByName("txt_desig").AsTrimmed();
@@ -278,6 +362,12 @@ void TfrmOutput::DrawAirspaces(TSpaceObject& object, const std::string& title) {
         if (IsDangerFullName->isChecked()) ZoneFullName(space);
         const int border = object.OutputAirspace(space, outline);
         const std::uint8_t state = object.OutputState;
+        // Outside the limiting object only a border this run created goes again; one drawn
+        // earlier stays.
+        if (mLimitMode == 1 && !BorderInLimits(object, border)) {
+            if (state == osCreated) object.DeleteByKey(border);
+            return;
+        }
         const int label = object.OutputAirspaceLabel(space, outline);
         ++mCounts[state];
         object.LinkObjects(border, label);
@@ -309,7 +399,9 @@ void TfrmOutput::DrawAerodromes(const std::string& title) {
     setAerodromeLabelStyle();
     const int done = forEachListRow(title, "txt_name", false, [&] {
         TAdHpRec aerodrome;
-        if (!mReader->ReadAerodrome(mList->FieldByName("id").AsInteger(), aerodrome)) return;
+        if (!mReader->ReadAerodrome(mList->FieldByName("id").AsInteger(), aerodrome) ||
+            !InsideLimitObject(aerodrome.reference))
+            return;
         const int point = mAerodromes->OutputAerodrome(aerodrome);
         const std::uint8_t state = mAerodromes->OutputState;
         const int label = mAerodromes->OutputAerodromeLabel(aerodrome);
@@ -324,7 +416,7 @@ void TfrmOutput::DrawAerodromes(const std::string& title) {
 std::uint8_t TfrmOutput::DrawOneObstacle(int id) {
     TObstacleRec obstacle;
     TBaseMetric outline;
-    if (!mReader->ReadObstacle(id, obstacle, outline)) return osNotReady;
+    if (!mReader->ReadObstacle(id, obstacle, outline) || !InsideLimitObject(obstacle.position)) return osNotReady;
     if (_IsCalcHo->isChecked() && obstacle.heightAboveGround <= 0) {
         double x = obstacle.position.x, y = obstacle.position.y, h = obstacle.position.h;
         MapPlane(mMap).geoToPlane(x, y, h);
@@ -332,6 +424,8 @@ std::uint8_t TfrmOutput::DrawOneObstacle(int id) {
         const double height = 2 * std::round((obstacle.position.h - ground) / 2);
         obstacle.heightAboveGround = height < 0 ? 0 : height;
     }
+    // The AIXM exchange library offers no mapDrawObstacle, so every obstacle, with an outline or
+    // without, is drawn by the obstacle output itself.
     mObstacles->OutputObstacle(obstacle);
     return mObstacles->OutputState;
 }

@@ -4,6 +4,7 @@
 
 #include "Library.h"
 #include "frmPanels.h"
+#include "uDBtoArincLists.h"
 #include "uGevWindow.h"
 #include "uSelectAction.h"
 #include "uTaskForms.h"
@@ -223,6 +224,8 @@ HSITE TQveGevTask::FillSiteCombo(QComboBox& combo, int kind, int mode) {
     PrepareSettings(0);
     return frmSetup->FillSiteCombo(combo, kind, mode);
 }
+
+std::unique_ptr<TArincListWriter> TQveGevTask::CreateArincWriter() { return std::make_unique<TArincListExport>(); }
 
 void TQveGevTask::SaveSettings() {
     if (frmSetup) frmSetup->SaveSettings(this);

@@ -48,6 +48,7 @@ public:
     bool CenterMapObject(HSITE site, long number) override;
     HSITE OutputSiteIdent(int kind) override;
     HSITE FillSiteCombo(QComboBox& combo, int kind, int mode) override;
+    std::unique_ptr<TArincListWriter> CreateArincWriter() override;
 
     int CreateHostPanel(int small);
     void AddButton(int panel, const ui::ImageList* images, TTaskButton& entry);

@@ -169,6 +169,16 @@ long mapObjectKey(HOBJ obj) {
     return guarded(0L, [&] { return long(cursorOf(obj).key); });
 }
 
+HSITE mapGetObjectSiteIdent(HMAP map, HOBJ obj) {
+    return guarded<HSITE>(nullptr, [&]() -> HSITE {
+        const ObjectCursor& cursor = cursorOf(obj);
+        auto doc = documentOf(map);
+        if (documentOf(cursor) != doc) throw MapError("the object is not of this map");
+        auto site = siteOf(cursor);
+        return site == doc->sites.front() ? map : site->handle;
+    });
+}
+
 long mapObjectExcode(HOBJ obj) {
     return guarded(0L, [&] { return long(cursorOf(obj).data().excode); });
 }

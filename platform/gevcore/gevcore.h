@@ -231,6 +231,9 @@ long mapRegisterObject(HOBJ obj, long excode, long local);
 long mapCommitObject(HOBJ obj);            // the key, 0 when refused
 long mapObjectKey(HOBJ obj);               // 0 before the first commit
 long mapObjectExcode(HOBJ obj);
+// Our own: the site the object handle belongs to (the map handle for the main site), as
+// mapGetSiteIdent gives it; nil for a bad handle or an object of another map.
+HSITE mapGetObjectSiteIdent(HMAP map, HOBJ obj);
 long mapObjectLocal(HOBJ obj);             // -1 unregistered or bad handle
 long mapSeekSiteObject(HMAP map, HSITE site, HOBJ obj, long key);
 long mapDeleteObject(HOBJ obj);

@@ -24,16 +24,6 @@ constexpr double kWheelStep = 1.25;    // scale factor of one wheel notch
 constexpr int kVersionCheckMs = 250;   // how soon a change of the map's data shows
 const QColor kMarkerColour(220, 0, 0);
 
-// Two handles on the same object of the map: key, code, local, point count and frame agree.
-bool sameObject(HOBJ a, HOBJ b) {
-    DFRAME fa{}, fb{};
-    const bool framed = mapObjectFrame(a, &fa) != 0;
-    return mapObjectKey(a) == mapObjectKey(b) && mapObjectExcode(a) == mapObjectExcode(b) &&
-           mapObjectLocal(a) == mapObjectLocal(b) && mapPointCount(a, 0) == mapPointCount(b, 0) &&
-           framed == (mapObjectFrame(b, &fb) != 0) &&
-           (!framed || (fa.X1 == fb.X1 && fa.Y1 == fb.Y1 && fa.X2 == fb.X2 && fa.Y2 == fb.Y2));
-}
-
 } // namespace
 
 int virtualKeyOf(int qtKey) {
@@ -143,13 +133,15 @@ void MapView::setViewSelect(bool shown) {
     redraw();
 }
 
+// The object's own site, as the map access library knows it: a copy on another site with the same
+// key is another object.
 std::optional<ObjectRef> MapView::refOf(HOBJ object) const {
     const long key = object ? mapObjectKey(object) : 0;
     if (!mDocument || key == 0) return std::nullopt;
-    for (int site = 0; site < mDocument->siteCount(); ++site) {
-        const ObjectCursor found = mDocument->seek(site, key);
-        if (found && sameObject(found.get(), object)) return ObjectRef{site, key};
-    }
+    const HSITE own = mapGetObjectSiteIdent(mDocument->handle(), object);
+    if (!own) return std::nullopt;
+    for (int site = 0; site < mDocument->siteCount(); ++site)
+        if (mDocument->site(site) == own) return ObjectRef{site, key};
     return std::nullopt;
 }
 

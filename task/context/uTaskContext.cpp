@@ -1,5 +1,7 @@
 #include "uTaskContext.h"
 
+#include "uArincListWriter.h"
+
 #include "Windows.h"
 
 TProductTitle ProductTitle;
@@ -7,3 +9,5 @@ std::string DefaultRegionCode = "UU";
 TTaskContext* CurrentTask = nullptr;
 
 QWidget* HostMainWindow() { return CurrentTask ? win::WidgetOf(CurrentTask->MainWindow()) : nullptr; }
+
+std::unique_ptr<TArincListWriter> TTaskContext::CreateArincWriter() { return nullptr; }

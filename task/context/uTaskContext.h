@@ -10,9 +10,11 @@
 #include "uGevtask.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class QComboBox;
+class TArincListWriter;
 class QWidget;
 
 inline constexpr std::uint8_t ProgramVersion = 68;   // shown as 6.8
@@ -46,6 +48,8 @@ public:
     virtual HSITE FillSiteCombo(QComboBox&, int, int) { return nullptr; }
     // Scrolls the map window to the object of the site with that key.
     virtual bool CenterMapObject(HSITE, long) { return false; }
+    // The ARINC 424 writer of the output forms, which lie below its library; none without one.
+    virtual std::unique_ptr<TArincListWriter> CreateArincWriter();
 
 protected:
     TTaskParams mParams{};

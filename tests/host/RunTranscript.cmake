@@ -8,6 +8,9 @@ cmake_policy(SET CMP0007 NEW)   # empty transcript lines stay list elements
 # run and the settings file SETTINGS (which the run gets) is removed; BESIDE is an SQL file that psql
 # runs on NAME while the host runs (another session's changes); SQL one that psql runs after it,
 # its output following the transcript for the expectations. EXIT is the exit code wanted (0).
+# FILES: files the run writes (removed before it), each line of each following the transcript as
+# "file <name> <line>", or "file <name> missing". CHECKER and CHECK_SITE: the checker reads the site
+# file for the rows the SQL output lists, and its output follows too.
 set(extra ${ARGS})   # a list: "--lang;1"
 if(NOT DEFINED EXIT)
   set(EXIT 0)
@@ -35,6 +38,10 @@ if(DB)
   list(APPEND extra --settings ${SETTINGS})
 endif()
 
+foreach(written IN LISTS FILES)
+  file(REMOVE ${written})
+endforeach()
+
 set(host ${GEVMAP} --offscreen --script ${SCRIPT} ${extra})
 if(BESIDE)
   # A pipeline runs both at once; psql writes nothing into the host's input.
@@ -54,7 +61,32 @@ endif()
 if(SQL)
   run_psql(${SQL} sql_out)
   string(APPEND out "${sql_out}")
+  if(CHECKER)
+    file(WRITE ${CHECK_SITE}.rows "${sql_out}")
+    execute_process(COMMAND ${CHECKER} ${CHECK_SITE} ${CHECK_SITE}.rows OUTPUT_VARIABLE check_out ERROR_VARIABLE check_err
+                    RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${CHECKER} ${CHECK_SITE} failed (${rc}):\n${check_out}${check_err}")
+    endif()
+    string(APPEND out "${check_out}")
+  endif()
 endif()
+foreach(written IN LISTS FILES)
+  get_filename_component(name ${written} NAME)
+  if(EXISTS ${written})
+    # Read as bytes: the records may hold code page 1251 texts.
+    file(READ ${written} content)
+    string(REPLACE "\r\n" "\n" content "${content}")
+    string(REGEX REPLACE "\n$" "" content "${content}")
+    string(REPLACE ";" "\\;" content "${content}")
+    string(REPLACE "\n" ";" records "${content}")
+    foreach(record IN LISTS records)
+      string(APPEND out "file ${name} ${record}\n")
+    endforeach()
+  else()
+    string(APPEND out "file ${name} missing\n")
+  endif()
+endforeach()
 
 string(REPLACE ";" "\\;" out "${out}")
 string(REPLACE "\n" ";" lines "${out}")

@@ -226,6 +226,31 @@ TEST(MapView, ProjectOpensTheBaseMapWithItsSites) {
     EXPECT_EQ(pixelAt(view, clientOf(view, maptest::kPointNorth, maptest::kPointEast)), kPointRed);
 }
 
+// A second site holding a copy of the demo site: the same keys, codes and metrics on both.
+TEST(MapView, ObjectOfASiteHoldingACopyIsThatSites) {
+    DemoMap files;
+    std::filesystem::create_directories(files.folder.path / "sites");
+    maptest::writeDemoSite(files.folder.folder() + "sites/copy.sit", qorRsc());
+    const std::string project = files.folder.folder() + "copy.mpt";
+    std::ofstream(project) << "[MAP]\nPATH=demo.sit\nVISIBLE=1\n[SITELIST]\nCOUNT=1\nPATH0=sites/copy.sit\nEDIT0=1\n";
+    HostRun run(FAKE_TASK_DIR);
+    ASSERT_TRUE(run.host().openProject(project));
+    gevmap::MapView& view = run.host().mapView();
+    for (int site : {1, 0}) {
+        SCOPED_TRACE(site);
+        HMAP map = view.mapHandle();
+        HOBJ object = mapCreateSiteObject(map, mapGetSiteIdent(map, site), kMetricDouble2D, 0);
+        ASSERT_NE(mapSeekSiteObject(map, mapGetSiteIdent(map, site), object, maptest::kPointKey), 0);
+        EXPECT_EQ(mapGetObjectSiteIdent(map, object), mapGetSiteIdent(map, site));
+        view.clearSelect();
+        EXPECT_TRUE(view.selectObject(object));
+        EXPECT_THAT(view.selection(), testing::ElementsAre(gevmap::ObjectRef{site, maptest::kPointKey}));
+        EXPECT_TRUE(view.isObjectSelected(object));
+        mapFreeObject(object);
+    }
+    EXPECT_EQ(mapGetObjectSiteIdent(view.mapHandle(), nullptr), nullptr);
+}
+
 TEST(MapView, ProjectThatCannotBeOpenedIsRefusedWhole) {
     DemoProject files;
     const std::string folder = files.folder.folder();

@@ -1,0 +1,20 @@
+#pragma once
+// The output forms' ARINC 424 writer: TArincPostgre with the FIR/UIR reporting units on, each
+// object's records appended to the form's list in the order they go into the file.
+
+#include "uArincListWriter.h"
+#include "uDBtoArinc.h"
+
+class TArincListExport : public TArincListWriter {
+public:
+    TArincListExport();
+
+    void OpenDatabase(db::TPSQLDatabase* database, HMAP map) override;
+    void AppendPoint(int pointId, int pointType, TArincLines& lines) override;
+    void AppendAirway(int routeId, TArincLines& lines) override;
+    void AppendAirspace(int airspaceId, TArincLines& lines) override;
+    void AppendAerodrome(int adhpId, bool headerOnly, TArincLines& lines) override;
+
+private:
+    TArincPostgre mWriter;
+};
