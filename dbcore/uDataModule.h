@@ -129,6 +129,9 @@ public:
     // Decimals of coordinate seconds 0..4; 255 applies the current precision again.
     void SetCoordPrecision(std::uint8_t decimals);
     void SetViewPlanned(bool flag);
+    // Filters the aerodrome table by a name and an ICAO code prefix (trimmed, upper-cased) in the
+    // current region, every other field of the aerodrome filter cleared.
+    void FilterAerodromes(const std::string& name, const std::string& code);
     // Asks "Удалить <name>"; on Yes deletes the current row, refreshes and re-filters. The record
     // count afterwards, either way.
     int DeleteRecord(db::TDataSet& dataSet, const std::string& name);

@@ -200,6 +200,15 @@ bool inRunwayClass(int cls, int length, const std::string& ngea, const std::stri
 
 } // namespace
 
+void TDM::FilterAerodromes(const std::string& name, const std::string& code) {
+    I_ADHP.setFiltered(false);
+    AdHpFilter = TAdHpFilter{};
+    if (RegionId != 0) AdHpFilter.Regions.push_back(RegionId);
+    AdHpFilter.Name = dbcore::upperAscii(dbcore::trimmed(name));
+    AdHpFilter.Code = dbcore::upperAscii(dbcore::trimmed(code));
+    I_ADHP.setFiltered(true);
+}
+
 void TDM::AdHpFilterRecord(db::TDataSet& ds, bool& accept) {
     const TAdHpFilter& f = AdHpFilter;
     accept = IsRowValid(ds, indexOf(ds, "mode"), -1, -1) &&

@@ -586,12 +586,7 @@ void TfrmInputAdRoute::_FilterChange() {
     if (mUi->_holdctrl->currentIndex() == 1) return filterHoldPoints();
     db::TPSQLTable& aerodromes = DM->I_ADHP;
     if (!aerodromes.Active()) aerodromes.Open();
-    aerodromes.setFiltered(false);
-    DM->AdhpFilter = TAdHpFilter{};
-    if (DM->CurrentRegion != 0) DM->AdhpFilter.Regions.push_back(DM->CurrentRegion);
-    DM->AdhpFilter.Name = dbcore::upperAscii(dbcore::trimmed(mUi->_adhpName->text().toUpper().toStdString()));
-    DM->AdhpFilter.Code = dbcore::upperAscii(dbcore::trimmed(mUi->_adhpCode->text().toUpper().toStdString()));
-    aerodromes.setFiltered(true);
+    DM->FilterAerodromes(mUi->_adhpName->text().toUpper().toStdString(), mUi->_adhpCode->text().toUpper().toStdString());
     // A filter that leaves no aerodrome scrolls nowhere: the panel follows the list all the same.
     if (aerodromes.IsEmpty()) win::SendMessage(handle(), WM_INPUTSTATE, 8, 0);
 }

@@ -1,8 +1,6 @@
 #pragma once
 // The shared objects that the start-up creates and the forms created on first use (their globals
-// stand in uSharedForms.h). The classes whose own units have not been written yet stand here as
-// empty forms of their class: they are created and freed in the fixed orders, take the map document
-// handed to them, and do nothing else.
+// stand in uSharedForms.h): every form's own header, for the start-up and the command dispatcher.
 
 #include "dlgAddService.h"
 #include "dlgAddTimeSheet.h"
@@ -24,35 +22,7 @@
 #include "uInputForm.h"
 #include "uInputProc.h"
 #include "uOutputForm.h"
+#include "uOutputProc.h"
 #include "uSetupForm.h"
 #include "uSharedForms.h"
 #include "uTransJournal.h"
-
-#include <QDialog>
-#include <QObject>
-#include <QWidget>
-
-#include <string>
-
-class TTaskContext;
-
-// A form that only keeps the map document it is given.
-class TMapHoldingForm : public QDialog {
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-    void SetMap(GevMapHandle map) { mMap = map; }
-    GevMapHandle Map() const { return mMap; }
-
-private:
-    GevMapHandle mMap = nullptr;
-};
-
-class TfrmOutputAdRoute : public TMapHoldingForm {
-    Q_OBJECT
-public:
-    using TMapHoldingForm::TMapHoldingForm;
-    void ShowProcedures(int) {}
-    void ShowAerodromeObjects(int) {}
-    void ShowAipPages(int) {}
-};

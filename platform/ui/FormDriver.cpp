@@ -88,7 +88,11 @@ void chooseGridRow(QTableView& grid, const std::string& name, const std::string&
     QAbstractItemModel* model = grid.model();
     const int column = model ? columnOf(*model, title) : -1;
     if (column < 0) throw std::runtime_error("no column " + title.toStdString() + " in " + name);
-    const int row = rowShowing(*model, column, text);
+    // A current row that shows the text keeps its place, so that a second choice moves to another cell of it.
+    const QModelIndex current = grid.currentIndex();
+    const bool keep = current.isValid() && model->index(current.row(), column).data(Qt::DisplayRole).toString().trimmed() ==
+                                               text.trimmed();
+    const int row = keep ? current.row() : rowShowing(*model, column, text);
     if (row < 0) noItem(text.toStdString(), name);
     grid.setCurrentIndex(model->index(row, column));
 }
@@ -183,6 +187,13 @@ void clickControl(QWidget& form, const std::string& name) {
     if (auto* action = qobject_cast<QAction*>(target)) {
         if (!action->isEnabled()) throw std::runtime_error("control " + name + " is disabled");
         action->trigger();
+        return;
+    }
+    if (auto* grid = qobject_cast<QAbstractItemView*>(target)) {
+        requireEnabled(*grid, name);
+        const QModelIndex cell = grid->currentIndex();
+        if (!cell.isValid()) throw std::runtime_error("grid " + name + " has no current cell");
+        emit grid->clicked(cell);
         return;
     }
     auto* b = qobject_cast<QAbstractButton*>(target);

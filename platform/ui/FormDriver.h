@@ -14,9 +14,10 @@ void setControlText(QWidget& form, const std::string& name, const std::string& t
 // A check box or radio button, clicked when its state differs, so that its handlers run.
 void checkControl(QWidget& form, const std::string& name, bool checked);
 // By the text the operator sees: a combo's or a list's item, a tab page, a radio button of a group,
-// or a grid's row by one of its cells ("<column title>=<cell text>", "A|B" for a two-line title).
+// or a grid's cell by the text of its column ("<column title>=<cell text>", "A|B" for a two-line title):
+// the current row when it shows that text, else the first row that does.
 void chooseItem(QWidget& form, const std::string& name, const std::string& itemText);
-// A button, or an action of a tool bar or navigator, by its object name.
+// A button, an action of a tool bar, navigator or menu, or a grid's current cell, by its object name.
 void clickControl(QWidget& form, const std::string& name);
 // What the control shows: an edit's text, "1" or "0" for a check box, a combo's or list's chosen
 // text, a tab control's page, a grid's "rows N row R" (R 0 without a current row).

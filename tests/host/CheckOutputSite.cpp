@@ -1,14 +1,16 @@
 // Checks a site file the output form wrote: check_output_site SITE ROWS reads ROWS, one listed row a
 // line as "kind|codes|label code|id" (codes: object codes joined by "/"; label code 0 for none), and
-// prints for each "site <kind> <id> ok" when the site holds an object of one of the codes whose
-// semantic 32900 is the id and, where a label code is given, that object links to a label of that
-// code (32804) which links back (32805); "missing" or "unlinked" otherwise.
+// prints for each "site <kind> <id> ok" when the site holds exactly one object of one of the codes
+// whose semantic 32900 is the id and, where a label code is given, that object links to a label of
+// that code (32804) which links back (32805); "missing", "doubled" (several such objects) or
+// "unlinked" otherwise. Then "code <object code> <count>" for every code on the site, in code order.
 #include "gevcore.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,17 +57,33 @@ bool linkedLabel(HMAP map, HOBJ owner, long labelCode) {
 std::string check(HMAP map, const Row& row) {
     HSELECT select = mapCreateSiteSelectContext(map, map);
     HOBJ obj = mapCreateSiteObject(map, map, kMetricDouble2D, 0);
-    std::string result = "missing";
-    for (long found = mapSeekSiteSelectObject(map, map, obj, select, kSeekFirst); found > 0 && result != "ok";
-         found = mapSeekSiteSelectObject(map, map, obj, select, kSeekNext)) {
+    int found = 0;
+    bool linked = true;
+    for (long more = mapSeekSiteSelectObject(map, map, obj, select, kSeekFirst); more > 0;
+         more = mapSeekSiteSelectObject(map, map, obj, select, kSeekNext)) {
         bool ofCode = false;
         for (long code : row.codes) ofCode = ofCode || mapObjectExcode(obj) == code;
         if (!ofCode || !holdsValue(obj, kDbId, row.id)) continue;
-        result = row.labelCode == 0 || linkedLabel(map, obj, row.labelCode) ? "ok" : "unlinked";
+        ++found;
+        linked = linked && (row.labelCode == 0 || linkedLabel(map, obj, row.labelCode));
     }
     mapFreeObject(obj);
     mapDeleteSelectContext(select);
-    return result;
+    if (found == 0) return "missing";
+    if (found > 1) return "doubled";
+    return linked ? "ok" : "unlinked";
+}
+
+std::map<long, int> codeCounts(HMAP map) {
+    std::map<long, int> counts;
+    HSELECT select = mapCreateSiteSelectContext(map, map);
+    HOBJ obj = mapCreateSiteObject(map, map, kMetricDouble2D, 0);
+    for (long more = mapSeekSiteSelectObject(map, map, obj, select, kSeekFirst); more > 0;
+         more = mapSeekSiteSelectObject(map, map, obj, select, kSeekNext))
+        ++counts[mapObjectExcode(obj)];
+    mapFreeObject(obj);
+    mapDeleteSelectContext(select);
+    return counts;
 }
 
 } // namespace
@@ -88,6 +106,7 @@ int main(int argc, char** argv) {
         for (const std::string& code : split(fields[1], '/')) row.codes.push_back(std::stol(code));
         std::cout << "site " << row.kind << " " << row.id << " " << check(map, row) << "\n";
     }
+    for (const auto& [code, count] : codeCounts(map)) std::cout << "code " << code << " " << count << "\n";
     mapCloseMap(map);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Writes the maps of the host's transcripts: host_test_map FOLDER CLASSIFIER writes FOLDER/demo.sit
 // on the program's classifier, and FOLDER/topo.sit on a copy of it under a name of its own
-// (FOLDER/topo.rsc), a map without aeronautical charts.
+// (FOLDER/topo.rsc), a map without aeronautical charts; the sites an earlier run kept for the maps
+// (FOLDER/demo.sit.ini) go with them.
 #include "MapFixture.h"
 
 #include <filesystem>
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     try {
         std::filesystem::create_directories(folder);
         std::filesystem::remove(folder / "demo.sit");
+        std::filesystem::remove(folder / "demo.sit.ini");
         maptest::writeDemoSite((folder / "demo.sit").string(), argv[2]);
         std::filesystem::remove(folder / "topo.sit");
         writeForeignClassifier(folder / "topo.rsc", argv[2]);

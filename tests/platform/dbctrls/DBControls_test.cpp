@@ -464,4 +464,27 @@ TEST_F(ControlsTest, ScriptsReachNavigatorButtonsEditButtonsAndGridRowsByName) {
     EXPECT_THROW(ui::chooseItem(form, "_grid", "id=-1"), std::runtime_error);
 }
 
+// A second choice by a cell the current row shows keeps the row; a click reaches the chosen cell.
+TEST_F(ControlsTest, ScriptsClickTheChosenCellOfAGrid) {
+    QWidget form;
+    auto* grid = new TDBGridEh(&form);
+    grid->setObjectName("_grid");
+    TColumnEh tick, id;
+    tick.Title = "Вкл";
+    id.FieldName = "id";
+    grid->setColumns({tick, id});
+    grid->setDataSource(&routes);
+    std::vector<std::pair<int, int>> clicks;
+    QObject::connect(grid, &QTableView::clicked, [&](const QModelIndex& at) { clicks.emplace_back(at.row(), at.column()); });
+    ASSERT_GE(route.RecordCount(), 2);
+    route.setRecNo(2);
+    const std::string second = route.FieldByName("id").AsString();
+    route.First();
+    ui::chooseItem(form, "_grid", "id=" + second);
+    ui::chooseItem(form, "_grid", "Вкл=");
+    ui::clickControl(form, "_grid");
+    EXPECT_EQ(route.RecNo(), 2);
+    EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{1, 0}}));
+}
+
 } // namespace

@@ -1,0 +1,406 @@
+// The aerodrome output form on the demo database and a fresh chart: its site choice, selection,
+// help, settings and the procedure runs of page 0.
+#include "MapFixture.h"
+
+#include "DBGridEh.h"
+#include "DemoDb.h"
+#include "FormDriver.h"
+#include "IniFile.h"
+#include "Table.h"
+#include "uChmView.h"
+#include "uOutputProc.h"
+#include "uQveReader.h"
+#include "uSharedForms.h"
+#include "uTaskContext.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// A task with the settings file of the test and one site, the chart itself, for every kind.
+class SiteTask : public TTaskContext {
+public:
+    explicit SiteTask(const std::string& settingsFolder) : mFolder(settingsFolder) {
+        mSettings = mFolder + "/host.ini";
+        win::IniFile(mSettings).WriteString("QVE", "Created", "1");
+        mParams.Language = 2;
+        mParams.IniFile = mSettings.c_str();
+        mParams.HostFolder = "/nowhere/";
+        Create(reinterpret_cast<GevHostValue>(this), &mParams, nullptr);   // no host library: settings only
+    }
+    void LockCommands(int) override {}
+    void SaveSettings() override {}
+    void UpdateCommandStates(int) override {}
+    HSITE FillSiteCombo(QComboBox& combo, int kind, int mode) override {
+        siteCalls.emplace_back(kind, mode);
+        if (mode == 1) {
+            combo.clear();
+            combo.addItem("Test", 1);
+            combo.setCurrentIndex(0);
+        }
+        return nullptr;
+    }
+    bool CenterMapObject(HSITE, long key) override {
+        centred.push_back(key);
+        return true;
+    }
+    std::vector<std::pair<int, int>> siteCalls;
+    std::vector<long> centred;
+
+private:
+    std::string mFolder, mSettings;
+};
+
+class OutputProcTest : public dmtest::DemoDbTest, public maptest::ScratchChart {
+protected:
+    void SetUp() override {
+        dmtest::DemoDbTest::SetUp();
+        if (IsSkipped()) return;
+        task = std::make_unique<SiteTask>(settings.path().toStdString());
+        CurrentTask = task.get();
+        form = std::make_unique<TfrmOutputAdRoute>();
+        form->SetMap(map);
+        uxaa = sqlInt("SELECT id FROM ad_hp WHERE code_icao = 'UXAA'");
+        seam.clear();
+    }
+    void TearDown() override {
+        form.reset();
+        CurrentTask = nullptr;
+        task.reset();
+        dmtest::DemoDbTest::TearDown();
+    }
+    // Shows the procedures of the mode and runs the script on the shown form.
+    int showProcedures(int mode, std::function<void()> script) {
+        seam.onModal("TfrmOutputAdRoute", [script](QDialog&) {
+            script();
+            return ui::mrCancel;
+        });
+        return form->ShowProcedures(mode);
+    }
+    int showObjects(int kind, std::function<void()> script) {
+        seam.onModal("TfrmOutputAdRoute", [script](QDialog&) {
+            script();
+            return ui::mrCancel;
+        });
+        return form->ShowAerodromeObjects(kind);
+    }
+    // Zorevsk, and of it the runway direction (the direction list begins with the aerodrome itself).
+    void chooseUxaa(const char* runway = nullptr) {
+        ASSERT_TRUE(dm().I_ADHP.Locate("id", db::Variant(static_cast<long long>(uxaa))));
+        if (runway) { ASSERT_TRUE(dm().rwyproc.Locate("txt_desig", db::Variant(runway))); }
+    }
+    void tickCurrent(const char* grid) { form->_grROUTECellClick(*form->findChild<dbctrls::TDBGridEh*>(grid), 0); }
+    bool outputEnabled() const { return form->findChild<QPushButton*>("_Output")->isEnabled(); }
+    std::vector<std::string> boxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& b : seam.boxes()) texts.push_back(b.box.text);
+        return texts;
+    }
+    // The leg lines on the chart carrying the id.
+    long linesOf(int legId) const {
+        long n = 0;
+        for (const long key : keysOf(ocLegPath)) n += sem(key, DbIdSemantic) == std::to_string(legId);
+        return n;
+    }
+    // A leg of the procedure: path terminator, sequence number and fix (0 none).
+    void addLeg(int route, const char* pathTerminator, int seqnr, int point) {
+        exec("INSERT INTO procedure_leg (route, point, seqnr, code_phase, code_type) VALUES (" + std::to_string(route) +
+             ", " + (point ? std::to_string(point) : std::string("NULL")) + ", " + std::to_string(seqnr) +
+             ", (SELECT id FROM \"CATALOG\" WHERE domain = 'CODE_PHASE_PROC' AND txt_code = '2'), (SELECT id FROM "
+             "\"CATALOG\" WHERE domain = 'CODE_TYPE_PROC_PATH' AND txt_code = '" +
+             pathTerminator + "'))");
+    }
+    int runwayOf(const char* designator) {
+        return sqlInt("SELECT D.id FROM rwy_direction D JOIN rwy R ON R.id = D.rwy WHERE R.adhp = " +
+                      std::to_string(uxaa) + " AND D.txt_desig = '" + designator + "'");
+    }
+
+    QTemporaryDir settings;
+    std::unique_ptr<SiteTask> task;
+    std::unique_ptr<TfrmOutputAdRoute> form;
+    int uxaa = 0;
+};
+
+TEST(OutputProcSelection, RunwayDirectionsAreReadOncePerId) {
+    const TSelectArray selection = {{27, 1, skProcedure}, {27, 2, skProcedure}, {0, 3, skProcedure}, {9, 4, skHolding}};
+    std::vector<int> reads;
+    const TSelectedRunways runways = ReadSelectedRunways(selection, [&](int id, TRwyDirectionRec& r) {
+        reads.push_back(id);
+        r.id = id;
+    });
+    EXPECT_THAT(reads, ElementsAre(27, 9));
+    ASSERT_EQ(runways.size(), 2u);
+    EXPECT_EQ(runways[1].second.id, 9);
+    EXPECT_EQ(SelectionIndex(selection, 3), 2);
+    EXPECT_EQ(SelectionIndex(selection, 5), -1);
+}
+
+TEST_F(OutputProcTest, FitsTheScreen) {
+    EXPECT_LE(form->width(), 1024);
+    EXPECT_LE(form->height(), 768 - 60);
+    EXPECT_LE(form->minimumSizeHint().width(), 1024);
+}
+
+TEST_F(OutputProcTest, WithoutConnectionEveryPageRefuses) {
+    dm().CloseConnection();
+    EXPECT_EQ(form->ShowProcedures(1), 0);
+    EXPECT_EQ(form->ShowAerodromeObjects(0), 0);
+    ASSERT_EQ(seam.boxes().size(), 2u);
+    EXPECT_EQ(seam.boxes()[0].box.text, "Ошибка инициализации БД");
+    EXPECT_EQ(seam.boxes()[0].box.icon, ui::Icon::Error);
+    EXPECT_EQ(seam.boxes()[0].box.buttons, ui::Buttons::YesNo);
+    EXPECT_TRUE(seam.modalRuns().empty());
+}
+
+TEST_F(OutputProcTest, SidPageLendsAndTakesBackTheSidSiteOnly) {
+    showProcedures(1, [] {});
+    EXPECT_THAT(task->siteCalls, ElementsAre(std::pair(5, 1), std::pair(5, 0)));
+    task->siteCalls.clear();
+    showProcedures(2, [] {});
+    EXPECT_THAT(task->siteCalls, ElementsAre(std::pair(6, 1), std::pair(6, 0)));
+    EXPECT_FALSE(dm().I_ADHP.Active());
+    EXPECT_FALSE(dm().I_SID.Active());
+    EXPECT_EQ(dm()._ADPROC.DataSet(), nullptr);
+}
+
+TEST_F(OutputProcTest, TickingTheOnlySelectedProcedureAgainClearsTheSelection) {
+    showProcedures(1, [&] {
+        chooseUxaa("27");
+        ASSERT_FALSE(dm().I_SID.IsEmpty());
+        tickCurrent("_grROUTE");
+        ASSERT_EQ(form->Selection().size(), 1u);
+        EXPECT_EQ(form->Selection()[0].rwyDirection, runwayOf("27"));
+        EXPECT_EQ(form->Selection()[0].kind, skProcedure);
+        EXPECT_TRUE(outputEnabled());
+        tickCurrent("_grROUTE");
+        EXPECT_TRUE(form->Selection().empty());
+        EXPECT_FALSE(outputEnabled());
+    });
+}
+
+TEST_F(OutputProcTest, SelectAllReplacesAPartialSelectionWithoutRunwayDirections) {
+    const int second = sqlInt(
+        "INSERT INTO sid (rwydir, txt_desig, mode, adhp, valid) SELECT rwydir, 'BERIN2A', mode, adhp, "
+        "'Y' FROM sid WHERE txt_desig = 'BERIN1A' RETURNING id");
+    showProcedures(1, [&] {
+        chooseUxaa("27");
+        ASSERT_EQ(dm().I_SID.RecordCount(), 2);
+        tickCurrent("_grROUTE");
+        ui::clickControl(*form, "_selectAll");
+        ASSERT_EQ(form->Selection().size(), 2u);
+        for (const TSelectEntry& entry : form->Selection()) EXPECT_EQ(entry.rwyDirection, 0);
+        EXPECT_GE(SelectionIndex(form->Selection(), second), 0);
+        ui::clickControl(*form, "_selectInvert");
+        EXPECT_TRUE(form->Selection().empty());
+    });
+}
+
+TEST_F(OutputProcTest, NewAerodromeRowClearsOrSelectsAll) {
+    showProcedures(1, [&] {
+        chooseUxaa("27");
+        tickCurrent("_grROUTE");
+        dm().I_ADHP.First();
+        dm().I_ADHP.Next();
+        EXPECT_TRUE(form->Selection().empty());
+        EXPECT_THAT(form->windowTitle().toStdString(), HasSubstr("Вывод схемы "));
+    });
+    const int lights =
+        sqlInt("SELECT count(*) FROM surface_lgt_sys WHERE adhp = " + std::to_string(uxaa) + " AND valid <> 'N'");
+    ASSERT_GT(lights, 0);
+    showObjects(1, [&] {
+        chooseUxaa();
+        EXPECT_EQ(int(form->Selection().size()), lights);
+        EXPECT_THAT(form->windowTitle().toStdString(), HasSubstr("Вывод светотехники "));
+    });
+}
+
+TEST_F(OutputProcTest, HelpTopicFollowsTheKind) {
+    TAssignChm help;
+    help.SetFile("/opt/host/qorvell.chm");
+    fCHM = &help;
+    for (int mode : {1, 2, 3}) showProcedures(mode, [&] { form->Button3Click(); });
+    showObjects(0, [&] { form->Button3Click(); });
+    fCHM = nullptr;
+    ASSERT_EQ(seam.helpCalls().size(), 4u);
+    EXPECT_THAT(seam.helpCalls()[0], HasSubstr("idn_26"));
+    EXPECT_THAT(seam.helpCalls()[1], HasSubstr("idn_27"));
+    EXPECT_THAT(seam.helpCalls()[2], HasSubstr("idn_27"));
+    EXPECT_THAT(seam.helpCalls()[3], HasSubstr("idn_95"));
+}
+
+TEST_F(OutputProcTest, EditedAuthorIsReadByTheNextForm) {
+    EXPECT_EQ(form->findChild<QLineEdit*>("_authorR")->text().toStdString(), kDefaultAuthorRu);
+    form->findChild<QLineEdit*>("_authorR")->setText("ЦАИ");
+    form.reset();
+    form = std::make_unique<TfrmOutputAdRoute>();
+    EXPECT_EQ(form->findChild<QLineEdit*>("_authorR")->text().toStdString(), "ЦАИ");
+    EXPECT_EQ(win::IniFile(task->IniFile()).ReadString("QVE", "AipTemplatePath", ""), "/nowhere/Data.Qve/AIP");
+}
+
+TEST_F(OutputProcTest, DrawingEveryProcedureTwiceLeavesOneLinePerLegAndEmptiesTheSelection) {
+    showProcedures(3, [&] {
+        chooseUxaa("09");
+        ui::clickControl(*form, "_selectAll");
+        ASSERT_TRUE(outputEnabled());
+        ui::clickControl(*form, "_Output");
+        EXPECT_TRUE(form->Selection().empty());
+        EXPECT_FALSE(outputEnabled());
+        ui::clickControl(*form, "_selectAll");
+        ui::clickControl(*form, "_Output");
+    });
+    EXPECT_THAT(boxTexts(), ElementsAre("Нанесено 1 маршрутов", "Нанесено 1 маршрутов"));
+    // The IF fix is a point of its own and gets no line; every other leg one.
+    const std::string route = sql("SELECT id FROM iap WHERE txt_desig = 'ILS09'");
+    const std::string drawn = "FROM procedure_leg L JOIN \"CATALOG\" C ON C.id = L.code_type WHERE L.route = " + route +
+                              " AND L.valid <> 'N' AND trim(C.txt_code) <> 'IF'";
+    EXPECT_EQ(long(keysOf(ocLegPath).size()), sqlInt("SELECT count(*) " + drawn));
+    for (const char* which : {"min", "max"})
+        EXPECT_EQ(linesOf(sqlInt(std::string("SELECT ") + which + "(L.id) " + drawn)), 1);
+}
+
+TEST_F(OutputProcTest, FailedLegIsReportedAndTheOthersDrawn) {
+    const int sid = sqlInt("SELECT id FROM sid WHERE txt_desig = 'BERIN1A'");
+    exec("DELETE FROM procedure_leg WHERE route = " + std::to_string(sid));
+    const int berin = sqlInt("SELECT id FROM significant_point WHERE txt_name = 'BERIN'");
+    addLeg(sid, "IF", 1, berin);
+    addLeg(sid, "TF", 2, sqlInt("SELECT id FROM significant_point WHERE txt_name = 'ЗОРЕВСК' AND point_type = 1"));
+    addLeg(sid, "CF", 3, 0);
+    showProcedures(1, [&] {
+        chooseUxaa("27");
+        tickCurrent("_grROUTE");
+        ui::clickControl(*form, "_Output");
+    });
+    EXPECT_THAT(boxTexts(),
+                ElementsAre("Маршрут BERIN1A\r\nСегмент 3 : ошибка параметров разворота", "Нанесено 1 маршрутов"));
+    EXPECT_EQ(seam.boxes()[0].box.icon, ui::Icon::Warning);
+    EXPECT_GE(keysOf(ocLegPath).size(), 1u);
+}
+
+// The holding of the STAR page as a course arrow, then leg by leg; a procedure deleted after it was
+// ticked is passed over and still counted.
+TEST_F(OutputProcTest, HoldingAsArrowOrLegsAndDeletedProcedureSkipped) {
+    showProcedures(2, [&] {
+        chooseUxaa("09");
+        tickCurrent("_grHOLD");
+        ASSERT_EQ(form->Selection().size(), 1u);
+        EXPECT_EQ(form->Selection()[0].kind, skHolding);
+        ui::clickControl(*form, "_Output");
+        EXPECT_EQ(keysOf(ocHoldingArrow).size(), 1u);
+        EXPECT_TRUE(keysOf(ocLegPath).empty());
+        tickCurrent("_grHOLD");
+        ui::checkControl(*form, "_fullHold", true);
+        ui::clickControl(*form, "_Output");
+        EXPECT_EQ(keysOf(ocLegPath).size(), 1u);
+        tickCurrent("_grROUTE");
+        exec("DELETE FROM procedure_leg WHERE route = " + sql("SELECT id FROM star WHERE txt_desig = 'ALMOS1B'"));
+        exec("DELETE FROM star WHERE txt_desig = 'ALMOS1B'");
+        ui::clickControl(*form, "_Output");
+    });
+    EXPECT_THAT(boxTexts(), ElementsAre("Нанесено 1 маршрутов", "Нанесено 1 маршрутов", "Нанесено 1 маршрутов"));
+}
+
+// The threshold of 27 stands in for the reference point of its own entry only: the same SID drawn
+// again as an entry without a runway direction starts at the reference point.
+TEST_F(OutputProcTest, EntryWithoutRunwayStartsAtTheReferencePoint) {
+    const int sid = sqlInt("SELECT id FROM sid WHERE txt_desig = 'BERIN1A'");
+    TRwyDirectionRec runway;
+    TAdHpRec aerodrome;
+    showProcedures(1, [&] {
+        form->Reader().ReadRwyDirection(db::Variant(static_cast<long long>(runwayOf("27"))), runway);
+        form->Reader().ReadAerodrome(uxaa, aerodrome);
+        chooseUxaa();
+        form->Selection() = {{runwayOf("27"), sid, skProcedure}, {0, sid, skProcedure}};
+        form->UpdateOutputButton();
+        ui::clickControl(*form, "_Output");
+    });
+    ASSERT_EQ(runway.threshold.kind, 9);
+    const int climb = sqlInt("SELECT id FROM procedure_leg WHERE route = " + std::to_string(sid) + " AND seqnr = 10");
+    long line = 0;
+    for (const long key : keysOf(ocLegPath))
+        if (sem(key, DbIdSemantic) == std::to_string(climb)) line = key;
+    ASSERT_GT(line, 0);
+    double x = aerodrome.reference.x, y = aerodrome.reference.y, h = 0;
+    double tx = runway.threshold.x, ty = runway.threshold.y, th = 0;
+    mapGeoWGS84ToPlane3D(map, &x, &y, &h);
+    mapGeoWGS84ToPlane3D(map, &tx, &ty, &th);
+    ASSERT_GT(std::hypot(tx - x, ty - y), 100);   // the two starts lie apart
+    EXPECT_LT(std::hypot(planeX(line, 1) - x, planeY(line, 1) - y), 1);
+}
+
+long surfaces(const maptest::ScratchChart& chart) {
+    long n = 0;
+    for (const long code : {ocSurfaceFirst, ocSurfaceSecond, ocSurfaceThird, ocSurfaceFourth})
+        n += long(chart.keysOf(code).size());
+    return n;
+}
+
+// Without a ticked row the sketch draws the ticked options but no surface outline; ticked, the
+// outline too. Each run twice leaves its objects once.
+TEST_F(OutputProcTest, SketchDrawsTheTickedOptionsAndOnlyTickedSurfaces) {
+    const int border = sqlInt("INSERT INTO ad_hp_surface_border (adhp, object) SELECT adhp, id FROM twy WHERE adhp = " +
+                              std::to_string(uxaa) + " RETURNING id");
+    exec("INSERT INTO ad_hp_surface_vertex (border, seqnr, geo_lat, geo_long) VALUES (" + std::to_string(border) +
+         ", 1, 554500, 380000), (" + std::to_string(border) + ", 2, 554500, 380100), (" + std::to_string(border) +
+         ", 3, 554510, 380100), (" + std::to_string(border) + ", 4, 554510, 380000)");
+    std::size_t names = 0;
+    showObjects(0, [&] {
+        chooseUxaa();
+        ASSERT_EQ(form->Selection().size(), 1u);
+        ui::clickControl(*form, "_selectNone");
+        EXPECT_FALSE(outputEnabled());
+        ui::checkControl(*form, "_twy", true);
+        ui::checkControl(*form, "_navaids", true);
+        ui::clickControl(*form, "_Output");
+        ui::clickControl(*form, "_Output");
+        EXPECT_EQ(surfaces(*this), 0);
+        names = keysOf(ocNameText).size();
+        ui::clickControl(*form, "_selectAll");
+        ui::clickControl(*form, "_Output");
+        ui::clickControl(*form, "_Output");
+    });
+    EXPECT_GT(names, 0u);
+    EXPECT_EQ(keysOf(ocNameText).size(), names);
+    EXPECT_EQ(surfaces(*this), 1);
+    EXPECT_THAT(
+        boxTexts(),
+        ElementsAre("Инфраструктура аэродрома Зоревск нанесена.", "Инфраструктура аэродрома Зоревск нанесена.",
+                    "Инфраструктура аэродрома Зоревск нанесена.", "Инфраструктура аэродрома Зоревск нанесена."));
+}
+
+TEST_F(OutputProcTest, LightingWithoutTickedRowsDrawsEveryLightSystemAndTheBeacons) {
+    showObjects(1, [&] {
+        chooseUxaa();
+        ui::clickControl(*form, "_selectNone");
+        EXPECT_FALSE(outputEnabled());
+        ui::checkControl(*form, "_lgAero", true);
+        ui::clickControl(*form, "_Output");
+    });
+    EXPECT_EQ(keysOf(ocLightGroup).size(), 1u);    // the approach lights of 09
+    EXPECT_EQ(keysOf(ocGroundLight).size(), 1u);   // the aerodrome beacon
+    EXPECT_THAT(boxTexts(), ElementsAre("Светотехника аэродрома Зоревск нанесена."));
+}
+
+TEST_F(OutputProcTest, LegDoubleClickCentresTheMapOnItsLine) {
+    showProcedures(1, [&] {
+        chooseUxaa("27");
+        tickCurrent("_grROUTE");
+        ui::clickControl(*form, "_Output");
+        dm().PROC_LEQ.First();
+        form->_u_procDblClick();
+    });
+    ASSERT_EQ(task->centred.size(), 1u);
+    EXPECT_GT(task->centred[0], 0);
+}
+
+}   // namespace
