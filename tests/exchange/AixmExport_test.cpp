@@ -283,6 +283,121 @@ TEST_F(AixmExportTest, ARefusedConnectionGivesNoHandle) {
     EXPECT_EQ(library.connectFn(std::getenv("PGHOST"), "no_such_database", 5432, "nobody", "x"), 0);
 }
 
+TEST_F(AixmExportTest, AerodromeHasItsReferencePointElevationAndCodes) {
+    const ExportResult result = run(kHead + ",airport=\"all\"");
+    ASSERT_EQ(result.written, 1);
+    EXPECT_EQ(result.counters.Total, 2);
+    EXPECT_EQ(result.counters.Exported, 2);
+    const XmlFile file(path("out.xml"));
+    ASSERT_NE(file.doc(), nullptr);
+    const std::string uxaa = "//aixm:AirportHeliportTimeSlice[aixm:locationIndicatorICAO='UXAA']";
+    EXPECT_EQ(file.text(uxaa + "/aixm:name"), "Зоревск");
+    EXPECT_EQ(file.text(uxaa + "/aixm:designatorIATA"), "ZRV");
+    EXPECT_EQ(file.text(uxaa + "/aixm:type"), "AD");
+    EXPECT_EQ(file.text(uxaa + "/aixm:controlType"), "CIVIL");
+    EXPECT_EQ(file.text(uxaa + "/aixm:fieldElevation"), "150");
+    EXPECT_EQ(file.text(uxaa + "/aixm:fieldElevation/@uom"), "M");
+    EXPECT_EQ(file.text(uxaa + "/aixm:transitionAltitude"), "1800");
+    EXPECT_EQ(file.text(uxaa + "/aixm:servedCity/aixm:City/aixm:name"), "Зоревск");
+    EXPECT_EQ(file.text(uxaa + "/aixm:ARP/aixm:ElevatedPoint/gml:pos"), "55.833333333333336 38");
+    EXPECT_EQ(file.text(uxaa + "/aixm:ARP/aixm:ElevatedPoint/aixm:elevation"), "150");
+}
+
+TEST_F(AixmExportTest, AerodromeFilterTakesABeginningOfTheNameOrCode) {
+    struct Case { const char* value; int total; };
+    for (const Case c : {Case{"C-UXA", 2}, Case{"C-UXAB", 1}, Case{"C-XX", 0}, Case{"N-ЗОР", 1}, Case{"N-ОРЕ", 0}}) {
+        SCOPED_TRACE(c.value);
+        const ExportResult result = run(kHead + ",airport=\"" + c.value + "\"");
+        ASSERT_EQ(result.written, 1);
+        EXPECT_EQ(result.counters.Total, c.total);
+    }
+    EXPECT_EQ(run(kHead + ",airport=\"X-UXAA\"").written, 0);
+}
+
+TEST_F(AixmExportTest, ObstacleHasTheStateOfTheDateWithItsHeightAndPosition) {
+    const ExportResult result = run(kHead + ",obstacle=\",\"");
+    ASSERT_EQ(result.written, 1);
+    EXPECT_EQ(result.counters.Total, 1);
+    const XmlFile file(path("out.xml"));
+    ASSERT_NE(file.doc(), nullptr);
+    const std::string mast = "//aixm:VerticalStructureTimeSlice[aixm:name='Мачта связи']";
+    EXPECT_EQ(file.text(mast + "/aixm:lighted"), "YES");
+    EXPECT_EQ(file.text(mast + "/aixm:group"), "NO");
+    const std::string part = mast + "/aixm:part/aixm:VerticalStructurePart";
+    EXPECT_EQ(file.text(part + "/aixm:verticalExtent"), "120");
+    EXPECT_EQ(file.text(part + "/aixm:verticalExtent/@uom"), "M");
+    EXPECT_EQ(file.text(part + "/aixm:constructionStatus"), "COMPLETED");
+    EXPECT_EQ(file.text(part + "/aixm:markingFirstColour"), "RED");
+    EXPECT_EQ(file.text(part + "/aixm:horizontalProjection_location/aixm:ElevatedPoint/aixm:elevation"), "290");
+    struct Case { std::string params; int total; };
+    for (const Case& c : {Case{kHead + ",obstacle=\"100,МАЧ\"", 1}, Case{kHead + ",obstacle=\"150,\"", 0},
+                          Case{kHead + ",obstacle=\",ТРУБ\"", 0},
+                          Case{"head=\"route,ALL,aixm,10000,20150531\",obstacle=\",\"", 0}}) {
+        SCOPED_TRACE(c.params);
+        const ExportResult filtered = run(c.params);
+        ASSERT_EQ(filtered.written, 1);
+        EXPECT_EQ(filtered.counters.Total, c.total);
+    }
+    EXPECT_EQ(run(kHead + ",obstacle=\"high,\"").written, 0);
+}
+
+const std::string kUxaa = "head=\"airport,UXAA,aixm,10000,20261219\"";
+
+TEST_F(AixmExportTest, InfrastructureHasTheRunwayItsDirectionsAndTheIls) {
+    const ExportResult result = run(kUxaa + ",feature=\"rwy,protect,twy,apron,stand,ils,mls,unit,orgauth\"");
+    ASSERT_EQ(result.written, 1);
+    EXPECT_EQ(result.counters.Errors, 0);
+    const XmlFile file(path("out.xml"));
+    ASSERT_NE(file.doc(), nullptr);
+    const std::string airport = "urn:uuid:" + [&] {
+        run(kHead + ",airport=\"C-UXAA\"", "airport.xml");
+        return XmlFile(path("airport.xml")).text("//aixm:AirportHeliport/gml:identifier");
+    }();
+    const std::string runway = "//aixm:RunwayTimeSlice[aixm:designator='09/27']";
+    EXPECT_EQ(file.text(runway + "/aixm:nominalLength"), "2800");
+    EXPECT_EQ(file.text(runway + "/aixm:associatedAirportHeliport/@xlink:href"), airport);
+    const std::string runwayId = file.text("//aixm:Runway[aixm:timeSlice/*/aixm:designator='09/27']/gml:identifier");
+    EXPECT_EQ(file.count("//aixm:RunwayDirectionTimeSlice[aixm:usedRunway/@xlink:href='urn:uuid:" + runwayId + "']"), 2u);
+    const std::string d09 = file.text("//aixm:RunwayDirection[aixm:timeSlice/*/aixm:designator='09']/gml:identifier");
+    EXPECT_EQ(file.text("//aixm:RunwayDirectionTimeSlice[aixm:designator='09']/aixm:magneticBearing"), "79.2");
+    EXPECT_EQ(file.count("//aixm:RunwayCentrelinePointTimeSlice"), 3u);
+    const std::string threshold = "//aixm:RunwayCentrelinePointTimeSlice[aixm:onRunway/@xlink:href='urn:uuid:" + d09 + "']";
+    EXPECT_EQ(file.text(threshold + "/aixm:role"), "THR");
+    EXPECT_EQ(file.text(threshold + "/aixm:designator"), "THR 09");
+
+    const std::string llz = "//aixm:LocalizerTimeSlice[aixm:designator='IZR']";
+    EXPECT_EQ(file.text(llz + "/aixm:frequency"), "109.9");
+    EXPECT_EQ(file.text(llz + "/aixm:frequency/@uom"), "MHZ");
+    EXPECT_EQ(file.text("//aixm:GlidepathTimeSlice/aixm:slope"), "3");
+    const std::string ils = "//aixm:NavaidTimeSlice[aixm:type='ILS']";
+    EXPECT_EQ(file.text(ils + "/aixm:designator"), "IZR");
+    EXPECT_EQ(file.count(ils + "/aixm:navaidEquipment"), 2u);
+    EXPECT_EQ(file.text(ils + "/aixm:runwayDirection/@xlink:href"), "urn:uuid:" + d09);
+
+    EXPECT_EQ(file.text("//aixm:TaxiwayTimeSlice/aixm:designator"), "A");
+    const std::string apron = file.text("//aixm:Apron[aixm:timeSlice/*/aixm:name='Перрон 1']/gml:identifier");
+    EXPECT_EQ(file.count("//aixm:AircraftStandTimeSlice[aixm:apronLocation/@xlink:href='urn:uuid:" + apron + "']"), 2u);
+    EXPECT_EQ(file.text("//aixm:UnitTimeSlice[aixm:name='Метеослужба']/aixm:type"), "MET");
+    EXPECT_GE(file.count("//aixm:OrganisationAuthorityTimeSlice"), 1u);
+}
+
+TEST_F(AixmExportTest, LightsAreTheSystemsOfTheirPlacesAndTheBeacon) {
+    const ExportResult result = run(kUxaa + ",feature=\"light,aerolight\"");
+    ASSERT_EQ(result.written, 1);
+    EXPECT_EQ(result.counters.Total, 3);
+    const XmlFile file(path("out.xml"));
+    ASSERT_NE(file.doc(), nullptr);
+    EXPECT_EQ(file.text("//aixm:RunwayDirectionLightSystemTimeSlice/aixm:position"), "EDGE");
+    EXPECT_EQ(file.text("//aixm:ApproachLightingSystemTimeSlice/aixm:length"), "900");
+    EXPECT_EQ(file.text("//aixm:AeronauticalGroundLightTimeSlice[aixm:name='Аэродромный маяк']/aixm:type"), "ABN");
+}
+
+TEST_F(AixmExportTest, InfrastructureNeedsAKnownAerodromeAndKnownNames) {
+    EXPECT_EQ(run(kUxaa + ",feature=\"rwy,roads\"").written, 0);
+    EXPECT_EQ(run("head=\"airport,ZZZZ,aixm,10000,20261219\",feature=\"rwy\"").written, 0);
+    EXPECT_FALSE(fs::exists(path("out.xml")));
+}
+
 // Validation against the official AIXM 5.1.1 schema, when the build is given its folder
 // (-DAIXM_SCHEMA_DIR=... holding message/AIXM_BasicMessage.xsd).
 TEST_F(AixmExportTest, FilesAreValidAgainstTheSchema) {
@@ -292,9 +407,11 @@ TEST_F(AixmExportTest, FilesAreValidAgainstTheSchema) {
     xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(AIXM_SCHEMA_DIR "/message/AIXM_BasicMessage.xsd");
     xmlSchemaPtr schema = xmlSchemaParse(parser);
     ASSERT_NE(schema, nullptr);
-    for (const std::string item : {"point=\",\"", "route=\"Y,,\"", "space=\",,\""}) {
-        SCOPED_TRACE(item);
-        ASSERT_EQ(run(kHead + "," + item).written, 1);
+    for (const std::string params :
+         {kHead + ",point=\",\"", kHead + ",route=\"Y,,\"", kHead + ",space=\",,\"", kHead + ",airport=\"all\"",
+          kHead + ",obstacle=\",\"", kUxaa + ",feature=\"rwy,protect,twy,apron,stand,ils,mls,unit,orgauth,light,aerolight\""}) {
+        SCOPED_TRACE(params);
+        ASSERT_EQ(run(params).written, 1);
         const XmlFile file(path("out.xml"));
         xmlSchemaValidCtxtPtr validator = xmlSchemaNewValidCtxt(schema);
         EXPECT_EQ(xmlSchemaValidateDoc(validator, file.doc()), 0);
