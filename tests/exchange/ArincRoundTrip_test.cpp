@@ -12,6 +12,10 @@
 //   route's row keeps no point;
 // - state-border vertices (written "G") and great-circle edges (written "H"): they come back as
 //   great circles and rhumb lines; corridors (written as their centre line) and airspace services;
+// - of a runway, its strip's length and width only (the runway record carries no surface, profile
+//   or markings); of a stopway, its length (its width returns as the runway's); of an ILS, the
+//   direction it serves and its category; of a glide path, slope, threshold crossing height and
+//   position, not its elevation (the writer leaves the record's glide slope elevation blank);
 // - holdings: the writer writes none (the decoder's tests cover the holding records);
 // - designators cut to six characters, and coordinates, feet and tenths of a nautical mile rounded;
 //   coordinates are compared in degrees, as packed values out of range (89 minutes) come back in
@@ -69,6 +73,17 @@ const Compared kCompared[] = {
               "|| ' ' || coalesce(code_iata, '') FROM @ad_hp"},
     {"rwy_direction", "SELECT A.code_icao || ' ' || D.txt_desig, round(D.val_mag_brg::numeric) FROM @rwy_direction D "
                       "JOIN @rwy R ON R.id = D.rwy JOIN @ad_hp A ON A.id = R.adhp"},
+    {"rwy", "SELECT A.code_icao || ' ' || R.txt_desig, round(R.val_len_strip::numeric) || ' x ' || "
+            "round(R.val_wid_strip::numeric) FROM @rwy R JOIN @ad_hp A ON A.id = R.adhp"},
+    {"swy", "SELECT A.code_icao || ' ' || D.txt_desig, round(S.val_len::numeric) FROM @swy S "
+            "JOIN @rwy_direction D ON D.id = S.rwydir JOIN @rwy R ON R.id = D.rwy JOIN @ad_hp A ON A.id = R.adhp"},
+    {"ils", "SELECT A.code_icao || ' ' || L.code_id, coalesce(D.txt_desig, '-') || ' ' || " CODE("I.code_cat") " "
+            "FROM @ils I JOIN @ils_llz L ON L.ils = I.id JOIN @ad_hp A ON A.id = I.adhp "
+            "LEFT JOIN @rwy_direction D ON D.id = I.rwydir"},
+    {"ils_gp", "SELECT A.code_icao || ' ' || L.code_id, round(G.val_slope::numeric, 2) || ' ' || "
+               "round(G.val_rdh::numeric) || ' ' || " POSITION("G.geo_lat", "G.geo_long") " "
+               "FROM @ils_gp G JOIN @ils I ON I.id = G.ils JOIN @ils_llz L ON L.ils = I.id "
+               "JOIN @ad_hp A ON A.id = I.adhp"},
     {"rwy_cline_point", "SELECT A.code_icao || ' ' || D.txt_desig, " POSITION("C.geo_lat", "C.geo_long") " "
                         "FROM @rwy_cline_point C JOIN @rwy_direction D ON D.id = C.rwydir JOIN @rwy R ON R.id = D.rwy "
                         "JOIN @ad_hp A ON A.id = R.adhp"},
