@@ -1,11 +1,13 @@
 #pragma once
 // The modal form that outputs what belongs to one aerodrome onto the chosen site: the SID, STAR or
 // approach procedures of its runway directions with their holdings (page 0), the infrastructure
-// sketch (page 1) and the lighting (page 2). The operator ticks rows of the page's grid; the
+// sketch (page 1) and the lighting (page 2), and writes procedures, ILS, MLS and MSA as ARINC 424
+// records. The operator ticks rows of the page's grid; the
 // selection names them until the aerodrome row changes or a run ends.
 
 #include "InputStateDialog.h"
 #include "gevcore.h"
+#include "uArincListWriter.h"
 #include "uQveOutput.h"
 
 #include <cstdint>
@@ -20,6 +22,7 @@ class QPainter;
 class QRect;
 class QAction;
 class TQveDbReader;
+class TfrmOutput;
 namespace Ui { class TfrmOutputAdRoute; }
 namespace db { class TDataSet; class TPSQLQuery; class TPSQLTable; }
 namespace dbctrls { class TDBGridEh; struct TColumnEh; }
@@ -104,6 +107,9 @@ public slots:
     void _u_procDblClick();
     void _addobstClick();
     void _AddStructObjectClick(QObject* sender);
+    // ARINC 424 export of the page's records, and the enabling of its button.
+    void _expArincClick();
+    void OnArincDataClick();
 
 private:
     void defineGrids();
@@ -131,6 +137,9 @@ private:
     void drawMinimaTable();
     void drawNavaids();
     void redrawMap() const;
+    TfrmOutput& generalOutputForm() const;
+    void appendLandingAids(TArincListWriter& writer, int adhpId, TArincLines& lines) const;
+    void appendEveryAerodrome(TArincListWriter& writer, TArincLines& lines);
 
     std::unique_ptr<Ui::TfrmOutputAdRoute> mUi;
     std::unique_ptr<TQveDbReader> mReader;
