@@ -4,6 +4,8 @@
 #include "Number.h"
 #include "Seam.h"
 #include "dlgCreateMap.h"
+#include "dlgSelectPath.h"
+#include "uAipFormPages.h"
 #include "frmPanels.h"
 #include "uGevWindow.h"
 #include "uOwnClassifier.h"
@@ -238,9 +240,13 @@ void SetupTaskForms(HWND owner, int mode) {
         FService = new TfrmService;
         FTimeTable = new TfrmTimetable;
         frmArinc = new TfrmArinc;
+        CreateAipPages = [] { return std::make_unique<TAipFormPages>(); };
+        ChooseAipFolder = ChooseFolder;
         return;
     }
     freeShared(frmOutputAdRoute);
+    CreateAipPages = nullptr;
+    ChooseAipFolder = nullptr;
     // Settings changed in the form since the last save are not lost with it.
     if (CurrentTask) CurrentTask->SaveSettings();
     freeShared(frmSetup);
