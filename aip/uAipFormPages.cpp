@@ -13,6 +13,12 @@ void giveTexts(TCustomAIP& generator, const TAipPageTexts& texts) {
 
 }   // namespace
 
+std::string TAipFormPages::refusalReason(const TCustomAIP& generator, int volume) const {
+    if (!generator.LastError.empty()) return generator.LastError;
+    if (volume != kVolumeAd && mGen.RegionId == 0) return "Не выбран регион";
+    return "Страница не заполнена";
+}
+
 void TAipFormPages::Bind(db::TPSQLDatabase* connection, HMAP map, const std::string& classifierFile,
                          TDbPolitical* borders) {
     mGen.SetMap(connection, map, classifierFile, borders);
@@ -71,7 +77,7 @@ std::vector<TAipRefusal> TAipFormPages::MakeAipPages(int volume, const TSelectPa
             made = mAd.LoadTemplate(page.fileName) && mAd.CheckPageTag('A') && mAd.FillDocument(aerodromes);
             if (made) mAd.SaveDocument(owner, AdFileName(code, page.pageNumber));
         }
-        if (!made) refused.push_back({page.fileName, generator.LastError});
+        if (!made) refused.push_back({page.fileName, refusalReason(generator, volume)});
     }
     return refused;
 }

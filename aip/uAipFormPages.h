@@ -24,6 +24,9 @@ public:
     static std::string AdFileName(const std::string& code, int pageNumber);
 
 private:
+    // The generator's reason; GEN and ENR pages without a region say so.
+    std::string refusalReason(const TCustomAIP& generator, int volume) const;
+
     TGeneralAIP mGen;
     TEnrouteAIP mEnr;
     TAirportAIP mAd;
