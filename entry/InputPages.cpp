@@ -142,3 +142,32 @@ std::string NavaidCleanUpSql(const TNavaidCleanUp& entry) {
     return std::string("DELETE FROM ") + entry.Table +
            " WHERE id in (SELECT id FROM significant_point WHERE point_type not in (" + entry.KeptTypes + "))";
 }
+
+std::optional<int> WholeNumber(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        const int value = std::stoi(text, &used);
+        if (used == text.size()) return value;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+std::optional<int> LightModeImage(const std::string& lightModeText) {
+    switch (WholeNumber(lightModeText).value_or(kUnlitMode)) {
+    case kUnlitMode: return 4;
+    case kLitMode: return 5;
+    case 1276: return 6;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<std::string> FilterItemCode(std::span<const char* const> codes, int index) {
+    if (index < 1 || index > int(codes.size())) return std::nullopt;
+    return codes[std::size_t(index - 1)];
+}
+
+std::optional<std::string> AerodromeOpsOfFilter(int index) {
+    static constexpr std::array<const char*, 5> kOps{"CIV", "MIL", "JOINT", "MILEXT", "EXP"};
+    return FilterItemCode(kOps, index);
+}

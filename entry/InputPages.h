@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,3 +69,19 @@ struct TNavaidCleanUp {
 // In the order the deletes run.
 extern const std::array<TNavaidCleanUp, 6> kNavaidCleanUp;
 std::string NavaidCleanUpSql(const TNavaidCleanUp& entry);
+
+// The whole number that the text is, nothing for any other text.
+std::optional<int> WholeNumber(const std::string& text);
+
+// The image of NavService that shows an obstacle's light mode (1274 unlit, 1275 lit, 1276 by the list's
+// third fixed row): 4, 5, 6; an empty or non-numeric text counts as 1274; other ids show nothing.
+std::optional<int> LightModeImage(const std::string& lightModeText);
+inline constexpr int kUnlitMode = 1274, kLitMode = 1275;
+
+// The code that a type filter's item names: item 1 the first code ...; none for item 0 ("=ВСЕ=") or
+// no item.
+std::optional<std::string> FilterItemCode(std::span<const char* const> codes, int index);
+
+// The CODE_TYPE_MIL_OPS code of the aerodrome type filter's item (1 "CIV" ... 5 "EXP"); none for
+// "=ВСЕ=" or no item.
+std::optional<std::string> AerodromeOpsOfFilter(int index);

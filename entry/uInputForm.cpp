@@ -18,6 +18,7 @@
 #include "dlgAddService.h"
 #include "dlgAddTimeSheet.h"
 #include "dlgRegion.h"
+#include "dlgCity.h"
 #include "dlgSourceInfo.h"
 #include "uChmView.h"
 #include "uDataModule.h"
@@ -29,6 +30,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -137,9 +139,16 @@ QImage inputImage(int index) {
     }
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
-    if (index < 9 || index > 11) return image;
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    if (index >= 13 && index <= 17) {   // aerodromes by use: civil, military, joint, state, experimental or heliport
+        static const QColor uses[] = {Qt::darkBlue, Qt::darkRed, Qt::darkMagenta, Qt::darkGray, Qt::darkGreen};
+        p.setPen(QPen(uses[index - 13], 2));
+        p.drawEllipse(QRectF(2, 2, size - 4, size - 4));
+        p.drawLine(size / 2, 3, size / 2, size - 3);
+        return image;
+    }
+    if (index < 9 || index > 11) return image;
     p.setPen(QPen(Qt::darkBlue, 2));
     const int y = size / 2;
     p.drawLine(2, y, size - 3, y);
@@ -150,23 +159,9 @@ QImage inputImage(int index) {
 
 } // namespace
 
-// Follows the current point: the navaid sub-pages show what its type has.
-class TfrmInput::PointTypeLink : public db::TDataLink {
-public:
-    explicit PointTypeLink(TfrmInput& form) : mForm(form) {}
-
-protected:
-    void activeChanged() override { mForm._PointTypeChange(); }
-    void dataSetChanged() override { mForm._PointTypeChange(); }
-    void dataSetScrolled() override { mForm._PointTypeChange(); }
-    void recordChanged(db::TField*) override { mForm._PointTypeChange(); }
-
-private:
-    TfrmInput& mForm;
-};
-
 TfrmInput::TfrmInput(QWidget* parent)
-    : TInputStateDialog(parent), mUi(std::make_unique<Ui::TfrmInput>()), mImgList(kPointImageSize, kPointImageSize) {
+    : TInputStateDialog(parent), mUi(std::make_unique<Ui::TfrmInput>()), mImgList(kPointImageSize, kPointImageSize),
+      mNavService(kPointImageSize, kPointImageSize) {
     mUi->setupUi(this);
     setModal(false);
     mUi->_PC->tabBar()->hide();
@@ -175,12 +170,18 @@ TfrmInput::TfrmInput(QWidget* parent)
     for (int i = 0; i < kImageCount; ++i) mImgList.Add(inputImage(i));
     mHooks[ipPoints] = {{}, [this] { newPoint(); }, [this] { cleanUpNavaids(); }};
     bindRoutesPage();
+    bindSpacesPage();
+    bindAerodromesPage();
+    bindObstaclesPage();
     FormCreate();
 }
 
 TfrmInput::~TfrmInput() {
     // The controls are bound to the data module's sources; they let go before the module does.
     mPointTypeLink.reset();
+    mListedLinks.clear();
+    mBorderTypeLink.reset();
+    mCircleRow.reset();
     mUi->_pnt_adhp->setListSource(nullptr);
 }
 
@@ -188,18 +189,18 @@ void TfrmInput::FormCreate() {
     mUi->_cclass->setValues({});
     mUi->_cclass->setItems({"маяк", "маршрутный", "морской"});
     mSourceInfo = std::make_unique<TSourceInfo>();
+    mNewCity = std::make_unique<TfrmNewCity>(this, handle());
     for (int page = 0; page < kInputPageCount; ++page) {
         const TInputPageNames& names = InputPageNames(page);
         for (const char* name : {names.Undo, names.Redo}) button(name)->setEnabled(false);
     }
 
-    const auto slot = [this](auto method) { return [this, method] { runGuarded([this, method] { (this->*method)(); }); }; };
     for (int page = 0; page < kInputPageCount; ++page) {
-        connect(button(("btnExit" + std::to_string(page)).c_str()), &QAbstractButton::clicked, this, slot(&TfrmInput::Button1Click));
-        connect(button(("btnHelp" + std::to_string(page)).c_str()), &QAbstractButton::clicked, this, slot(&TfrmInput::Button3Click));
+        connect(button(("btnExit" + std::to_string(page)).c_str()), &QAbstractButton::clicked, this, guarded(&TfrmInput::Button1Click));
+        connect(button(("btnHelp" + std::to_string(page)).c_str()), &QAbstractButton::clicked, this, guarded(&TfrmInput::Button3Click));
     }
     for (const char* name : {"_PntAdd", "_RteAdd", "_SpcAdd", "_adhpAdd", "_ObstAdd"})
-        connect(button(name), &QAbstractButton::clicked, this, slot(&TfrmInput::_PntAddClick));
+        connect(button(name), &QAbstractButton::clicked, this, guarded(&TfrmInput::_PntAddClick));
     for (const char* name : {"_PntDel", "_delENR", "_rteDel", "_SpcDel", "_adhpDel", "_ObstDel"})
         connect(button(name), &QAbstractButton::clicked, this, [this, name] {
             runGuarded([this, name] {
@@ -208,26 +209,26 @@ void TfrmInput::FormCreate() {
             });
         });
     for (const char* name : {"ToolButton3", "SpeedButton1", "SpeedButton2", "_editsrc"})
-        connect(button(name), &QAbstractButton::clicked, this, slot(&TfrmInput::_editsrcClick));
+        connect(button(name), &QAbstractButton::clicked, this, guarded(&TfrmInput::_editsrcClick));
     for (const char* name : {"_btnSpcService", "_btnAdhpService"})
-        connect(button(name), &QAbstractButton::clicked, this, slot(&TfrmInput::EditServiceClick));
+        connect(button(name), &QAbstractButton::clicked, this, guarded(&TfrmInput::EditServiceClick));
     for (const char* name : {"_timsh", "Button2"})
-        connect(button(name), &QAbstractButton::clicked, this, slot(&TfrmInput::_timshClick));
-    connect(mUi->_AltNameView, &QCheckBox::clicked, this, slot(&TfrmInput::_AltNameViewClick));
+        connect(button(name), &QAbstractButton::clicked, this, guarded(&TfrmInput::_timshClick));
+    connect(mUi->_AltNameView, &QCheckBox::clicked, this, guarded(&TfrmInput::_AltNameViewClick));
 
     for (QLineEdit* edit : {mUi->_pntName, mUi->_EnrFilter, mUi->_spcName, mUi->_adhpName, mUi->_obstname, mUi->_obstcode})
-        connect(edit, &QLineEdit::textChanged, this, slot(&TfrmInput::_FilterChange));
+        connect(edit, &QLineEdit::textChanged, this, guarded(&TfrmInput::_FilterChange));
     for (QComboBox* combo : {mUi->_PntFilter, mUi->_spcType, mUi->_adhptype, mUi->_adstruct, mUi->_obststs})
-        connect(combo, &QComboBox::currentIndexChanged, this, slot(&TfrmInput::_FilterChange));
+        connect(combo, &QComboBox::currentIndexChanged, this, guarded(&TfrmInput::_FilterChange));
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{mUi->_AltNameView, mUi->_IsSpcName, mUi->_IsSpcCode,
                                                                      mUi->_IsAdhpName, mUi->_IsAdhpCode, mUi->_obstIsGrp,
                                                                      mUi->_obstIsLight})
-        connect(b, &QAbstractButton::clicked, this, slot(&TfrmInput::_FilterChange));
+        connect(b, &QAbstractButton::clicked, this, guarded(&TfrmInput::_FilterChange));
     mUi->_adhptype->setCurrentIndex(-1);
 
     for (dbctrls::TDBLookupComboboxEh* region : {mUi->_pntreg, mUi->_rtereg, mUi->_spcreg, mUi->_adhpreg, mUi->_obstreg}) {
         region->setDropDownVisible(false);
-        region->Buttons().add(dbctrls::EditButtonStyle::Ellipsis, slot(&TfrmInput::_SelectRegion))->hide();
+        region->Buttons().add(dbctrls::EditButtonStyle::Ellipsis, guarded(&TfrmInput::_SelectRegion))->hide();
     }
     for (int page = 0; page < kInputPageCount; ++page) {
         dbctrls::TDBGridEh* grid = pageGrid(page);
@@ -267,12 +268,7 @@ void TfrmInput::bindPointsPage() {
     mUi->_grPntSource->setDataSource(&DM->_SrcInfo);
     mUi->_PointType->setDataSource(&DM->_I_SIGN_PT);
     mUi->_PointType->setDataField("point_type");
-    struct Binding {
-        dbctrls::FieldControl* control;
-        db::TDataSource* source;
-        const char* field;
-    };
-    const Binding bindings[] = {
+    bindFields({
         {mUi->_pnt_magvar, &DM->_I_SIGN_PT, "val_mag_var"}, {mUi->_pnt_lat, &DM->_I_SIGN_PT, "geo_lat"},
         {mUi->_pnt_long, &DM->_I_SIGN_PT, "geo_long"},      {mUi->_pnt_wef, &DM->_I_SIGN_PT, "data_wef"},
         {mUi->_pnt_til, &DM->_I_SIGN_PT, "data_til"},       {mUi->_pnt_adhp, &DM->_I_SIGN_PT, "adhp"},
@@ -298,11 +294,7 @@ void TfrmInput::bindPointsPage() {
         {mUi->_codeidmkr, &DM->_MRK, "code_id"},            {mUi->_mkr_elev, &DM->_MRK, "val_elev"},
         {mUi->uommkr, &DM->_MRK, "uom_dist_ver"},           {mUi->_mkr_lat, &DM->_MRK, "geo_lat_pos"},
         {mUi->_mkr_long, &DM->_MRK, "geo_long_pos"},
-    };
-    for (const Binding& b : bindings) {
-        b.control->setDataSource(b.source);
-        b.control->setDataField(b.field);
-    }
+    });
     for (dbctrls::TDBLookupComboboxEh* org : {mUi->_vor_org, mUi->_ndb_org, mUi->_tacan_org}) {
         org->setListSource(&DM->_ATS_ORG_AUTH);
         org->setKeyField("id");
@@ -318,12 +310,11 @@ void TfrmInput::bindPointsPage() {
                                     {mUi->_dme_long, false}, {mUi->_mkr_lat, true}, {mUi->_mkr_long, false}})
         AttachHemisphereMenu(*editor, latitude);
     // The numbers typed on the page get the data module's check and message.
-    for (dbctrls::TDBEditEh* number : {mUi->_pnt_magvar, mUi->_vor_freq, mUi->_vor_elev, mUi->_ndb_freq, mUi->_ndb_elev,
-                                       mUi->_tacan_elev, mUi->_dme_elev, mUi->_mkr_elev}) {
-        db::TField* field = number->DataSource()->DataSet()->FindField(number->DataField());
-        if (field && !field->OnSetText) field->OnSetText = {DM, &TDM::NumberSetText};
-    }
-    mPointTypeLink = std::make_unique<PointTypeLink>(*this);
+    const auto fieldOf = [](dbctrls::TDBEditEh* editor) { return editor->DataSource()->DataSet()->FindField(editor->DataField()); };
+    checkNumbers({fieldOf(mUi->_pnt_magvar), fieldOf(mUi->_vor_freq), fieldOf(mUi->_vor_elev), fieldOf(mUi->_ndb_freq),
+                  fieldOf(mUi->_ndb_elev), fieldOf(mUi->_tacan_elev), fieldOf(mUi->_dme_elev), fieldOf(mUi->_mkr_elev)});
+    // The navaid sub-pages show what the current point's type has.
+    mPointTypeLink = std::make_unique<RowLink>([this] { _PointTypeChange(); });
     mPointTypeLink->setDataSource(&DM->_I_SIGN_PT);
 }
 
@@ -333,7 +324,7 @@ void TfrmInput::bindFrame() {
     const struct {
         dbctrls::TDBLookupComboboxEh* lookup;
         db::TDataSource* source;
-    } regions[] = {{mUi->_pntreg, &DM->_I_SIGN_PT}, {mUi->_rtereg, &DM->_I_ENROUTE}, {mUi->_spcreg, &DM->_I_AIRSPACE},
+    } regions[] = {{mUi->_pntreg, &DM->_I_SIGN_PT}, {mUi->_rtereg, &DM->_I_RTESEG}, {mUi->_spcreg, &DM->_I_AIRSPACE},
                    {mUi->_adhpreg, &DM->_I_ADHP}, {mUi->_obstreg, &DM->_I_OBSTACLE}};
     for (const auto& r : regions) {
         r.lookup->setListSource(&DM->_GEO_BORDER);
@@ -347,6 +338,10 @@ void TfrmInput::bindFrame() {
     mUi->vADHP->setDataSource(&DM->_I_ADHP);
     mUi->_grObst->setDataSource(&DM->_I_OBSTACLE);
     bindPointsPage();
+    bindRoutesData();
+    bindSpacesData();
+    bindAerodromesData();
+    bindObstaclesData();
     mBound = true;
 }
 
@@ -374,7 +369,12 @@ void TfrmInput::LoadInputCodeLists() {
         if (row.radio)
             if (auto* group = findChild<dbctrls::TDBRadioGroup*>(row.radio)) {
                 std::vector<std::string> values;
-                for (const char* code : row.radioCodes) values.push_back(std::to_string(DomainId(code, list)));
+                for (std::size_t i = 0; i < row.radioCodes.size(); ++i) {
+                    const int id = DomainId(row.radioCodes[i], list);
+                    values.push_back(std::to_string(id));
+                    // A code missing from the list has no id to store: its button cannot be chosen.
+                    if (QRadioButton* item = group->item(int(i))) item->setEnabled(id >= 0);
+                }
                 group->setValues(values);
             }
         if (row.keep) mKept.emplace_back(row.domain, list);
@@ -874,6 +874,92 @@ void TfrmInput::vPointDrawColumnCell(QPainter& painter, const QRect& cell, int c
 }
 
 // ---- Helpers -------------------------------------------------------------------------------------
+
+std::function<void()> TfrmInput::guarded(void (TfrmInput::*handler)()) {
+    return [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); };
+}
+
+void TfrmInput::enableWhileListed(db::TDataSource& source, std::vector<const char*> names) {
+    auto link = std::make_unique<RowLink>([this, &source, names] {
+        const db::TDataSet* rows = source.DataSet();
+        enableNamed(names, rows && rows->Active() && !rows->IsEmpty());
+    });
+    link->setDataSource(&source);
+    mListedLinks.push_back(std::move(link));
+}
+
+namespace {
+
+// Runs an action after each mouse click in a widget, once the press has moved the current cell.
+class PressFollower : public QObject {
+public:
+    PressFollower(QObject* parent, std::function<void()> action) : QObject(parent), mAction(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool handled = QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::MouseButtonRelease) mAction();
+        return handled;
+    }
+
+private:
+    std::function<void()> mAction;
+};
+
+QMenu* hemisphereMenuOf(const std::string& field) {
+    if (field == "geo_lat") return DM->_WordSideLat();
+    if (field == "geo_long") return DM->_WordSideLng();
+    return nullptr;
+}
+
+} // namespace
+
+void TfrmInput::attachVertexHemispheres(dbctrls::TDBGridEh& grid) {
+    for (int i = 0; i < int(grid.Columns().size()); ++i)
+        if (QMenu* menu = hemisphereMenuOf(grid.column(i).FieldName))
+            grid.column(i).EditButtons = {{dbctrls::EditButtonStyle::DropDown, {}, menu}};
+    grid.columnsChanged();
+    grid.viewport()->installEventFilter(new PressFollower(&grid, [this, &grid] { runGuarded([this, &grid] { _BVMouseDown(grid); }); }));
+}
+
+void TfrmInput::_BVMouseDown(dbctrls::TDBGridEh& grid) {
+    const db::TField* field = grid.SelectedField();
+    if (!field) return;
+    const dbctrls::TColumnEh& column = grid.column(grid.SelectedIndex());
+    if (!column.EditButtons.empty()) CheckHemisphereItem(field, column.EditButtons.front().Menu);
+}
+
+void TfrmInput::bindFields(std::initializer_list<FieldBinding> bindings) {
+    for (const FieldBinding& b : bindings) {
+        b.control->setDataSource(b.source);
+        b.control->setDataField(b.field);
+    }
+}
+
+void TfrmInput::insertUnnamedFiltered(db::TPSQLTable& table, std::string& codeFilter, std::string& nameFilter,
+                                      QLineEdit& filterEdit, const char* newName) {
+    PostPendingEdit(table);
+    table.setFiltered(false);
+    codeFilter.clear();
+    nameFilter.clear();
+    {
+        const QSignalBlocker quiet(&filterEdit);
+        filterEdit.clear();
+    }
+    table.setFiltered(true);
+    table.Insert();
+    if (DM->CurrentRegion != 0) table.FieldByName("border").setAsInteger(DM->CurrentRegion);
+    table.FieldByName("txt_name").setAsString(DM->ToDbCharset(newName));
+}
+
+void TfrmInput::setIdUnlessMissing(db::TField& field, int id) {
+    if (id >= 0) field.setAsInteger(id);
+}
+
+void TfrmInput::checkNumbers(std::initializer_list<db::TField*> fields) {
+    for (db::TField* field : fields)
+        if (field && !field->OnSetText) field->OnSetText = {DM, &TDM::NumberSetText};
+}
 
 void TfrmInput::enableNamed(const std::vector<const char*>& names, bool enabled) {
     for (const char* name : names)

@@ -8,6 +8,7 @@
 // The frame handles every page; the contents of the points page are built here too. The other pages
 // add theirs through TInputPageHooks and through the controls the code-list and notice tables name.
 
+#include "DataSet.h"
 #include "ImageList.h"
 #include "InputPages.h"
 #include "InputStateDialog.h"
@@ -16,19 +17,22 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QAbstractButton;
+class QLineEdit;
 class QCloseEvent;
 class QPainter;
 class QRect;
 class TSourceInfo;
+class TfrmNewCity;
 class TTaskContext;
 namespace Ui { class TfrmInput; }
 namespace db { class TDataSource; }
-namespace dbctrls { class TDBGridEh; class TDBLookupComboboxEh; }
+namespace dbctrls { class FieldControl; class TDBGridEh; class TDBLookupComboboxEh; }
 
 // What a page adds to the frame. The points page fills its own; each other page's unit fills its
 // hooks when its controls are built.
@@ -77,13 +81,41 @@ public slots:
     void _timshClick();
     void _SelectRegion();
     void _PointTypeChange();
+    // The routes page's tools and the segment's point.
+    void _SegCaclClick();
+    void OnCopyRouteClick();
+    void _CopyClick();
+    void OnSelectPoint();
+    void _rte_lvlEnter();
+    // The airspace page's geometry, aerodrome and coordinate files.
+    void _mettypeChange();
+    void OnSelectAirport();
+    void BitBtn2Click();
+    // The aerodrome page's settlement.
+    void OnCreateCity();
+    void OnEditCity();
+    void OpenCityDialog(const db::Variant& cityId);
+    TfrmNewCity* CityDialog() const { return mNewCity.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:
-    class PointTypeLink;
+    // Runs an action whenever the rows of a data source change, open, close or scroll.
+    class RowLink : public db::TDataLink {
+    public:
+        explicit RowLink(std::function<void()> action) : mAction(std::move(action)) {}
+
+    protected:
+        void activeChanged() override { mAction(); }
+        void dataSetChanged() override { mAction(); }
+        void dataSetScrolled() override { mAction(); }
+        void recordChanged(db::TField*) override { mAction(); }
+
+    private:
+        std::function<void()> mAction;
+    };
 
     void FormCreate();
     void FormClose();
@@ -100,21 +132,63 @@ private:
     void vPointDrawColumnCell(QPainter& painter, const QRect& cell, int column);
     void newPoint();
     void bindRoutesPage();
+    void bindRoutesData();
     void newSegment();
+    void _grteDrawColumnCell(const dbctrls::TDBGridEh& grid, QPainter& painter, const QRect& cell, int column);
+    bool currentSegment(std::int32_t& routeId, std::int32_t& segmentId);
+    void bindSpacesPage();
+    void bindSpacesData();
+    void newSpace();
+    void cleanUpSpaces();
+    void bindAerodromesPage();
+    void bindAerodromesData();
+    void newAerodrome();
+    void cleanUpAerodromes();
+    void bindObstaclesPage();
+    void bindObstaclesData();
+    void newObstacle();
+    void _grOnDrawCalcRow(QPainter& painter, const QRect& cell, int column);
+    // Enables the named controls while the source's list has rows: the data module's notices follow
+    // scrolls, and a list that opens empty scrolls nowhere.
+    void enableWhileListed(db::TDataSource& source, std::vector<const char*> names);
+    // The coordinate columns of a vertex grid get the hemisphere menus; a click in the grid prepares
+    // the menu of the current column (_BVMouseDown).
+    void attachVertexHemispheres(dbctrls::TDBGridEh& grid);
+    void _BVMouseDown(dbctrls::TDBGridEh& grid);
     void cleanUpNavaids();
     void bindPointsPage();
     void bindFrame();
     void enableNamed(const std::vector<const char*>& names, bool enabled);
+    // A slot that runs the handler with its failures shown.
+    std::function<void()> guarded(void (TfrmInput::*handler)());
+    struct FieldBinding {
+        dbctrls::FieldControl* control;
+        db::TDataSource* source;
+        const char* field;
+    };
+    static void bindFields(std::initializer_list<FieldBinding> bindings);
+    // A new row of a list filtered by code or name: the name filter emptied first (so that the new
+    // row shows), then the row inserted in the current region with its proposed name.
+    static void insertUnnamedFiltered(db::TPSQLTable& table, std::string& codeFilter, std::string& nameFilter,
+                                      QLineEdit& filterEdit, const char* newName);
+    // A code missing from its list (-1) leaves the field empty.
+    static void setIdUnlessMissing(db::TField& field, int id);
+    // The numbers typed into these fields get the data module's check and message.
+    static void checkNumbers(std::initializer_list<db::TField*> fields);
     QAbstractButton* button(const char* name) const;
     dbctrls::TDBGridEh* pageGrid(int page) const;
 
     std::unique_ptr<Ui::TfrmInput> mUi;
     std::array<TInputPageHooks, kInputPageCount> mHooks;
     std::unique_ptr<TSourceInfo> mSourceInfo;
-    std::unique_ptr<PointTypeLink> mPointTypeLink;
+    std::unique_ptr<TfrmNewCity> mNewCity;
+    std::unique_ptr<RowLink> mPointTypeLink, mBorderTypeLink;
+    std::vector<std::unique_ptr<RowLink>> mListedLinks;
+    std::unique_ptr<dbctrls::TDBGridEh> mCircleRow;   // never shown: the history of the circle row
     std::unique_ptr<db::TDataSource> mAerodromeList;   // the point's aerodrome lookup over r_adhp
     db::TPSQLQuery FQuery{nullptr, "FQuery"};
     ui::ImageList mImgList;
+    ui::ImageList mNavService;   // the obstacles' light modes at 4, 5, 6
     TTaskContext* mTask = nullptr;
     bool mBound = false;
     int mDeleteTag = 0;   // of the delete button pressed: page 1 has one per segment (0) and route (1)

@@ -12,6 +12,7 @@
 #include "uTaskContext.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -50,6 +51,19 @@ std::optional<Record> recordOf(const COPYDATASTRUCT& copy) {
     Record record;
     std::memcpy(static_cast<void*>(&record), copy.lpData, sizeof record);
     return record;
+}
+
+// The records of a typed batch when its total is count records and the two words; count 0 gives
+// none. Nothing when the payload is missing or its framing does not hold.
+template <class Record>
+std::optional<std::vector<Record>> typedBatch(const COPYDATASTRUCT& copy) {
+    if (!copy.lpData || copy.cbData < 8) return std::nullopt;
+    const std::int32_t total = intAt(copy, 0), count = intAt(copy, 4);
+    constexpr auto size = std::int64_t(sizeof(Record));
+    if (count < 0 || total != count * size + 8 || std::int64_t(copy.cbData) < total) return std::nullopt;
+    std::vector<Record> records(static_cast<std::size_t>(count));
+    if (count > 0) std::memcpy(static_cast<void*>(records.data()), static_cast<const char*>(copy.lpData) + 8, std::size_t(count * size));
+    return records;
 }
 
 } // namespace
@@ -170,13 +184,8 @@ LRESULT TfrmArinc::windowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 gev424::TArincObjects TfrmArinc::TakeArincBatch(const COPYDATASTRUCT& copy) const {
-    if (!copy.lpData || copy.cbData < 8) return {};
-    const std::int32_t total = intAt(copy, 0), count = intAt(copy, 4);
-    constexpr auto size = std::int64_t(sizeof(gev424::TArincObject));
-    if (count <= 0 || total != count * size + 8 || std::int64_t(copy.cbData) < total) return {};
-    gev424::TArincObjects batch(static_cast<std::size_t>(count));
-    std::memcpy(static_cast<void*>(batch.data()), static_cast<const char*>(copy.lpData) + 8, std::size_t(count * size));
-    return batch;
+    std::optional<gev424::TArincObjects> groups = typedBatch<gev424::TArincObject>(copy);
+    return groups ? std::move(*groups) : gev424::TArincObjects();
 }
 
 void TfrmArinc::WMCopyData(WPARAM command, const COPYDATASTRUCT* copyIn) {
@@ -225,6 +234,41 @@ void TfrmArinc::WMCopyData(WPARAM command, const COPYDATASTRUCT* copyIn) {
         if (const auto obstacle = recordOf<TObstacleRec>(copy)) w->WriteObstacle(*obstacle);
         return;
     case gev424::cmdObstaclesEnd: return w->EndObstacles();
+    case gev424::cmdRoutesBegin: return w->BeginRoutes();
+    case gev424::cmdRoute:
+        if (auto routes = typedBatch<TEnrouteSegment>(copy)) w->WriteRoutes(*routes);
+        return;
+    case gev424::cmdRoutesEnd: return w->EndRoutes();
+    case gev424::cmdAirspacesBegin: return w->BeginAirspaces();
+    case gev424::cmdAirspaceHeader:
+        if (copy.lpData) mAirspaceHeader = recordOf<TAirspaceRec>(copy);
+        return;
+    case gev424::cmdAirspaceOutline: {
+        // Each kept header serves one outline, taken or not.
+        const std::optional<TAirspaceRec> header = std::exchange(mAirspaceHeader, std::nullopt);
+        if (!header) return;
+        if (const auto outline = typedBatch<TMetricItem>(copy)) w->WriteAirspace(*header, *outline);
+        return;
+    }
+    case gev424::cmdAirspacesEnd: return w->EndAirspaces();
+    case gev424::cmdHoldingsBegin: return w->BeginHoldings();
+    case gev424::cmdHolding:
+        if (const auto holding = recordOf<THoldingRec>(copy)) w->WriteHolding(*holding);
+        return;
+    case gev424::cmdHoldingsEnd: return w->EndHoldings();
+    case gev424::cmdSidsBegin: return w->BeginProcedures("sid");
+    case gev424::cmdStarsBegin: return w->BeginProcedures("star");
+    case gev424::cmdApproachesBegin: return w->BeginProcedures("iap");
+    case gev424::cmdProcedureHeader:
+        if (copy.lpData) mProcedureHeader = recordOf<TProcHeader>(copy);
+        return;
+    case gev424::cmdProcedureLegs: {
+        const std::optional<TProcHeader> header = std::exchange(mProcedureHeader, std::nullopt);
+        if (!header) return;
+        if (const auto legs = typedBatch<TProcLeg>(copy)) w->WriteProcedure(*header, *legs);
+        return;
+    }
+    case gev424::cmdProceduresEnd: return w->EndProcedures();
     case gev424::cmdLogFile: {
         if (!copy.lpData) return;
         const std::size_t size = std::min<std::size_t>(copy.cbData, kLogNameLimit);

@@ -12,6 +12,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Ui { class TfrmArinc; }
@@ -58,4 +59,7 @@ private:
     ImportFn mImport = nullptr;
     ExportFn mExport = nullptr;
     std::unique_ptr<TArincImportDB> mWriter;
+    // The airspace and procedure headers kept for the batch that follows each.
+    std::optional<TAirspaceRec> mAirspaceHeader;
+    std::optional<TProcHeader> mProcedureHeader;
 };

@@ -247,7 +247,8 @@ void TArincImportDB::AbandonBlock() {
     case Kind::Runways: mRunways.clear(); break;
     case Kind::Ils: mIls.clear(); break;
     case Kind::Mls: mMls.clear(); break;
-    case Kind::Obstacles: case Kind::None: break;
+    case Kind::Procedures: mProcedureTable.clear(); break;
+    case Kind::Obstacles: case Kind::Routes: case Kind::Airspaces: case Kind::Holdings: case Kind::None: break;
     }
     ResetBlock();
 }
@@ -258,6 +259,7 @@ void TArincImportDB::ResetBlock() {
     mSwitchedOff.clear();
     mRegionIds.clear();
     mAiracIds.clear();
+    mPointsByRegion.clear();
 }
 
 // Once per table of the block: with the journal triggers off nothing else tells the polling lists.
@@ -345,7 +347,22 @@ db::Variant TArincImportDB::LookupId(int kind, const std::string& rawText) {
     }
 }
 
-void TArincImportDB::SetLogFile(const std::string& fileName) { mLogFile = trimmed(fileName); }
+// The library's own log keeps its name; ours beside it is ".arincDB.LOG" in place of ".arinc.LOG",
+// in whatever case the library wrote it.
+void TArincImportDB::SetLogFile(const std::string& fileName) {
+    mLogFile = trimmed(fileName);
+    static const std::string kLibraryLog = ".arinc.log";
+    for (std::size_t at = 0; at + kLibraryLog.size() <= mLogFile.size();) {
+        std::string part = mLogFile.substr(at, kLibraryLog.size());
+        std::transform(part.begin(), part.end(), part.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        if (part != kLibraryLog) {
+            ++at;
+            continue;
+        }
+        mLogFile.replace(at, kLibraryLog.size(), ".arincDB.LOG");
+        at += std::string(".arincDB.LOG").size();
+    }
+}
 
 void TArincImportDB::WriteLog(const std::string& text) {
     if (text.size() < 2 || mLogFile.empty()) return;

@@ -173,6 +173,27 @@ public:
     void PrepareObstacles();
     void WriteObstacle(const TObstacleRec& record);
     void EndObstacles();
+    void BeginRoutes();
+    // One route: its records in route order, the last only naming the end fix. The records get
+    // their segment ids, sequence numbers, start fix ids and variations.
+    void WriteRoutes(std::span<TEnrouteSegment> records);
+    void EndRoutes();
+    void BeginAirspaces();
+    void WriteAirspace(const TAirspaceRec& header, const TBaseMetric& outline);
+    void EndAirspaces();
+    // One service of an airspace with its frequency and call signs.
+    void WriteService(std::int32_t airspaceId, TServiceRec entry, std::int32_t typeNumber);
+    void BeginHoldings();
+    void WriteHolding(const THoldingRec& record);
+    void EndHoldings();
+    // "sid", "star" or "iap" in any case; another name is logged and opens nothing.
+    void BeginProcedures(const std::string& table);
+    void WriteProcedure(const TProcHeader& header, std::span<const TProcLeg> legs);
+    void EndProcedures();
+    // One vertical limit: "FLnnn" as a flight level, otherwise the value in metres; the reference
+    // number 1 to 4 gives HEI, QNH, QFE, W84, none (or a text of G, S, U) ALT, above 4 null.
+    void SetLevelParams(db::TPSQLQuery& query, const std::string& levelText, std::int32_t reference,
+                        std::int32_t value, const char* valueParam, const char* unitParam, const char* codeParam);
     // The map document whose geodesy gives a new obstacle's distance and bearing from its
     // aerodrome; without one (0) no such link is written.
     void SetMap(HMAP map) { mMap = map; }
@@ -204,7 +225,7 @@ public:
     const std::vector<TPreparePoint>& PreparedPoints() const { return mPoints; }
 
 private:
-    enum class Kind { None, Points, Airports, Gates, Runways, Ils, Mls, Obstacles };
+    enum class Kind { None, Points, Airports, Gates, Runways, Ils, Mls, Obstacles, Routes, Airspaces, Holdings, Procedures };
 
     bool HasDatabase() const;
     void BeginBlock(Kind kind, std::span<const TArincTriggerSet> tables);
@@ -289,6 +310,35 @@ private:
     std::vector<TPrepareAdhpObjectRWY> mRunways;
     TArrayPrepareAdhpObject mIls, mMls;
     HMAP mMap = nullptr;
+
+    // Routes, airspaces, holdings and procedures.
+    struct FoundPoint {
+        std::int32_t id = 0;
+        double magVar = 0;
+    };
+    std::optional<FoundPoint> FindSignificantPoint(const std::string& ident, const std::string& region);
+    db::Variant FindProcedurePoint(const std::string& ident, const std::string& region);
+    // The CATALOG id of a code in a domain, the domain read once per import; null when absent.
+    db::Variant CodeId(const std::string& domain, const std::string& code);
+    db::Variant RnpId(double value);
+    // Both limits into the parameters upper, uomupper, codeupper and lower, uomlower, codelower.
+    void SetLimitsParams(db::TPSQLQuery& query, const TVerticalLimits& limits);
+    void WriteRoute(std::span<TEnrouteSegment> records);
+    void WriteSegment(const TEnrouteSegment& record, double endMagVar, bool severalLocations);
+    void SetAirspaceParams(db::TPSQLQuery& query, const TAirspaceRec& header, const db::Variant& type, bool circle);
+    void WriteOutline(std::int32_t airspaceId, const TBaseMetric& outline);
+    void WriteBorderVertex(db::TPSQLQuery& query, std::size_t seqnr, const TMetricItem& element);
+    void SetServiceParams(db::TPSQLQuery& query, const TServiceRec& entry);
+    void SetFrequencyParams(db::TPSQLQuery& query, const TServiceRec& entry);
+    void WriteCallSigns(const db::Variant& frequency, TServiceRec& entry);
+    db::Variant CallSignLanguage(std::int32_t number);
+    void SetHoldingParams(db::TPSQLQuery& query, const THoldingRec& record, std::int32_t fix, const db::Variant& levelUse);
+    void SetProcedureParams(db::TPSQLQuery& query, const TProcHeader& header);
+    void WriteLeg(const TProcHeader& header, const TProcLeg& leg, std::size_t number, const db::Variant& legId);
+    void SetLegParams(db::TPSQLQuery& query, const TProcLeg& leg, std::size_t number, const db::Variant& fix);
+    std::map<std::string, TZevuDomain> mDomains;
+    std::map<std::string, std::map<std::string, FoundPoint>> mPointsByRegion;   // of the open block
+    std::string mProcedureTable;   // "sid", "star", "iap"; empty outside a procedure block
 
     TZevuDomain mFreqUnits, mElevUnits, mDistVerUnits, mMilOps, mAdHpTypes, mFlightRules, mNdbClasses, mMarkerCodes;
     TZevuDomain mDistHorzUnits, mLandingCategories, mAzimuthTypes, mPatterns, mYesNo, mColours, mLightModes,

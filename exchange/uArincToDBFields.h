@@ -3,6 +3,7 @@
 // columns.
 
 #include "ArincUtils.h"
+#include "Query.h"
 #include "Codec.h"
 #include "Variant.h"
 #include "uQveTypes.h"
@@ -12,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace arincimport {
 
@@ -55,6 +57,20 @@ inline int requiredId(const std::string& code, const TZevuDomain& list, const ch
     const std::optional<int> id = ArincDomainId(code, list);
     if (!id) throw std::runtime_error(std::string("нет кода ") + code + " в " + domain);
     return *id;
+}
+
+// The first column of every row of the statement, as ids.
+inline std::vector<std::int32_t> ids(db::TPSQLQuery& query) {
+    std::vector<std::int32_t> out;
+    query.Open();
+    for (; !query.Eof(); query.Next()) out.push_back(query.Fields(0).AsInteger());
+    query.Close();
+    return out;
+}
+
+// A point as the log names it: identifier and region.
+inline std::string fixText(const TNavPoint& fix) {
+    return fieldText(fix.ident, sizeof fix.ident) + " " + fieldText(fix.region, sizeof fix.region);
 }
 
 // A value, or null when it is the records' -1 for "not given".

@@ -1,6 +1,6 @@
 #include "Arinc424Decode.h"
 
-#include "ArincUtils.h"
+#include "Arinc424Fields.h"
 
 #include <cmath>
 #include <cstring>
@@ -17,22 +17,6 @@ static_assert(offsetof(TAdHpRec, reference) + offsetof(T3dPoint, x) == 320 &&
 
 namespace {
 
-constexpr double kMetresPerFoot = 0.3048;
-
-// A signed whole number of the columns; nothing when they are blank or no number.
-std::optional<long> numberOf(const char* record, int first, int last) {
-    const std::string text = columns(record, first, last);
-    if (text.empty()) return std::nullopt;
-    std::size_t at = text[0] == '-' || text[0] == '+' ? 1 : 0;
-    if (at == text.size()) return std::nullopt;
-    long value = 0;
-    for (; at < text.size(); ++at) {
-        if (text[at] < '0' || text[at] > '9') return std::nullopt;
-        value = value * 10 + (text[at] - '0');
-    }
-    return text[0] == '-' ? -value : value;
-}
-
 // E, W or T and tenths of degrees: east positive.
 std::optional<double> magVarOf(const char* record, int first) {
     const char letter = record[first - 1];
@@ -43,26 +27,6 @@ std::optional<double> magVarOf(const char* record, int first) {
     const double degrees = std::stoi(digits) / 10.0;
     return letter == 'W' ? -degrees : degrees;
 }
-
-std::optional<T3dPoint> positionOf(const char* record, int first) {
-    T3dPoint p = ReadCoordFields(std::string(record + first - 1, 9), std::string(record + first + 8, 10));
-    if (p.kind == 0) return std::nullopt;
-    p.kind = kValidPointKind;
-    return p;
-}
-
-// Copies a text into a zero-terminated field, cut to fit.
-template <std::size_t N>
-void copyText(char (&field)[N], const std::string& text) {
-    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
-}
-// The columns' text, blanks removed at both ends.
-template <std::size_t N>
-void copyColumns(char (&field)[N], const char* record, int first, int last) {
-    copyText(field, columns(record, first, last));
-}
-
-double feetToMetres(long feet) { return feet * kMetresPerFoot; }
 
 // The point type of a VHF navaid by its class (cols 28-29): VOR, DME, TACAN and their pairs.
 std::int32_t vhfNavaidType(char vor, char dme) {

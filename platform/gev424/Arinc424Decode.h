@@ -32,9 +32,10 @@ public:
     Decoded<TRwyDirectionRec> runway(const ReadRecord& record);
     Decoded<TArincIlsRecord> ils(const ReadRecord& record);
     Decoded<TArincMlsRecord> mls(const ReadRecord& record);
+    // The first day of the AIRAC cycle of cols 129-132.
+    SYSTEMTIME cycleStart(const char* record);
 
 private:
-    SYSTEMTIME cycleStart(const char* record);
     std::unordered_map<std::string, SYSTEMTIME> mCycles;
 };
 

@@ -35,7 +35,7 @@ void decodeRecord(Decoder& decoder, const ReadRecord& record, DecodedFile& out) 
         keepDecoded(decoder.ils(record), record, out.ilsGroups, out.ils, out);
     } else if (section == "PL") {
         keepDecoded(decoder.mls(record), record, out.mlsGroups, out.mls, out);
-    } else {
+    } else if (!isRouteSection(section)) {
         ++out.notImported[section];
     }
 }
@@ -68,6 +68,36 @@ void sendGates(HWND window, const TArincObjects& groups) {
     TGateProgress progress;   // no window to notify: the receiver writes every aerodrome's gates
     send(window, cmdGates, &progress, sizeof progress);
     sendCommand(window, cmdGatesEnd);
+}
+
+// A kind that the library sends without a raw batch: its begin, per object what `each` sends, its end.
+template <class Object, class Each>
+void sendObjects(HWND window, std::uint32_t begin, std::uint32_t end, const std::vector<Object>& objects, Each each) {
+    if (objects.empty()) return;
+    sendCommand(window, begin);
+    for (const Object& object : objects) each(object);
+    sendCommand(window, end);
+}
+
+void sendRoutes(HWND window, const DecodedRoutes& routes) {
+    sendObjects(window, cmdRoutesBegin, cmdRoutesEnd, routes.airways, [&](const TQveEnroute& airway) {
+        const std::vector<std::byte> payload = batchPayload(airway);
+        send(window, cmdRoute, payload.data(), payload.size());
+    });
+    sendObjects(window, cmdAirspacesBegin, cmdAirspacesEnd, routes.airspaces, [&](const DecodedAirspace& a) {
+        send(window, cmdAirspaceHeader, &a.header, sizeof a.header);
+        const std::vector<std::byte> payload = batchPayload(a.outline);
+        send(window, cmdAirspaceOutline, payload.data(), payload.size());
+    });
+    sendObjects(window, cmdHoldingsBegin, cmdHoldingsEnd, routes.holdings,
+                [&](const THoldingRec& h) { send(window, cmdHolding, &h, sizeof h); });
+    constexpr std::uint32_t begins[kProcedureTables] = {cmdSidsBegin, cmdStarsBegin, cmdApproachesBegin};
+    for (std::size_t table = 0; table < kProcedureTables; ++table)
+        sendObjects(window, begins[table], cmdProceduresEnd, routes.procedures[table], [&](const DecodedProcedure& p) {
+            send(window, cmdProcedureHeader, &p.header, sizeof p.header);
+            const std::vector<std::byte> payload = batchPayload(p.legs);
+            send(window, cmdProcedureLegs, payload.data(), payload.size());
+        });
 }
 
 template <class Record, class Put>
@@ -110,6 +140,7 @@ DecodedFile decodeArincText(std::string_view text) {
     reserveForPoints(out);
     Decoder decoder;
     for (const ReadRecord& record : out.file.records) decodeRecord(decoder, record, out);
+    out.routes = decodeRoutes(out.file, decoder);
     return out;
 }
 
@@ -120,6 +151,10 @@ std::string importLogText(const DecodedFile& d, const std::string& fileName) {
         << ", points: " << d.points.size() << "\n";
     log << "Runway directions decoded: " << d.runways.size() << ", ILS: " << d.ils.size() << ", MLS: " << d.mls.size()
         << "\n";
+    const std::array<std::vector<DecodedProcedure>, kProcedureTables>& procedures = d.routes.procedures;
+    log << "Airways decoded: " << d.routes.airways.size() << ", airspaces: " << d.routes.airspaces.size()
+        << ", holdings: " << d.routes.holdings.size() << ", SID: " << procedures[kSidTable].size()
+        << ", STAR: " << procedures[kStarTable].size() << ", approaches: " << procedures[kApproachTable].size() << "\n";
     logCounts(log, "Records per type:", d.file.recordsPerType);
     if (d.file.headerRecords > 0) log << "Header records skipped: " << d.file.headerRecords << "\n";
     logCounts(log, "Unknown record types, skipped:", d.file.unknownTypes);
@@ -140,6 +175,7 @@ void sendToWindow(HWND window, const DecodedFile& d, const std::string& logFileN
     sendKind(window, cmdPoint, d.pointGroups, d.points);
     sendKind(window, cmdIls, d.ilsGroups, d.ils);
     sendKind(window, cmdMls, d.mlsGroups, d.mls);
+    sendRoutes(window, d.routes);
     sendCommand(window, cmdSessionEnd);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The import of an ARINC 424 file: decoding its aerodromes, gates and points, the library's own log,
+// The import of an ARINC 424 file: decoding its aerodromes, gates, points and the other kinds, the library's own log,
 // and handing the result on, to a window as messages or onto the map as objects.
 
 #include "Arinc424Decode.h"
+#include "Arinc424Routes.h"
 #include "Windows.h"
 #include "gevcore.h"
 
@@ -26,6 +27,7 @@ struct DecodedFile {
     std::vector<TArincIlsRecord> ils;
     TArincObjects mlsGroups;
     std::vector<TArincMlsRecord> mls;
+    DecodedRoutes routes;                      // airways, airspaces, holdings, procedures
     std::map<std::string, int> notImported;    // known record types this import does not take
 };
 
@@ -36,8 +38,9 @@ std::string importLogText(const DecodedFile& decoded, const std::string& fileNam
 std::string logFileNameOf(const std::string& fileName);   // "<file>.arinc.LOG"
 
 // Sends the log name, per kind the raw batch, each decoded object and the end (aerodromes, gates,
-// runways, points, ILS, MLS), then the end of the session, each synchronously by WM_COPYDATA. No
-// ARINC 424 record carries obstacles: none are sent.
+// runways, points, ILS, MLS), then the routes, airspaces, holdings and each procedure table (a
+// begin, per object its header and its batch, an end), then the end of the session, each
+// synchronously by WM_COPYDATA. No ARINC 424 record carries obstacles: none are sent.
 void sendToWindow(HWND window, const DecodedFile& decoded, const std::string& logFileName);
 
 // Puts the points onto the site of slot 0 and the aerodromes onto that of slot 3 (the map's own site

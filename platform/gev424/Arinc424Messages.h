@@ -24,7 +24,8 @@ static_assert(sizeof(TArincObject) == 668 && offsetof(TArincObject, records) == 
               offsetof(TArincObject, used) == 664);
 using TArincObjects = std::vector<TArincObject>;
 
-// Commands, by object kind: x100 the raw batch of the kind, x000 one decoded object, x200 its end.
+// Commands, by object kind: x100 the raw batch of the kind (for routes, airspaces, holdings and
+// procedures only its begin), x000 one decoded object, x200 its end.
 enum TArincImportCommand : std::uint32_t {
     cmdPointBatch = 0x9100, cmdPoint = 0x9000, cmdPointsEnd = 0x9200,
     cmdAirportBatch = 0x3100, cmdAirport = 0x3000, cmdAirportsEnd = 0x3200,
@@ -33,6 +34,11 @@ enum TArincImportCommand : std::uint32_t {
     cmdIlsBatch = 0x5100, cmdIls = 0x5000, cmdIlsEnd = 0x5200,
     cmdMlsBatch = 0x6100, cmdMls = 0x6000, cmdMlsEnd = 0x6200,
     cmdObstacleBatch = 0x8100, cmdObstacle = 0x8000, cmdObstaclesEnd = 0x8200,   // no ARINC 424 record carries them
+    cmdRoutesBegin = 0x1100, cmdRoute = 0x1000, cmdRoutesEnd = 0x1200,
+    cmdAirspacesBegin = 0x2100, cmdAirspaceHeader = 0x2000, cmdAirspaceOutline = 0x2001, cmdAirspacesEnd = 0x2200,
+    cmdHoldingsBegin = 0x7100, cmdHolding = 0x7000, cmdHoldingsEnd = 0x7200,
+    cmdSidsBegin = 0xB100, cmdStarsBegin = 0xB200, cmdApproachesBegin = 0xB300,
+    cmdProcedureHeader = 0xB000, cmdProcedureLegs = 0xB001, cmdProceduresEnd = 0xB800,
     cmdLogFile = 0xF000, cmdSessionEnd = 0xF100,
 };
 

@@ -132,7 +132,7 @@ ArincFile readArincText(std::string_view text) {
     return file;
 }
 
-void fillBlankRegions(ArincFile& file) {
+std::unordered_map<std::string, std::string> pointRegions(const ArincFile& file) {
     std::unordered_map<std::string, std::string> regions;
     for (const ReadRecord& record : file.records) {
         if (const RegionColumns* c = regionColumnsOf(record.section)) {
@@ -141,6 +141,11 @@ void fillBlankRegions(ArincFile& file) {
             if (!region.empty()) regions.try_emplace(columns(r, c->identFirst, c->identLast), std::move(region));
         }
     }
+    return regions;
+}
+
+void fillBlankRegions(ArincFile& file) {
+    const std::unordered_map<std::string, std::string> regions = pointRegions(file);
     for (ReadRecord& record : file.records) {
         const RegionColumns* c = regionColumnsOf(record.section);
         char* r = record.group.records[0];

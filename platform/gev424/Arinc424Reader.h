@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace gev424 {
@@ -40,6 +41,9 @@ std::string sectionOf(const char* record);
 // number; header records and records of unknown types are counted and skipped; a continuation
 // joins the primary before it when the columns up to its continuation number match, at most four.
 ArincFile readArincText(std::string_view text);
+
+// The ICAO region of each identifier of the file's point and aerodrome records that give one.
+std::unordered_map<std::string, std::string> pointRegions(const ArincFile& file);
 
 // Fills the blank ICAO region of a point or aerodrome record with that of a record of the same
 // identifier elsewhere in the file.

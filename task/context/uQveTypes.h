@@ -94,12 +94,18 @@ struct TServiceRec {
     std::int32_t used = 0;              // 1 when the element holds a service
     std::uint8_t reserved8[96] = {};
     char typeCode[16] = {};             // txt_code of the service type, at most 4 characters
-    std::uint8_t reserved120[120] = {};
+    std::uint8_t reserved120[88] = {};
+    T3dPoint radar;                     // kind 0: no radar; radians, elevation in metres (import)
     std::uint32_t frequency = 0;        // Hz, the low 32 bits
-    std::uint8_t reserved244[100] = {};
+    std::uint32_t receiveFrequency = 0; // Hz, 0 none (import)
+    std::uint8_t reserved248[16] = {};
+    char emission[16] = {};             // CODE_EM_RDO code (import)
+    std::uint8_t reserved280[64] = {};
     TCallSignEntry callSigns[4];
     std::int32_t callSignCount = 0;     // set by the ARINC 424 library
-    std::uint8_t reserved604[76] = {};
+    std::int32_t selcal = 0;            // not 0: SELCAL available (import)
+    std::uint8_t reserved608[8] = {};
+    char remark[64] = {};               // import
 };
 using TQveServiceList = std::vector<TServiceRec>;
 
@@ -171,7 +177,9 @@ struct TAirspaceRec {
     std::uint8_t reserved8[4] = {};
     std::int32_t workHours = 0;
     TGUID guid;
-    std::uint8_t reserved32[64] = {};
+    SYSTEMTIME validFrom;                 // set by the ARINC 424 library, as airac
+    std::uint8_t reserved48[40] = {};
+    char airac[8] = {};
     char ident[16] = {};
     std::uint8_t reserved112[24] = {};
     char identAlt[16] = {};
@@ -344,7 +352,8 @@ struct TProcLeg {
     std::uint8_t reserved744[592] = {};
     TNavPoint navaid;                     // reference navaid
     double course = 0;                    // whole degrees
-    std::uint8_t reserved1936[4] = {};
+    std::uint8_t courseKind = 0;          // set by the ARINC 424 library: 1 or 3 true, else magnetic
+    std::uint8_t reserved1937[3] = {};
     std::int32_t turnDirection = 0;       // -1 left, 1 right, 0 none
     std::int32_t speed = 0;               // km/h
     std::int32_t speedReference = 0;      // set by the ARINC 424 library
@@ -369,21 +378,29 @@ using TQveProcEnroute = std::vector<TProcLeg>;
 // A holding, built from its first holding leg.
 struct THoldingRec {
     std::int32_t id = 0;
-    std::int32_t holdingKind = 0;         // set by the ARINC 424 library
-    std::uint8_t reserved8[80] = {};
-    char aerodromeIcao[8] = {};           // set by the ARINC 424 library
+    std::int32_t holdingKind = 0;         // set by the ARINC 424 library: 0 terminal, 1 en-route
+    std::uint8_t reserved8[16] = {};
+    SYSTEMTIME validFrom;                 // set by the ARINC 424 library, as the fields up to fix
+    std::uint8_t reserved40[40] = {};
+    char airac[8] = {};
+    char aerodromeIcao[8] = {};
     TNavPoint fix;
-    std::uint8_t reserved688[328] = {};
+    char designator[32] = {};             // set by the ARINC 424 library
+    std::uint8_t reserved720[296] = {};
     // The leg's altitude block, with the speed limit in km/h in the first 4 bytes after the minimum
     // altitude slot (offset 1040) and 1 in its flag (1044) when it was taken over.
     TVerticalLimits altitudes;
-    double inboundCourse = 0;             // whole degrees
+    // Whole degrees; the ARINC 424 library sends the outbound course here (-1 not given).
+    double inboundCourse = 0;
     std::uint8_t reserved1088[8] = {};
     std::int32_t turnDirection = 0;
-    std::int32_t level = 0;               // set by the ARINC 424 library
-    std::uint8_t reserved1104[8] = {};
+    std::int32_t level = 0;               // set by the ARINC 424 library, as the fields up to used
+    std::int32_t levelUse = 0;            // a CODE_HOLD_USE code written as a number
+    std::int32_t length = 0;              // metres
     std::int32_t duration = 0;            // outbound leg, seconds
-    std::uint8_t reserved1116[16] = {};
+    std::int32_t width = 0;               // metres
+    std::int32_t radius = 0;              // metres
+    std::uint8_t reserved1124[8] = {};
     std::int32_t used = 0;
 };
 
@@ -612,6 +629,8 @@ QVE_AT(TNavPoint, nameAlt, 448);
 QVE_LAYOUT(TServiceRec, 680);
 QVE_AT(TServiceRec, used, 4); QVE_AT(TServiceRec, typeCode, 104); QVE_AT(TServiceRec, frequency, 240);
 QVE_AT(TServiceRec, callSigns, 344); QVE_AT(TServiceRec, callSignCount, 600);
+QVE_AT(TServiceRec, radar, 208); QVE_AT(TServiceRec, receiveFrequency, 244); QVE_AT(TServiceRec, emission, 264);
+QVE_AT(TServiceRec, selcal, 604); QVE_AT(TServiceRec, remark, 616);
 static_assert(offsetof(TServiceRec, callSigns) + offsetof(TCallSignEntry, text) == 352);
 
 QVE_LAYOUT(TEnrouteSegment, 2664);
@@ -639,7 +658,7 @@ QVE_AT(TAirspaceRec, spaceType, 4); QVE_AT(TAirspaceRec, workHours, 12); QVE_AT(
 QVE_AT(TAirspaceRec, ident, 96); QVE_AT(TAirspaceRec, identAlt, 136); QVE_AT(TAirspaceRec, region, 152);
 QVE_AT(TAirspaceRec, spaceClass, 160); QVE_AT(TAirspaceRec, name, 184); QVE_AT(TAirspaceRec, nameAlt, 216);
 QVE_AT(TAirspaceRec, limits, 264); QVE_AT(TAirspaceRec, services, 440); QVE_AT(TAirspaceRec, servicesAlt, 2480);
-QVE_AT(TAirspaceRec, hasOutline, 4604);
+QVE_AT(TAirspaceRec, hasOutline, 4604); QVE_AT(TAirspaceRec, validFrom, 32); QVE_AT(TAirspaceRec, airac, 88);
 static_assert(offsetof(TAirspaceRec, limits) + offsetof(TVerticalLimits, adElevation) == 272);
 
 QVE_LAYOUT(TObstacleRec, 824);
@@ -677,7 +696,7 @@ QVE_AT(TProcLeg, seqNr, 4); QVE_AT(TProcLeg, guid, 8); QVE_AT(TProcLeg, validFro
 QVE_AT(TProcLeg, airac, 80); QVE_AT(TProcLeg, procedureGuid, 88); QVE_AT(TProcLeg, pathTerminator, 104);
 QVE_AT(TProcLeg, phase, 108); QVE_AT(TProcLeg, fixRole, 112); QVE_AT(TProcLeg, turnValidCode, 120);
 QVE_AT(TProcLeg, turnValid, 148); QVE_AT(TProcLeg, fix, 152); QVE_AT(TProcLeg, navaid, 1336);
-QVE_AT(TProcLeg, course, 1928); QVE_AT(TProcLeg, turnDirection, 1940); QVE_AT(TProcLeg, speed, 1944);
+QVE_AT(TProcLeg, course, 1928); QVE_AT(TProcLeg, courseKind, 1936); QVE_AT(TProcLeg, turnDirection, 1940); QVE_AT(TProcLeg, speed, 1944);
 QVE_AT(TProcLeg, speedReference, 1948); QVE_AT(TProcLeg, bankAngle, 1952); QVE_AT(TProcLeg, distance, 1956);
 QVE_AT(TProcLeg, duration, 1960); QVE_AT(TProcLeg, altitudes, 1968); QVE_AT(TProcLeg, altitudeDescription, 2032);
 QVE_AT(TProcLeg, theta, 2072); QVE_AT(TProcLeg, rho, 2080); QVE_AT(TProcLeg, verticalAngle, 2088);
@@ -687,6 +706,9 @@ QVE_LAYOUT(THoldingRec, 1136);
 QVE_AT(THoldingRec, holdingKind, 4); QVE_AT(THoldingRec, aerodromeIcao, 88); QVE_AT(THoldingRec, fix, 96);
 QVE_AT(THoldingRec, altitudes, 1016); QVE_AT(THoldingRec, inboundCourse, 1080); QVE_AT(THoldingRec, turnDirection, 1096);
 QVE_AT(THoldingRec, level, 1100); QVE_AT(THoldingRec, duration, 1112); QVE_AT(THoldingRec, used, 1132);
+QVE_AT(THoldingRec, validFrom, 24); QVE_AT(THoldingRec, airac, 80); QVE_AT(THoldingRec, designator, 688);
+QVE_AT(THoldingRec, levelUse, 1104); QVE_AT(THoldingRec, length, 1108); QVE_AT(THoldingRec, width, 1116);
+QVE_AT(THoldingRec, radius, 1120);
 static_assert(offsetof(THoldingRec, altitudes) + offsetof(TVerticalLimits, routeData) + 4 == 1040);
 static_assert(offsetof(THoldingRec, altitudes) + offsetof(TVerticalLimits, filled) == 1044);
 

@@ -1,8 +1,7 @@
 // The demo database written whole and read back through the ARINC 424 library's decoder.
 #include "Arinc424Import.h"
 #include "ArincUtils.h"
-#include "DemoDb.h"
-#include "RegionCache.h"
+#include "DemoExport.h"
 #include "uDBtoArinc.h"
 #include "uQveReader.h"
 
@@ -25,78 +24,15 @@ int regionColumn(const std::string& section) {
     return 0;
 }
 
-class ArincExportTest : public dmtest::DemoDbTest {
+class ArincExportTest : public arinctest::ArincDemoTest {
 protected:
     void SetUp() override {
-        dmtest::DemoDbTest::SetUp();
+        ArincDemoTest::SetUp();
         if (IsSkipped()) return;
-        connect();
-        // The region cache is filled at login in the program.
-        db::TPSQLQuery regions(&dm().DB);
-        LoadRegionCache(regions);
-        writer.OpenDatabase(&dm().DB, nullptr);
         reader.SetDatabase(&dm().DB);
     }
-    std::vector<std::pair<int, int>> rows(const std::string& sql) {
-        std::vector<std::pair<int, int>> out;
-        const std::string text = sql2("SELECT string_agg(a || ':' || b, ',' ORDER BY a) FROM (" + sql + ") x(a, b)");
-        std::size_t at = 0;
-        while (at < text.size()) {
-            const auto end = std::min(text.find(',', at), text.size());
-            const std::string item = text.substr(at, end - at);
-            out.emplace_back(std::stoi(item), std::stoi(item.substr(item.find(':') + 1)));
-            at = end + 1;
-        }
-        return out;
-    }
-    std::string sql2(const std::string& statement) { return sql(statement); }
-
-    void add(const TArincObject& group) { AddArincRecord(group.records[0], lines); }
-    void add(const TArincObjects& groups) {
-        for (const auto& g : groups) add(g);
-    }
-    void add(const TArincSections& sections) {
-        for (const auto& r : sections) AddArincRecord(r, lines);
-    }
-    // Everything of the demo, in the order the output forms write it.
-    void exportDemo() {
-        for (auto [id, type] : rows("SELECT id, point_type FROM significant_point")) {
-            TArincObject g;
-            writer.WritePoint(id, type, g);
-            add(g);
-        }
-        for (auto [id, _] : rows("SELECT id, 0 FROM en_route_rte")) {
-            TEnrouteObject route;
-            if (writer.WriteAirway(id, route) == 0) add(route.sections);
-        }
-        for (auto [id, _] : rows("SELECT id, 0 FROM airspace")) {
-            TArincSpaceObject space;
-            results[id] = writer.WriteAirspace(id, space);
-            if (results[id] == 0) add(space.sections);
-        }
-        for (auto [id, _] : rows("SELECT id, 0 FROM ad_hp")) {
-            TArincObject g;
-            TArincObjects groups;
-            writer.WriteAirport(id, g);
-            add(g);
-            if (writer.WriteRunways(id, groups)) add(groups);
-            if (writer.WriteGates(id, groups)) add(groups);
-            if (writer.WriteIls(id, groups)) add(groups);
-            if (writer.WriteMls(id, groups)) add(groups);
-            for (std::uint8_t mode : {0, 1})
-                if (writer.WriteMsa(id, mode, groups)) add(groups);
-            TAringAdRoute route;
-            writer.WriteSids(id, route, 1);
-            writer.WriteStars(id, route, 1);
-            writer.WriteApproaches(id, route, 1);
-            for (const auto& s : route.sections) add(s.records);
-        }
-    }
-    std::string text() const {
-        std::string t;
-        for (const auto& l : lines) t += l + "\r\n";
-        return t;
-    }
+    void exportDemo() { lines = exportDemoLines(&results); }
+    std::string text() const { return joined(lines); }
     std::vector<std::string> ofSection(const std::string& section) const {
         std::vector<std::string> out;
         for (const auto& l : lines)
@@ -104,7 +40,6 @@ protected:
         return out;
     }
 
-    TArincPostgre writer;
     TQveDbReader reader;
     std::vector<std::string> lines;
     std::map<int, int> results;

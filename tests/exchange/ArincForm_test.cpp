@@ -106,6 +106,44 @@ TEST_F(ArincFormTest, RunwaysAndObstaclesReachTheWriter) {
     EXPECT_TRUE(seam.boxes().empty());
 }
 
+TEST_F(ArincFormTest, KeptHeadersServeOneBatchEach) {
+    form.BeginImportSession();
+    TAirspaceRec header{};
+    header.spaceType = 3;
+    put(header.ident, "UXFM");
+    put(header.region, "UX");
+    TMetricItem corner{};
+    corner.point = {9, 0, radians(55), radians(37), 0};
+    const std::vector<std::byte> outline = gev424::batchPayload(std::vector<TMetricItem>(3, corner));
+    const std::vector<std::byte> twoCorners = gev424::batchPayload(std::vector<TMetricItem>(2, corner));
+    EXPECT_EQ(send(0x2100, nullptr, 0), 1);
+    EXPECT_EQ(send(0x2000, &header, sizeof header), 1);
+    EXPECT_EQ(send(0x2001, outline.data(), outline.size()), 1);
+    EXPECT_EQ(send(0x2001, twoCorners.data(), twoCorners.size()), 1);   // its header is used up
+    EXPECT_EQ(send(0x2200, nullptr, 0), 1);
+    TProcHeader procedure{};
+    put(procedure.designator, "FORM1");
+    put(procedure.aerodromeIcao, "UXAA");
+    TProcLeg leg{};
+    put(leg.pathTerminator, "CA");
+    const std::vector<std::byte> legs = gev424::batchPayload(std::vector<TProcLeg>(1, leg));
+    EXPECT_EQ(send(0xB100, nullptr, 0), 1);
+    EXPECT_EQ(send(0xB000, &procedure, sizeof procedure), 1);
+    EXPECT_EQ(sendBatch(0xB001, legs, 2832 + 9, 1), 1);               // framing off: taken by no one
+    EXPECT_EQ(send(0xB001, legs.data(), legs.size()), 1);             // its header went with the bad batch
+    EXPECT_EQ(send(0xB800, nullptr, 0), 1);
+    const std::vector<std::byte> noRoute = gev424::batchPayload(std::vector<TEnrouteSegment>{});
+    EXPECT_EQ(send(0x1100, nullptr, 0), 1);
+    EXPECT_EQ(send(0x1000, noRoute.data(), noRoute.size()), 1);
+    EXPECT_EQ(send(0x1200, nullptr, 0), 1);
+    form.EndImportSession();
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM airspace_border_vertex V JOIN airspace A ON A.id = V.space "
+                     "WHERE A.code_id = 'UXFM'"), 3);
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM sid WHERE txt_desig = 'FORM1'"), 0);
+    EXPECT_EQ(sqlInt("SELECT count(*) FROM pg_trigger WHERE tgenabled = 'D'"), 0);
+    EXPECT_TRUE(seam.boxes().empty());
+}
+
 TEST_F(ArincFormTest, MessagesWithoutAnImportAreIgnored) {
     const gev424::TArincObjects groups = {pointRecord("EA", "ENRT", "MSG02", "UX")};
     const std::vector<std::byte> payload = gev424::batchPayload(groups);

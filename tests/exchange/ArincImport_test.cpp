@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         DemoDbTest::SetUp();
         if (IsSkipped()) return;
-        logFile = std::filesystem::temp_directory_path() / (dbName() + ".arinc.LOG");
+        logFile = std::filesystem::temp_directory_path() / (dbName() + ".import.LOG");
         std::filesystem::remove(logFile);
         open(0);
     }

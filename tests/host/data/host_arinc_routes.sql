@@ -1,0 +1,5 @@
+SELECT 'route ' || string_agg(S.seqnr || ':' || coalesce(P.code_id, '-'), ' ' ORDER BY S.seqnr) FROM rte_seg S JOIN en_route_rte R ON R.id = S.route LEFT JOIN vsign_point P ON P.id = S.point WHERE R.txt_desig = 'B77';
+SELECT 'ctr ' || string_agg(trim(K.txt_code), ' ' ORDER BY V.seqnr) FROM airspace_border_vertex V JOIN airspace A ON A.id = V.space JOIN "CATALOG" K ON K.id = V.code_type WHERE A.code_id = 'UXAB';
+SELECT 'holdings ' || string_agg(trim(K.txt_code) || ':' || P.code_id, ' ' ORDER BY P.code_id) FROM holding_procedure H JOIN vsign_point P ON P.id = H.code_trans_id JOIN "CATALOG" K ON K.id = H.code_type_rte WHERE P.code_id IN ('ALMOS', 'KOVAR');
+SELECT 'sid ' || D.txt_desig || ' ' || string_agg(trim(K.txt_code) || ':' || coalesce(P.code_id, '-'), ' ' ORDER BY L.seqnr) FROM procedure_leg L JOIN sid S ON S.id = L.route JOIN rwy_direction D ON D.id = S.rwydir JOIN "CATALOG" K ON K.id = L.code_type LEFT JOIN vsign_point P ON P.id = L.point WHERE S.txt_desig = 'KOV1A' GROUP BY D.txt_desig;
+SELECT 'disabled ' || count(*) FROM pg_trigger WHERE tgenabled = 'D';

@@ -1,0 +1,5 @@
+SELECT 'vertices ' || string_agg(V.seqnr || ':' || V.geo_lat || ',' || V.geo_long || ',' || trim(K.txt_code), ' ' ORDER BY V.seqnr) FROM airspace_border_vertex V JOIN airspace A ON A.id = V.space JOIN "CATALOG" K ON K.id = V.code_type WHERE A.txt_name = 'Новый элемент';
+SELECT 'aerodrome ' || trim(A.code_id) || '|' || trim(H.code_icao) || '|' || trim(B.txt_code) FROM airspace A JOIN ad_hp H ON H.id = A.adhp JOIN "CATALOG" B ON B.id = A.code_border_type WHERE A.txt_name = 'Новый элемент';
+SELECT 'service ' || trim(K.txt_code) FROM service S JOIN airspace A ON A.id = S.refid JOIN "CATALOG" K ON K.id = S.code_type WHERE A.txt_name = 'Новый элемент' AND S.valid <> 'N';
+SELECT 'hours ' || trim(K.txt_code) FROM "TIMETABLE" T JOIN airspace A ON A.id = T.object JOIN "CATALOG" K ON K.id = T.code_work_hr WHERE A.txt_name = 'Новый элемент' AND T.valid <> 'N';
+SELECT 'city ' || P.txt_city || '|' || trim(G.world_region) || '|' || trim(H.txt_name) FROM ad_hp H JOIN population P ON P.id = H.city JOIN "GEO_BORDER" G ON G.id = H.border WHERE H.code_icao = 'UXAA';
