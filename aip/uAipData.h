@@ -64,6 +64,8 @@ void FormatBorderText(const TBaseMetric& outline, std::string& russian, std::str
 // \line, other control characters dropped.
 namespace aip {
 std::string RtfText(const std::string& utf8);
+// The text that RtfText made, back as UTF-8; other control words stay as they are.
+std::string PlainText(const std::string& rtf);
 } // namespace aip
 
 // ---- The generator base -------------------------------------------------------------------------
@@ -158,4 +160,25 @@ private:
 // Replaces every occurrence of `tag`, letters compared without regard to case, by `value`.
 namespace aip {
 void ReplaceTag(std::string& text, const std::string& tag, const std::string& value);
+
+// Installs a display text handler on the dataset's field for its own lifetime and restores the
+// previous one after; nothing without a dataset or such a field.
+class DisplayHandlerSwap {
+public:
+    DisplayHandlerSwap(db::TDataSet* dataset, const std::string& field, const db::TFieldGetTextEvent& handler)
+        : mDataSet(dataset), mField(field) {
+        if (mDataSet) TCustomAIP::SwapGetText(*mDataSet, mField, mPrevious, handler);
+    }
+    ~DisplayHandlerSwap() {
+        db::TFieldGetTextEvent unused;
+        if (mDataSet && mDataSet->FindField(mField)) TCustomAIP::SwapGetText(*mDataSet, mField, unused, mPrevious);
+    }
+    DisplayHandlerSwap(const DisplayHandlerSwap&) = delete;
+    DisplayHandlerSwap& operator=(const DisplayHandlerSwap&) = delete;
+
+private:
+    db::TDataSet* mDataSet;
+    std::string mField;
+    db::TFieldGetTextEvent mPrevious;
+};
 } // namespace aip

@@ -21,26 +21,6 @@ namespace {
 constexpr std::uint8_t kWholeDocument = 99;
 constexpr std::uint8_t kCtrAirspaceType = 4;
 
-// Restores a field's display handler on every way out of a fill.
-class DisplayHandlerSwap {
-public:
-    DisplayHandlerSwap(db::TDataSet* dataset, const std::string& field, const db::TFieldGetTextEvent& handler)
-        : mDataSet(dataset), mField(field) {
-        if (mDataSet) TCustomAIP::SwapGetText(*mDataSet, mField, mPrevious, handler);
-    }
-    ~DisplayHandlerSwap() {
-        db::TFieldGetTextEvent unused;
-        if (mDataSet && mDataSet->FindField(mField)) TCustomAIP::SwapGetText(*mDataSet, mField, unused, mPrevious);
-    }
-    DisplayHandlerSwap(const DisplayHandlerSwap&) = delete;
-    DisplayHandlerSwap& operator=(const DisplayHandlerSwap&) = delete;
-
-private:
-    db::TDataSet* mDataSet;
-    std::string mField;
-    db::TFieldGetTextEvent mPrevious;
-};
-
 } // namespace
 
 int aip::TwoDigitNumber(const std::string& text) {
@@ -133,9 +113,9 @@ bool TAirportAIP::FillSheet(db::TDataSet* dataset) {
     if (PageNumber == 0) return false;
     const int sheet = PageNumber % 10;
     const bool firstSheet = sheet == 1;
-    const DisplayHandlerSwap magVar(firstSheet ? dataset : nullptr, "val_mag_var",
+    const aip::DisplayHandlerSwap magVar(firstSheet ? dataset : nullptr, "val_mag_var",
                                     db::TFieldGetTextEvent(static_cast<TCustomAIP*>(this), &TCustomAIP::MagVarGetText));
-    const DisplayHandlerSwap magVarChange(firstSheet ? dataset : nullptr, "val_mag_var_chg",
+    const aip::DisplayHandlerSwap magVarChange(firstSheet ? dataset : nullptr, "val_mag_var_chg",
                                           db::TFieldGetTextEvent(this, &TAirportAIP::MagVarChangeGetText));
     const bool result = TCustomAIP::FillDocument(dataset);
     if (!result) return false;

@@ -187,3 +187,40 @@ std::string aip::RtfText(const std::string& utf8) {
     }
     return out;
 }
+
+std::string aip::PlainText(const std::string& rtf) {
+    QString out;
+    std::string run;   // code page 1251 bytes not yet converted
+    const auto flush = [&] {
+        out += QString::fromStdString(win::cp1251ToUtf8(run));
+        run.clear();
+    };
+    for (std::size_t i = 0; i < rtf.size(); ++i) {
+        if (rtf[i] != '\\' || i + 1 >= rtf.size()) {
+            run += rtf[i];
+            continue;
+        }
+        const char next = rtf[i + 1];
+        if (next == '\\' || next == '{' || next == '}') {
+            run += next;
+            ++i;
+        } else if (rtf.compare(i, 6, "\\line ") == 0) {
+            run += "\r\n";
+            i += 5;
+        } else if (next == 'u') {
+            int unit = 0;
+            const auto [end, error] = std::from_chars(rtf.data() + i + 2, rtf.data() + rtf.size(), unit);
+            if (error != std::errc()) {
+                run += rtf[i];
+                continue;
+            }
+            flush();
+            out += QChar(char16_t(static_cast<std::uint16_t>(unit)));
+            i = std::size_t(end - rtf.data());   // the "?" that stands in for the character
+        } else {
+            run += rtf[i];
+        }
+    }
+    flush();
+    return out.toStdString();
+}

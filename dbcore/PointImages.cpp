@@ -77,3 +77,22 @@ QImage DrawPointImage(int index, int width, int height) {
     }
     return image;
 }
+
+QImage DrawAerodromeUseImage(int index, int size) {
+    static const std::pair<char, Qt::GlobalColor> uses[kAerodromeUseImageCount] = {
+        {'C', Qt::darkBlue}, {'M', Qt::darkRed}, {'J', Qt::darkGreen}, {'X', Qt::darkRed}, {'H', Qt::darkMagenta}};
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    if (index < 0 || index >= kAerodromeUseImageCount) return image;
+    const auto [letter, colour] = uses[index];
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(colour), 1.5));
+    p.drawEllipse(QRectF(1.5, 1.5, size - 3, size - 3));
+    QFont font = p.font();
+    font.setPixelSize(size - 6);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(QChar(letter)));
+    return image;
+}

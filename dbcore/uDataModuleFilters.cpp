@@ -401,6 +401,10 @@ void TDM::NavaidAfterPost(db::TDataSet& ds) {
     if (!unit) return;
     const int id = DomainId(unit, DomainLists[dlFreq]);
     if (id <= 0) return;
+    // A row posted with its unit stays posted: edited again, it would stay in edit through a change
+    // of its master, which posts it and would edit it once more while its rows are replaced.
+    const db::TField& current = ds.FieldByName("uom_freq");
+    if (!current.IsNull() && current.AsInteger() == id) return;
     if (ds.State() == db::dsBrowse) ds.Edit();
     ds.FieldByName("uom_freq").setAsInteger(id);
 }

@@ -9,6 +9,8 @@
 #include "DomainLoader.h"
 #include "EntryControls.h"
 #include "GuardedHandler.h"
+#include "ImageList.h"
+#include "PointImages.h"
 #include "Seam.h"
 #include "dlgAddress.h"
 #include "dlgRegion.h"
@@ -18,6 +20,8 @@
 #include "uTransJournal.h"
 
 #include <QCloseEvent>
+#include <QPainter>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -113,7 +117,8 @@ std::string AdhpOrgAuthSql(const std::vector<int>& excludedTypes) {
     return "SELECT id,txt_name FROM org_auth  WHERE valid<>'N' AND NOT code_type in (" + ids + ") ORDER BY txt_name";
 }
 
-TfrmInputAdHp::TfrmInputAdHp(QWidget* parent) : TInputStateDialog(parent), mUi(std::make_unique<Ui::TfrmInputAdHp>()) {
+TfrmInputAdHp::TfrmInputAdHp(QWidget* parent)
+    : TInputStateDialog(parent), mUi(std::make_unique<Ui::TfrmInputAdHp>()), mQuery(DM ? &DM->DB : nullptr, "FQuery") {
     mUi->setupUi(this);
     setModal(false);
     mUi->_PC->tabBar()->hide();
@@ -121,7 +126,9 @@ TfrmInputAdHp::TfrmInputAdHp(QWidget* parent) : TInputStateDialog(parent), mUi(s
         mOrgAuth = std::make_unique<db::TDataSource>(&DM->r_org_auth, "_r_org_auth");
         mRwyDirs = std::make_unique<db::TDataSource>(&DM->r_rwydir_adhp, "_r_rwydir_adhp");
     }
+    for (int i = 0; i < kAerodromeUseImageCount; ++i) mUseImages.Add(DrawAerodromeUseImage(i, kPointImageSize));
     buildPages();
+    buildActionControls();
     bindFrame();
 }
 
@@ -130,6 +137,8 @@ TfrmInputAdHp::~TfrmInputAdHp() {
     for (dbctrls::TDBLookupComboboxEh* lookup : mLookups) lookup->setListSource(nullptr);
     if (DM && DM->specnav_sys.OnFilterRecord == db::TFilterRecordEvent{this, &TfrmInputAdHp::specNavFilterRecord})
         DM->specnav_sys.OnFilterRecord = {};
+    if (DM && DM->o_obstacle.OnFilterRecord == db::TFilterRecordEvent{this, &TfrmInputAdHp::obstacleKindFilterRecord})
+        DM->o_obstacle.OnFilterRecord = mModuleObstacleFilter;
 }
 
 QTabWidget* TfrmInputAdHp::tabs(const char* name) const { return findChild<QTabWidget*>(name); }
@@ -327,7 +336,14 @@ void TfrmInputAdHp::bindFrame() {
     connect(tabs("_pkObst"), &QTabWidget::currentChanged, this, slot(&TfrmInputAdHp::_pkObstChange));
     connect(tabs("_PC3"), &QTabWidget::currentChanged, this, slot(&TfrmInputAdHp::_PC3Change));
     for (QPushButton* b : {mUi->btnUndo, mUi->btnRedo}) b->setEnabled(false);
-    mUi->vADHP->setColumns({GridColumn("code_id", "Код"), GridColumn("code_icao", "Код ИКАО"), GridColumn("txt_name", "Название")});
+    mUi->vADHP->setColumns({GridColumn("", ""), GridColumn("code_id", "Код"), GridColumn("code_icao", "Код ИКАО"),
+                            GridColumn("txt_name", "Название")});
+    mUi->vADHP->column(0).Width = kPointImageSize + 4;
+    mUi->vADHP->columnsChanged();
+    mUi->vADHP->OnDrawColumnCell = [this](QPainter& painter, const QRect& cell, const dbctrls::TColumnEh& column, bool) {
+        if (DM && &column == &mUi->vADHP->Columns().front())
+            DrawOpsImage(*mUi->vADHP, painter, mUseImages, cell, DM->MilOpsCodes, DM->AdHpTypeCodes, 0);
+    };
     mUi->vADHP->ReadOnly = true;
     mUi->vADHP->OnDblClick = [this] { runGuarded([this] { ShowRowHistory(*mUi->vADHP); }); };
     mUi->vADHP->OnGetCellParams = [this](dbctrls::CellParams& cell) { DrawModeRow(*mUi->vADHP, cell); };
@@ -374,6 +390,7 @@ void TfrmInputAdHp::OpenAdhpPage(int page, int modal) {
     SetAdhpDatasetsMode(dmOpen);
     if (FJournal) FJournal->AttachUndoButtons(mUi->btnUndo, mUi->btnRedo);
     WMInputState(8, 0);
+    _pkStructChange();
 }
 
 int TfrmInputAdHp::ShowAdhpModal(int page) {
@@ -434,7 +451,11 @@ void TfrmInputAdHp::prepareOpenedPage(int page) {
         SetDatasetMode(DM->MSA_OBJECT, dmOpen);
         DM->o_obstacle.ParamByName("D1").setAsDateTime(DM->WorkingDate);
         mSavedObstacleFilter = DM->ObstacleFilter;
-        DM->ObstacleFilter = TObstacleFilter{};
+        DM->ObstacleFilter = ObstacleListFilter("", DM->CurrentRegion);
+        mModuleObstacleFilter = DM->o_obstacle.OnFilterRecord;
+        DM->o_obstacle.OnFilterRecord = {this, &TfrmInputAdHp::obstacleKindFilterRecord};
+        mObstacleKind = 0;
+        for (const char* kind : {"_obsttype", "_obstDirtype"}) findChild<QComboBox*>(kind)->setCurrentIndex(0);
         for (db::TDataSet* ds : std::initializer_list<db::TDataSet*>{&DM->o_obstacle, &DM->obstacle_vertex})
             SetDatasetMode(*ds, dmOpen);
         _pkObstChange();
@@ -480,6 +501,7 @@ void TfrmInputAdHp::releaseOpenedPage(int page) {
         for (db::TDataSet* ds : std::initializer_list<db::TDataSet*>{&DM->ad_obst_vertex, &DM->MSA_OBJECT, &DM->runways})
             SetDatasetMode(*ds, dmClose);
         DM->ObstacleFilter = mSavedObstacleFilter;
+        DM->o_obstacle.OnFilterRecord = mModuleObstacleFilter;
         break;
     case apMinima: SetDatasetMode(DM->DIR, dmClose); break;
     case apSpecNav: mUi->_panADHP->show(); break;
@@ -562,6 +584,18 @@ void TfrmInputAdHp::BindAdhpLookups() {
         combo->setItems(names);
     }
     domainStrings("CODE_METEO_APPROACH");
+    // Grid columns shown and edited by a code list.
+    struct PickColumn { const char* grid; const char* field; const char* domain; };
+    for (const PickColumn& p : {PickColumn{"grRudderVx", "code_type", "CODE_TYPE_VERTEX"},
+                                {"grTakeOff", "code_cat_acft", "CODE_CAT_ACFT"}, {"grTakeOff", "code_takeoff", "CODE_METEO_TAKEOFF"},
+                                {"grLanding", "code_cat_acft", "CODE_CAT_ACFT"}, {"grLanding", "code_approach", "CODE_METEO_APPROACH"}}) {
+        auto* grid = dynamic_cast<dbctrls::TDBGridEh*>(findChild<QWidget*>(p.grid));
+        if (!grid) continue;
+        const auto& [names, ids] = domainStrings(p.domain);
+        for (int i = 0; i < int(grid->Columns().size()); ++i)
+            if (grid->Columns()[std::size_t(i)].FieldName == p.field) grid->column(i).PickList = names, grid->column(i).KeyList = ids;
+        grid->columnsChanged();
+    }
     TZevuDomain useBack;
     LoadDomain(DM->FQuery, "CODE_TYPE_USE_BACK_ILS", useBack, true);
     for (dbctrls::TDBCheckBoxEh* box : mCheckBoxes) {
@@ -627,6 +661,7 @@ void TfrmInputAdHp::WMInputState(WPARAM code, LPARAM state) {
     case 17: enableNamed("_gbBrdVx", on); break;
     case 18: enableNamed("_ils", on), enableNamed("_ilsstation", on); break;
     case 19: enableNamed("_mls", on), enableNamed("_mlsstation", on); break;
+    case 30: showPublished(on); break;
     case 60: {
         const bool rvr = state == mRvrId, daH = state == mDaHId;
         for (const char* name : {"_hMet", "_app_MM_uomV"}) showNamed(name, !rvr);

@@ -7,6 +7,10 @@
 
 #include "DataSet.h"
 #include "InputStateDialog.h"
+#include "ImageList.h"
+#include "PointImages.h"
+#include "Query.h"
+#include "uInputAirportActions.h"
 #include "uDataModule.h"
 #include "uQveUtils.h"
 
@@ -51,6 +55,10 @@ public:
     void BindAdhpLookups();
     void WMInputState(WPARAM code, LPARAM state) override;
 
+    // Writes the picked metric for the owner row of the sub-page of _pkStruct (1..5), replacing
+    // its vertices when asked, in one transaction.
+    void WriteMapGeometry(int subPage, const TMapMetric& metric, bool replacing);
+
     int Page() const;
     const TZevuDomain& YesNo() const { return mYesNo; }
     bool PageOpen() const { return mPageOpen; }
@@ -67,6 +75,18 @@ public slots:
     void _PC3Change();
     void OnAddrClick(int tag);
     void _snstatRegEditButtons0Click();
+    // The actions that create or compute rows.
+    void _pkStructChange();
+    void _fromMapClick();
+    void _obstnameChange();
+    void _AddAdObstClick();
+    void _AddDirObstClick();
+    void UpdateNdbClick(int tag);
+    void CaldNDBPositionClick();
+    void _IsudfpubClick();
+    void btnSelChannelClick();
+    void LoadLightClick();
+    void SpeedButton1Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -90,6 +110,12 @@ private:
     int subPage(const char* tabsName) const;
     db::TDataSource* listSource(const std::string& name);
     const std::pair<std::vector<std::string>, std::vector<std::string>>& domainStrings(const std::string& domain);
+    void buildActionControls();
+    void StoreMapVertices(const TMapMetric& metric, std::int64_t ownerId, std::int32_t heightUnit, bool withDistance);
+    void attachObstacle(bool toDirection);
+    void obstacleKindFilterRecord(db::TDataSet& dataSet, bool& accept);
+    void showPublished(bool published);
+    void message(const std::string& text, ui::Icon icon);
 
     std::unique_ptr<Ui::TfrmInputAdHp> mUi;
     std::unique_ptr<db::TDataSource> mOrgAuth, mRwyDirs;
@@ -107,4 +133,8 @@ private:
     std::vector<std::pair<dbctrls::TDBComboBoxEh*, std::string>> mCombos;
     std::vector<dbctrls::TDBCheckBoxEh*> mCheckBoxes;
     std::vector<dbctrls::TDBLookupComboboxEh*> mLookups;
+    db::TPSQLQuery mQuery;   // the form's own statements
+    db::TFilterRecordEvent mModuleObstacleFilter;   // the module's filter of o_obstacle while page 3 is open
+    int mObstacleKind = 0;
+    ui::ImageList mUseImages{kPointImageSize, kPointImageSize};
 };

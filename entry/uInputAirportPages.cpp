@@ -39,6 +39,10 @@ const std::vector<E> kLightGroupEditors = {
     kRmk, {"val_len_spacing", 'e', "Дистанции между огнями: вдоль"}, {"val_wid_spacing", 'e', "поперёк"},
     {"uom_dist", 'c', "ед.изм."}, {"no_length", 'e', "Число фонарей в группе: в ряду"}, {"no_width", 'e', "рядов"},
 };
+constexpr const char* kObstacleListColumns =
+    "txt_name=Название;_mark_pattern=Характеристика|Маркировка;_group_of=Характеристика|Группа";
+constexpr const char* kObstacleVertexColumns = "val_hgt=Высота;val_elev=Превышение;geo_lat=Широта;geo_long=Долгота";
+constexpr const char* kObstaclePositionColumns = "geo_lat=Положение препятствия|Широта;geo_long=Положение препятствия|Долгота";
 constexpr const char* kLightGroupColumns = "_code_colour=Цвет;_code_intst=Яркость;_size=Огней х рядов";
 
 } // namespace
@@ -257,6 +261,8 @@ const std::vector<TAdhpPanel>& AdhpPanels() {
           {"geo_long_pos", 'g', "Долгота"}}},
         {"_pkAdNavaid", "Приводные радиостанции", "gbLocRoutes", " Проходящие маршруты ", "LocRoutes",
          &TDM::_ENR_from_PNT, "rtype=Тип;txt_desig=Код(Название)"},
+        {"_pkAdNavaid", "Приводные радиостанции", "gbLocSrc", " Источник информации ", "LocSrc", &TDM::_SrcInfo,
+         "information=Информация"},
         {"_pkAdNavaid", "Радиопеленгаторы", "gbUdf", " Характеристика радиопеленгатора ", "Udf", &TDM::_I_UDF,
          "name_udf=Радиопеленгаторы", 0, false,
          {{"name_udf", 'e', "Название"}, {"code_id", 'e', "Код"}, {"val_freq", 'e', "Частота"},
@@ -272,6 +278,10 @@ const std::vector<TAdhpPanel>& AdhpPanels() {
           {"data_til", 'd', "по дату"}, {"mode", 'c', "Публикация", "", "#mode"}, {"txt_name", 'e', "Наименование"}}},
         {"_pkAdNavaid", "Радиопеленгаторы", "gbUdfDsg", " Точка ИКАО ", "UdfDsg", &TDM::_DSG_PNT, "code_id=Код", 0, false,
          {{"code_id", 'e', "Код"}, {"code_type", 'c', "Тип", "_dsgpttype", "CODE_TYPE_DESIG_PT"}}},
+        {"_pkAdNavaid", "Радиопеленгаторы", "gbUdfRoutes", " Проходящие маршруты ", "UdfRoutes", &TDM::_ENR_from_PNT,
+         "rtype=Тип;txt_desig=Код(Название)"},
+        {"_pkAdNavaid", "Радиопеленгаторы", "gbUdfSrc", " Источник информации ", "UdfSrc", &TDM::_SrcInfo,
+         "information=Информация"},
 
         // ---- Page 2: lighting ----
         {"_pkLight", "ВПП", "gbLgtRwy", "", "LgtRwy", &TDM::_rwy, "txt_desig=ВПП;_metric=Размеры"},
@@ -313,9 +323,13 @@ const std::vector<TAdhpPanel>& AdhpPanels() {
           {"uom_elev", 'c', "ед.изм."}, {"txt_descr_charact", 'm', "Характеристика"}, kRmk}},
 
         // ---- Page 3: obstacles ----
+        {"_pkObst", "Район аэродрома ", "gbObstListAd", " Перечень всех препятствий (фильтр)", "ObstListAd",
+         &TDM::_o_obstacle, kObstacleListColumns},
+        {"_pkObst", "Район аэродрома ", "gbObstVxAd", "", "ObstVxAd", &TDM::_obstacle_vertex, kObstacleVertexColumns},
         {"_pkObst", "Район аэродрома ", "gbObstIn", " Препятствия аэродрома ", "ObstIn", &TDM::_obstacle_in,
          "_obstacle=Препятствие;val_brg_thr=Положение от КТА|Азимут;val_dist=Положение от КТА|Дальность", 0, false,
          {{"val_brg_thr", 'e', "Азимут"}, {"val_dist", 'e', "Дальность"}, {"uom_dist_horz", 'c', "ед.изм."}, kRmk}},
+        {"_pkObst", "Район аэродрома ", "gbObstInVx", "", "ObstInVx", &TDM::_ad_obst_vertex, kObstaclePositionColumns},
         {"_pkObst", "Секторы МБВ", "gbMsaObj", " Базовые объекты МБВ", "MsaObj", &TDM::_MSA_OBJECT, "OBJ=Тип;name=Наименование"},
         {"_pkObst", "Секторы МБВ", "gbMsaGroup", " Круг МБВ ", "MsaGroup", &TDM::_msa_group, "txt_rmk=Круг", 0, false,
          {{"code_ref_angle", 'c', "Отсчёт", "_msaref", "CODE_DIR_REF"},
@@ -328,6 +342,9 @@ const std::vector<TAdhpPanel>& AdhpPanels() {
           {"uom_dist_horz", 'c', "ед.изм."}, {"val_angle_fm", 'e', "Азимут от"}, {"val_angle_to", 'e', "до"},
           {"val_dist_ver", 'e', "Высота"}, {"uom_elev", 'c', "ед.изм."},
           {"code_dist_ver", 'c', "Отсчёт", "_codevert", "CODE_DIST_VER"}, kRmk}},
+        {"_pkObst", "Секторы посадки", "gbObstListDir", " Перечень всех препятствий (фильтр)", "ObstListDir",
+         &TDM::_o_obstacle, kObstacleListColumns},
+        {"_pkObst", "Секторы посадки", "gbObstVxDir", "", "ObstVxDir", &TDM::_obstacle_vertex, kObstacleVertexColumns},
         {"_pkObst", "Секторы посадки", "gbObstRwy", "", "ObstRwy", &TDM::_runways,
          "txt_desig=Курс;val_mag_brg=МПУ;val_true_brg=ИПУ"},
         {"_pkObst", "Секторы посадки", "gbObstDir", " Препятствия курса ВПП", "ObstDir", &TDM::_obstacle_dir,
@@ -335,6 +352,7 @@ const std::vector<TAdhpPanel>& AdhpPanels() {
          0, false,
          {{"val_brg_thr", 'e', "Азимут"}, {"val_dist_thr", 'e', "Дальность"}, {"uom_dist_horz", 'c', "ед.изм."},
           {"val_dist_along_cline", 'e', "вдоль оси"}, {"val_dist_to_cline", 'e', "до оси"}, kRmk}},
+        {"_pkObst", "Секторы посадки", "gbObstDirVx", "", "ObstDirVx", &TDM::_ad_obst_vertex, kObstaclePositionColumns},
         {"_pkObst", "ОСА/ОСН", "gbIapDir", " Маршруты посадки ", "IapDir", &TDM::_runways,
          "txt_desig=Курс;val_true_brg=ИКП;val_mag_brg=МКП"},
         {"_pkObst", "ОСА/ОСН", "gbIap", "", "Iap", &TDM::_ADPROC,

@@ -129,21 +129,6 @@ constexpr int kHoldPointImageCount = 23;
 // The aerodromes' use pictures (CIV, MIL, JOINT, MILEXT, then EXP and heliports) from this index.
 constexpr int kOpsImageFirst = 13;
 
-QImage opsImage(char letter, const QColor& colour) {
-    QImage image(kPointImageSize, kPointImageSize, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour, 1.5));
-    p.drawEllipse(QRectF(1.5, 1.5, kPointImageSize - 3, kPointImageSize - 3));
-    QFont font = p.font();
-    font.setPixelSize(kPointImageSize - 6);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(QRect(0, 0, kPointImageSize, kPointImageSize), Qt::AlignCenter, QString(QChar(letter)));
-    return image;
-}
-
 QWidget* makeEditor(const PanelEditor& e, QWidget* parent) {
     QWidget* editor = nullptr;
     switch (e.kind) {
@@ -192,9 +177,8 @@ ui::ImageList holdPointImages() {
     for (QImage& image : images) image.fill(Qt::transparent);
     for (const HoldPointPicture& p : kHoldPointPictures)
         images[std::size_t(p.index)] = DrawPointImage(p.picture, kPointImageSize, kPointImageSize);
-    const std::pair<char, QColor> uses[] = {
-        {'C', Qt::darkBlue}, {'M', Qt::darkRed}, {'J', Qt::darkGreen}, {'X', Qt::darkRed}, {'H', Qt::darkMagenta}};
-    for (std::size_t i = 0; i < std::size(uses); ++i) images[kOpsImageFirst + i] = opsImage(uses[i].first, uses[i].second);
+    for (int i = 0; i < kAerodromeUseImageCount; ++i)
+        images[std::size_t(kOpsImageFirst + i)] = DrawAerodromeUseImage(i, kPointImageSize);
     ui::ImageList list(kPointImageSize, kPointImageSize);
     for (const QImage& image : images) list.Add(image);
     return list;

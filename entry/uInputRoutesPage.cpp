@@ -19,6 +19,7 @@
 #include "Table.h"
 #include "dlgSelectPoint.h"
 #include "uDataModule.h"
+#include "uOutputForm.h"
 #include "uQveReader.h"
 #include "uSharedForms.h"
 #include "uTaskContext.h"
@@ -189,7 +190,9 @@ void TfrmInput::_SegCaclClick() {
     PostPendingEdit(segments);
     std::optional<std::int32_t> only;
     if (answer == IDNO) only = segments.IsEmpty() ? -1 : segments.FieldByName("id").AsInteger();
-    TQveDbReader reader;
+    // The general output form's reader: the form is created for it when it does not exist yet.
+    if (!frmOutput) frmOutput = new TfrmOutput;
+    TQveDbReader& reader = frmOutput->Reader();
     reader.SetDatabase(&DM->DB);
     reader.WorkDate = DM->WorkingDate;
     const TLengthUnits units = mUi->_outUom->currentIndex() == 1 ? TLengthUnits::English : TLengthUnits::Metric;

@@ -52,6 +52,8 @@ public:
     HSITE ApplySiteChoice(int flag);
     void FilterChange(QObject* sender);
     int ActivePage() const;
+    // The form's reader, which the entry form's segment metric also reads through.
+    TQveDbReader& Reader() { return *mReader; }
 
     // The status clean-up of the settings: every output object attached to its kind's site with
     // `window` for progress, obstacles rescaled, then the four groups purged and accepted.

@@ -7,6 +7,7 @@
 #include "dlgSelectPath.h"
 #include "uAipFormPages.h"
 #include "frmPanels.h"
+#include "uAipProfile.h"
 #include "uGevWindow.h"
 #include "uOwnClassifier.h"
 #include "uTaskForms.h"
@@ -16,6 +17,7 @@
 
 #include <dlfcn.h>
 
+#include <exception>
 #include <stdexcept>
 
 std::string HelpFilePath;
@@ -240,6 +242,8 @@ void SetupTaskForms(HWND owner, int mode) {
         FService = new TfrmService;
         FTimeTable = new TfrmTimetable;
         frmArinc = new TfrmArinc;
+        // The aerodrome output form draws the minima table through the AIP production.
+        DrawMeteoMinimaTable = aip::DrawMeteoMinimaTable;
         CreateAipPages = [] { return std::make_unique<TAipFormPages>(); };
         ChooseAipFolder = ChooseFolder;
         return;
@@ -247,8 +251,15 @@ void SetupTaskForms(HWND owner, int mode) {
     freeShared(frmOutputAdRoute);
     CreateAipPages = nullptr;
     ChooseAipFolder = nullptr;
-    // Settings changed in the form since the last save are not lost with it.
-    if (CurrentTask) CurrentTask->SaveSettings();
+    // Settings changed in the form since the last save are not lost with it. A failed save is
+    // raised only once every form is freed: a form left alive would outlive the library its code is
+    // in, and the host's end would crash on it.
+    std::exception_ptr saveFailure;
+    try {
+        if (CurrentTask) CurrentTask->SaveSettings();
+    } catch (...) {
+        saveFailure = std::current_exception();
+    }
     freeShared(frmSetup);
     freeShared(frmAdminPanel);
     freeShared(frmConnect);
@@ -271,6 +282,7 @@ void SetupTaskForms(HWND owner, int mode) {
     freeShared(frmPanel);
     freeShared(DM);
     freeShared(FJournal);
+    if (saveFailure) std::rethrow_exception(saveFailure);
 }
 
 GevHostTask CreateQveTask(GevHostValue host, const TTaskParams* params, void* data) {

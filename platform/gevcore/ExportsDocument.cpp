@@ -387,6 +387,26 @@ long mapGetDataVersion(HMAP map) {
     return guarded(0L, [&] { return documentOfAny(map)->version; });
 }
 
+long mapSetSiteDrawOrder(HMAP map, HSITE site, const long* keys, long count) {
+    return guarded(0L, [&] {
+        std::shared_ptr<Document> doc;
+        auto s = siteOf(map, site, &doc);
+        if (count < 0 || (count > 0 && !keys)) throw MapError("no keys given");
+        s->setDrawOrder(std::vector<int>(keys, keys + count));
+        ++doc->version;
+        return 1L;
+    });
+}
+
+long mapGetSiteDrawOrder(HMAP map, HSITE site, long* keys, long size) {
+    return guarded(-1L, [&] {
+        const std::vector<int> order = siteOf(map, site)->drawOrder();
+        if (size > 0 && !keys) throw MapError("no buffer given");
+        for (std::size_t i = 0; i < order.size() && long(i) < size; ++i) keys[i] = order[i];
+        return long(order.size());
+    });
+}
+
 long mapGetSiteFrame(HMAP map, HSITE site, DFRAME* frame) {
     return guarded(0L, [&] {
         const auto f = frameOf(*siteOf(map, site));

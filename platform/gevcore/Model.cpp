@@ -213,8 +213,30 @@ bool Site::erase(int key) {
     if (it->second->local) mByLocal[int(*it->second->local)].erase(key);
     mByKey.erase(it);
     mKeys.erase(key);
+    mDrawOrdered.erase(key);
     changed = true;
     return true;
+}
+
+std::vector<int> Site::drawOrder() const {
+    std::vector<int> order;
+    order.reserve(mKeys.size());
+    for (const int key : mDrawOrder)
+        if (mDrawOrdered.contains(key)) order.push_back(key);
+    for (const int key : mKeys)
+        if (!mDrawOrdered.contains(key)) order.push_back(key);
+    return order;
+}
+
+void Site::setDrawOrder(const std::vector<int>& keys) {
+    absl::flat_hash_set<int> named;
+    named.reserve(keys.size());
+    for (const int key : keys)
+        if (!mByKey.contains(key) || !named.insert(key).second)
+            throw MapError("object key " + std::to_string(key) + " is not on the site or named twice");
+    mDrawOrder = keys;
+    mDrawOrdered = std::move(named);
+    changed = true;
 }
 
 void Document::setProjection(const Projection& p) {

@@ -8,6 +8,7 @@
 
 #include <absl/container/btree_set.h>
 #include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 
 #include <cstdint>
 #include <memory>
@@ -159,6 +160,11 @@ public:
     template <class F> void forEachObject(F visit) const {
         for (const int key : mKeys) visit(key, *mByKey.find(key)->second);
     }
+    // The drawing order, in which the site is drawn and written to its file: the keys that
+    // setDrawOrder named, then every other key in key order (key order until it is set).
+    std::vector<int> drawOrder() const;
+    // `keys` are keys of the site, each once; throws otherwise and leaves the order as it was.
+    void setDrawOrder(const std::vector<int>& keys);
     // Plane coordinates of every point go through `change` (a new projection, a move); objects
     // that cursors share are copied first.
     template <class F> void transformAll(F change) {
@@ -181,6 +187,8 @@ private:
     SemanticIndex mIndex;
     KeySet mByLocal[kLocalCount];
     int mNextKey = 1;
+    std::vector<int> mDrawOrder;                          // may still hold erased keys
+    absl::flat_hash_set<int> mDrawOrdered;                // the live keys of mDrawOrder
 };
 
 class Document {

@@ -3,6 +3,7 @@
 
 #include "FileUtil.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <zlib.h>
@@ -150,7 +151,7 @@ std::string encodeSite(const Site& site, const Projection& projection) {
     body.put(projection.scaleFactor);
     body.put(std::int32_t(site.nextKey()));
     body.put(std::uint32_t(site.objectCount()));
-    site.forEachObject([&](int key, const ObjectData& data) { writeObject(body, key, data); });
+    for (const int key : site.drawOrder()) writeObject(body, key, *site.find(key));
 
     Writer file;
     file.bytes().append(kMagic, sizeof kMagic);
@@ -198,11 +199,15 @@ SiteImage decodeSite(const std::string& bytes, const std::string& fileName) {
     if (!(image.projection.scaleFactor > 0)) r.damaged();
     const int nextKey = r.get<std::int32_t>();
     const auto objects = r.count(40);
+    std::vector<int> fileOrder;
+    fileOrder.reserve(objects);
     for (std::uint32_t i = 0; i < objects; ++i) {
         auto [key, data] = readObject(r);
         if (key < 1 || key >= Site::kNoKeyLeft || site.find(key)) r.damaged();
         site.insertWithKey(key, std::move(data));
+        fileOrder.push_back(key);
     }
+    if (!std::is_sorted(fileOrder.begin(), fileOrder.end())) site.setDrawOrder(fileOrder);
     if (!r.atEnd() || nextKey < site.nextKey()) r.damaged();
     site.setNextKey(nextKey);
     site.fileName = fileName;

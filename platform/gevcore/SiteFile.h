@@ -3,7 +3,8 @@
 //
 //   "QORSITE" 0x1A, u32 version 1, u32 body length, body, u32 CRC-32 of the body, "ENDS"
 //   body: text name, text classifier file, i32 scale, f64 axis meridian (rad), false easting,
-//         false northing, scale factor, i32 next key, u32 object count, objects
+//         false northing, scale factor, i32 next key, u32 object count, objects in the site's
+//         drawing order (a file whose keys do not ascend gives the site that drawing order)
 //   object: i32 key, i32 excode, u8 local, i32 metric kind, text, i32 h-align, i32 v-align,
 //           u32 contours { u32 points { f64 x, y, h } }, u32 semantics { i32 code, text,
 //           u8 has number, f64 number }

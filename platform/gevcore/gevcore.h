@@ -17,8 +17,9 @@
 // Drawing a document: sites 0 to mapGetSiteCount (mapGetSiteIdent); per site a selection context
 // without conditions walked with mapSeekSiteSelectObject (kSeekFirst, then kSeekNext) into one
 // object handle; per object mapObjectLocal, mapObjectExcode, mapPolyCount, mapPointCount,
-// mapXPlane/mapYPlane, mapGetText and its alignments; mapGetSiteFrame for the first view,
-// mapSetShowScale and mapPlaneToPicture for zoom, mapGetDataVersion to know when to repaint.
+// mapXPlane/mapYPlane, mapGetText and its alignments, drawn in the order mapGetSiteDrawOrder
+// gives; mapGetSiteFrame for the first view, mapSetShowScale and mapPlaneToPicture for zoom,
+// mapGetDataVersion to know when to repaint.
 
 #include <cstdint>
 
@@ -40,6 +41,16 @@ inline constexpr std::int32_t kMetricPlain = 0x7FFD7FFD;   // kind of a handle e
 // Locals.
 inline constexpr std::int32_t kLocalLine = 0, kLocalArea = 1, kLocalPoint = 2, kLocalText = 3,
                               kLocalVector = 4;
+// The order in which locals are drawn: areas, lines, vectors, points, texts.
+inline constexpr int localDrawingRank(long local) {
+    switch (local) {
+    case kLocalArea: return 0;
+    case kLocalLine: return 1;
+    case kLocalVector: return 2;
+    case kLocalPoint: return 3;
+    default: return 4;
+    }
+}
 
 // Selection: conditions of mapSelectSemanticAppend, links of mapSelectSemanticLink, seek flags.
 inline constexpr std::int32_t kCondLess = 1, kCondEqual = 2, kCondLessEqual = 3, kCondGreater = 4,
@@ -209,6 +220,12 @@ long mapRegisterFromMapType(long type, MAPREGISTEREX* reg);
 long mapAdjustData(HMAP map);        // writes changed sites and counts a new data version
 long mapGetDataVersion(HMAP map);    // grows with every change of the document's content
 long mapGetSiteFrame(HMAP map, HSITE site, DFRAME* frame);   // 0 for an empty site
+// The drawing order of a site, in which it is drawn and written to its file; walks and seeks by
+// key do not change with it. Set: `keys` holds `count` keys of the site, each once, and the
+// objects it leaves out follow in key order; 0 and nothing changed otherwise. Get: up to `size`
+// keys into `keys`; the number of objects of the site, -1 for a bad handle.
+long mapSetSiteDrawOrder(HMAP map, HSITE site, const long* keys, long count);
+long mapGetSiteDrawOrder(HMAP map, HSITE site, long* keys, long size);
 
 // --- Classifiers ---
 HRSC mapGetRscIdent(HMAP map, HSITE site);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace gevmap {
 
@@ -29,16 +30,6 @@ const QColor kVectorColour(150, 40, 150);
 const QColor kPointColour(200, 30, 30);
 const QColor kTextColour(0, 0, 0);
 const QColor kHighlight(255, 140, 0);
-
-int drawingRank(long local) {
-    switch (local) {
-    case kLocalArea: return 0;
-    case kLocalLine: return 1;
-    case kLocalVector: return 2;
-    case kLocalPoint: return 3;
-    default: return 4;
-    }
-}
 
 SceneObject readObject(HOBJ obj, int site) {
     SceneObject o;
@@ -62,14 +53,31 @@ SceneObject readObject(HOBJ obj, int site) {
     return o;
 }
 
+// The objects of one site, read in key order, put into the site's drawing order.
+void inDrawingOrder(const MapDocument& doc, HSITE site, std::vector<SceneObject>::iterator first,
+                    std::vector<SceneObject>::iterator last) {
+    std::vector<long> order(static_cast<std::size_t>(std::max(0L, mapGetSiteDrawOrder(doc.handle(), site, nullptr, 0))));
+    if (order.empty() || mapGetSiteDrawOrder(doc.handle(), site, order.data(), long(order.size())) != long(order.size()))
+        return;
+    std::unordered_map<long, std::size_t> position;
+    for (std::size_t i = 0; i < order.size(); ++i) position.emplace(order[i], i);
+    const auto at = [&](const SceneObject& o) {
+        const auto found = position.find(o.ref.key);
+        return found == position.end() ? order.size() : found->second;
+    };
+    std::stable_sort(first, last, [&](const SceneObject& a, const SceneObject& b) { return at(a) < at(b); });
+}
+
 void readSite(const MapDocument& doc, int number, std::vector<SceneObject>& scene) {
     HSITE site = doc.site(number);
     const SelectContext all(mapCreateSiteSelectContext(doc.handle(), site));
     const ObjectCursor cursor(mapCreateSiteObject(doc.handle(), site, kMetricDouble2D, 0));
     if (!all.get() || !cursor) return;
+    const auto first = scene.size();
     for (long flag = kSeekFirst; mapSeekSiteSelectObject(doc.handle(), site, cursor.get(), all.get(), flag) > 0;
          flag = kSeekNext)
         scene.push_back(readObject(cursor.get(), number));
+    inDrawingOrder(doc, site, scene.begin() + std::ptrdiff_t(first), scene.end());
 }
 
 double segmentDistance(QPointF p, QPointF a, QPointF b) {
@@ -104,7 +112,7 @@ std::vector<SceneObject> readScene(const MapDocument& doc) {
     std::vector<SceneObject> scene;
     for (int number = 0; number < doc.siteCount(); ++number) readSite(doc, number, scene);
     std::stable_sort(scene.begin(), scene.end(),
-                     [](const SceneObject& a, const SceneObject& b) { return drawingRank(a.local) < drawingRank(b.local); });
+                     [](const SceneObject& a, const SceneObject& b) { return localDrawingRank(a.local) < localDrawingRank(b.local); });
     return scene;
 }
 

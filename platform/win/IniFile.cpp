@@ -2,8 +2,9 @@
 
 #include "Number.h"
 
+#include <QSaveFile>
+
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -59,17 +60,13 @@ void IniFile::save() const {
         if (i > 0) out << '[' << s.name << "]\n";
         for (const Line& l : s.lines) out << (l.key ? *l.key + "=" + l.value : l.raw) << '\n';
     }
-    const std::string temp = mFileName + ".tmp";
-    {
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        file << out.str();
-        file.flush();
-        if (!file) throw IniError("Unable to write to " + mFileName);
-    }
-    if (std::rename(temp.c_str(), mFileName.c_str()) != 0) {
-        std::remove(temp.c_str());
+    // Written beside the file under a name of this save's own, then renamed over it: programs saving
+    // the same file at once (the settings of one map) each replace it whole and none fails.
+    const std::string bytes = out.str();
+    QSaveFile file(QString::fromStdString(mFileName));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
+        !file.commit())
         throw IniError("Unable to write to " + mFileName);
-    }
 }
 
 const IniFile::Section* IniFile::findSection(const std::string& name) const {

@@ -8,6 +8,7 @@
 #include "Table.h"
 #include "uDataModule.h"
 #include "uInputAirport.h"
+#include "uTransJournal.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -26,7 +27,12 @@ protected:
         EntryDbTest::SetUp();
         if (!IsSkipped()) mForm = std::make_unique<TfrmInputAdHp>();   // over the module, as the task creates it
     }
-    void closeForms() override { mForm.reset(); }
+    void closeForms() override {
+        mForm.reset();
+        if (FJournal) FJournal->Logout();
+        delete FJournal;
+        FJournal = nullptr;
+    }
     QTabWidget& tabs(const char* name) { return control<QTabWidget>(form(), name); }
     TfrmInputAdHp& form() { return *mForm; }
     std::unique_ptr<TfrmInputAdHp> mForm;
@@ -185,6 +191,77 @@ TEST_F(InputAirportTest, TheCodeListsAreLoadedOnce) {
     form().CloseAdhpPage();
     form().OpenAdhpPage(apInfra, 0);
     EXPECT_EQ(control<QComboBox>(form(), "_fueltype").count(), fuelTypes);
+}
+
+TEST_F(InputAirportTest, ThresholdsRefreshTheirListAndShowDisplacedOnes) {
+    exec("UPDATE rwy_direction SET is_offset=" + std::to_string(catalogId("CODE_YES_NO", "Y")) + " WHERE txt_desig='27'");
+    form().OpenAdhpPage(apInfra, 0);
+    ASSERT_TRUE(dm().I_ADHP.Locate("code_icao", db::Variant("UXAA")));
+    ui::chooseItem(form(), "_pkStruct", "ВПП");
+    ui::chooseItem(form(), "_pgRWY", "Пороги");
+    auto* grid = dynamic_cast<dbctrls::TDBGridEh*>(form().findChild<QWidget*>("grRWYDIR"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        const bool displaced = grid->model()->index(row, 0).data().toString() == "27";
+        const QVariant colour = grid->model()->index(row, 0).data(Qt::BackgroundRole);
+        EXPECT_EQ(colour.isValid() && colour.value<QColor>() == QColor::fromRgb(0xFF80FF), displaced) << row;
+        EXPECT_FALSE(grid->model()->index(row, 1).data(Qt::BackgroundRole).isValid());
+    }
+    // The thresholds' refresh also refreshes the form's list of directions.
+    exec("UPDATE rwy_direction SET txt_desig='09L' WHERE txt_desig='09'");
+    ui::clickControl(form(), "navRWYDIR_refresh");
+    EXPECT_THAT(valuesOf(dm().r_rwydir_adhp, "txt_desig"), ::testing::Contains("09L"));
+}
+
+TEST_F(InputAirportTest, ObstacleListsFilterByNameAndKind) {
+    exec("INSERT INTO obstacle (border, txt_name, group_of, mode) SELECT border, 'Группа опор', " +
+         std::to_string(catalogId("CODE_YES_NO", "Y")) + ", 'W' FROM obstacle WHERE code_id='UX0001'");
+    exec("INSERT INTO constr_time (obstacle, seqnr, work_hr, val_hgt) SELECT id, 1, date '2016-01-01', 40 FROM obstacle "
+         "WHERE txt_name='Группа опор'");
+    form().OpenAdhpPage(apObstacles, 0);
+    ASSERT_TRUE(dm().I_ADHP.Locate("code_icao", db::Variant("UXAA")));
+    const auto names = [&] { return valuesOf(dm().o_obstacle, "txt_name"); };
+    EXPECT_THAT(names(), ::testing::IsSupersetOf({"Мачта связи", "Группа опор"}));
+    ui::setControlText(form(), "_obstname", "мачта");
+    EXPECT_THAT(names(), ::testing::ElementsAre("Мачта связи"));
+    ui::setControlText(form(), "_obstname", "");
+    ui::chooseItem(form(), "_obsttype", "группове немаркированое");
+    EXPECT_THAT(names(), ::testing::ElementsAre("Группа опор"));
+    ui::chooseItem(form(), "_obsttype", "одиночное маркированое");
+    EXPECT_THAT(names(), ::testing::ElementsAre("Мачта связи"));
+    ui::chooseItem(form(), "_obsttype", "одиночное немаркированое");
+    EXPECT_TRUE(names().empty());
+    form().CloseAdhpPage();
+    EXPECT_EQ(dm().o_obstacle.OnFilterRecord, (db::TFilterRecordEvent{&dm(), &TDM::ObstacleFilterRecord}));
+}
+
+TEST_F(InputAirportTest, GridColumnsShowTheirCodeLists) {
+    form().OpenAdhpPage(apMinima, 0);
+    auto* grid = dynamic_cast<dbctrls::TDBGridEh*>(form().findChild<QWidget*>("grTakeOff"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_FALSE(grid->column(0).PickList.empty());
+    EXPECT_EQ(grid->column(0).PickList.size(), grid->column(0).KeyList.size());
+    auto* vertices = dynamic_cast<dbctrls::TDBGridEh*>(form().findChild<QWidget*>("grRudderVx"));
+    EXPECT_FALSE(vertices->column(1).PickList.empty());
+}
+
+TEST_F(InputAirportTest, ThePageTablesAreRegisteredInTheirOrder) {
+    exec("UPDATE \"$register_user\" SET password = md5('secret') WHERE nickname = 'operator'");
+    FJournal = new TJournalQVE;
+    FJournal->SetDatabase(&dm().DB);
+    ASSERT_EQ(FJournal->Login("operator", "secret"), 0);
+    form().OpenAdhpPage(apLighting, 0);
+    const std::vector<db::TPSQLTable*> lighting = AdhpPageSets(dm(), apLighting).Journalled;
+    for (std::size_t i = 0; i < lighting.size(); ++i)
+        EXPECT_EQ(FJournal->IndexOfTable(lighting[i]->TableID()), int(i)) << lighting[i]->Name();
+    EXPECT_EQ(lighting.front(), &dm().sf_light_sys);
+    EXPECT_EQ(lighting.back(), &dm().apron);
+    form().OpenAdhpPage(apMinima, 0);   // without closing: only the new page's tables
+    EXPECT_EQ(FJournal->IndexOfTable(dm().rwy_meteo.TableID()), 0);
+    EXPECT_EQ(FJournal->IndexOfTable(dm().sf_light_sys.TableID()), -1);
+    form().CloseAdhpPage();
+    EXPECT_EQ(FJournal->IndexOfTable(dm().rwy_meteo.TableID()), -1);
 }
 
 TEST(AdhpHelpTopics, ByPageAndSubPage) {

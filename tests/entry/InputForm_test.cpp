@@ -14,6 +14,7 @@
 #include "dlgSelectAirport.h"
 #include "dlgSelectPoint.h"
 #include "uInputForm.h"
+#include "uOutputForm.h"
 #include "uSharedForms.h"
 #include "uTaskContext.h"
 #include "uTransJournal.h"
@@ -53,6 +54,8 @@ protected:
     }
     void closeForms() override {
         mForm.reset();
+        delete frmOutput;   // the segment metric creates it for its reader
+        frmOutput = nullptr;
         if (FJournal) FJournal->Logout();
         delete FJournal;
         FJournal = nullptr;
@@ -462,6 +465,7 @@ TEST_F(RoutesPageTest, MetricAsTheOperatorAnswers) {
     toSegment(1);
     EXPECT_DOUBLE_EQ(dm().I_RTESEG.FieldByName("val_len").AsFloat(), 38);   // the list shows what was written
     EXPECT_EQ(seam.boxes().size(), 3u);
+    EXPECT_NE(frmOutput, nullptr);   // the metric read through the general output form's reader
     closeForm();
 }
 

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <list>
 
 namespace {
 
@@ -29,6 +30,19 @@ protected:
         if (!handle) return nullptr;
         return static_cast<TQveGevTask*>(static_cast<TGevTask*>(mHost.tasks.back()));
     }
+    // A task whose settings file is that one.
+    TQveGevTask* startWithSettings(const std::string& iniFile) {
+        mIniFiles.push_back(iniFile);
+        mParams.push_back(std::make_unique<TTaskParams>(mHost.params(2, QORVELL_HOST_DIR)));
+        mParams.back()->IniFile = mIniFiles.back().c_str();
+        if (!CreateQveTask(mHost.newDocument(), mParams.back().get(), nullptr)) return nullptr;
+        return static_cast<TQveGevTask*>(static_cast<TGevTask*>(mHost.tasks.back()));
+    }
+    // Ends the last task as the host does, which frees the shared forms.
+    static void endLast(TQveGevTask* task) {
+        CurrentTask = task;
+        delete task;
+    }
     void TearDown() override {
         for (void* task : mHost.tasks)
             if (TGevTask::IsLive(task)) delete static_cast<TGevTask*>(task);
@@ -39,6 +53,7 @@ protected:
     ui::SeamOverride mUse{mSeam};
     RecordingHost mHost;
     std::vector<std::unique_ptr<TTaskParams>> mParams;
+    std::list<std::string> mIniFiles;   // the parameters point into them
 };
 
 TEST_F(TaskLifecycleTest, FirstTaskCreatesPlacesAndShowsThePanel) {
@@ -177,8 +192,7 @@ TEST_F(TaskLifecycleTest, TasksShareTheFormsAndTheLastOneFreesThemInOrder) {
     watch(DM, "TDM");
     watch(FJournal, "TJournalQVE");
 
-    CurrentTask = second;
-    delete second;
+    endLast(second);
     EXPECT_EQ(freed, (std::vector<std::string>{"TfrmSetup", "TfrmConnect", "TAssignChm", "TfrmArinc", "TfrmOutput",
                                                "TfrmPanel", "TDM", "TJournalQVE"}));
     ASSERT_EQ(count(WM_HOSTREMOVEPANEL), 1u);
@@ -197,16 +211,32 @@ TEST_F(TaskLifecycleTest, TasksShareTheFormsAndTheLastOneFreesThemInOrder) {
 TEST_F(TaskLifecycleTest, SettingsHeldInTheFormAreWrittenAtShutDown) {
     QTemporaryDir folder;
     const std::string ini = folder.filePath("gevmap.ini").toStdString();
-    TTaskParams params = mHost.params(2, QORVELL_HOST_DIR);
-    params.IniFile = ini.c_str();
-    ASSERT_NE(CreateQveTask(mHost.newDocument(), &params, nullptr), nullptr);
-    auto* task = static_cast<TQveGevTask*>(static_cast<TGevTask*>(mHost.tasks.back()));
+    TQveGevTask* task = startWithSettings(ini);
+    ASSERT_NE(task, nullptr);
     frmSetup = new TfrmSetup;
     formtest::child<QLineEdit>(*frmSetup, "edLevelG1").setText("1200");   // never saved with "Сохранить"
-    CurrentTask = task;
-    delete task;
+    endLast(task);
     EXPECT_EQ(frmSetup, nullptr);
     EXPECT_EQ(win::IniFile(ini).ReadInteger("QVE", "Output.LevelG1", 0), 1200);
+}
+
+TEST_F(TaskLifecycleTest, SettingsThatCannotBeWrittenStillFreeEveryForm) {
+    QTemporaryDir folder;
+    TQveGevTask* task = startWithSettings(folder.filePath("no/such/folder/gevmap.ini").toStdString());
+    ASSERT_NE(task, nullptr);
+    frmSetup = new TfrmSetup;
+    frmOutput = new TfrmOutput;
+    endLast(task);
+    // A form left alive would outlive the task library the host unloads next.
+    EXPECT_EQ(frmSetup, nullptr);
+    EXPECT_EQ(frmOutput, nullptr);
+    EXPECT_EQ(frmConnect, nullptr);
+    EXPECT_EQ(frmPanel, nullptr);
+    EXPECT_EQ(DM, nullptr);
+    EXPECT_EQ(FJournal, nullptr);
+    EXPECT_GE(count(WM_HOSTREMOVEPANEL), 1u);
+    EXPECT_TRUE(TaskPanel.Buttons.empty());
+    EXPECT_EQ(TQveGevTask::InstanceCount(), 0);
 }
 
 TEST_F(TaskLifecycleTest, StatusProgressAndClearReachTheMainWindow) {

@@ -79,6 +79,20 @@ TEST_F(IniFileTest, DeleteAndErase) {
     EXPECT_FALSE(again.SectionExists("B"));
 }
 
+// Programs saving one file at once (the settings of a shared map) must not write through each
+// other's temporary file: each save replaces the file whole.
+TEST_F(IniFileTest, SaveLeavesAnotherWritersTemporaryFileAlone) {
+    { std::ofstream(path("x.ini.tmp")) << "another save in progress\n"; }
+    win::IniFile ini(path("x.ini"));
+    ini.WriteString("A", "b", "c");
+    EXPECT_EQ(win::IniFile(path("x.ini")).ReadString("A", "b", ""), "c");
+    std::ifstream other(path("x.ini.tmp"));
+    std::string line;
+    std::getline(other, line);
+    EXPECT_EQ(line, "another save in progress");
+    EXPECT_EQ(std::distance(fs::directory_iterator(mDir), fs::directory_iterator()), 2);
+}
+
 TEST_F(IniFileTest, UnwritableFileRaises) {
     win::IniFile ini(path("no/such/folder/x.ini"));
     EXPECT_THROW(ini.WriteString("A", "b", "c"), win::IniError);
