@@ -102,6 +102,7 @@ TfrmOutputAdRoute::TfrmOutputAdRoute(QWidget* parent)
     mUi->_PcMode->tabBar()->hide();
     defineGrids();
     connectControls();
+    connectAipControls();
     readSettings();
 }
 
@@ -544,6 +545,7 @@ void TfrmOutputAdRoute::UpdateOutputButton() {
     case 0: enabled = any; break;
     case 1: enabled = any || anySketchOption(); break;
     case 2: enabled = any || mUi->_lgAero->isChecked(); break;
+    case 3: mUi->_Output->setEnabled(aipOutputEnabled()); return;
     default: break;
     }
     mUi->_Output->setEnabled(enabled && siteChosen());
