@@ -8,6 +8,7 @@
 #include "Query.h"
 #include "T3dPoint.h"
 #include "Variant.h"
+#include "uOutputAipPages.h"
 #include "uQveReader.h"
 #include "uQveTypes.h"
 #include "uQveUtils.h"
@@ -22,17 +23,7 @@ namespace db { class TPSQLDatabase; }
 
 // ---- Page items ---------------------------------------------------------------------------------
 
-// One page or chart template the operator can choose.
-struct TAipPageItem {
-    std::string caption;
-    std::string fileName;
-    std::uint8_t kind = 0;         // 1 GEN, 2 ENR, 3 AD 2, 0 chart
-    std::uint8_t pageNumber = 0;   // two digits; 99 for the whole AD 2 document
-    std::uint8_t language = 0;     // 0 dual, 1 Russian, 2 English
-    std::uint8_t chartType = 0;
-    std::uint8_t checked = 0;      // set by the output form: 1 = make this page
-};
-using TSelectPageAIP = std::vector<TAipPageItem>;
+// TAipPageItem and TSelectPageAIP: the output form's list of templates.
 
 // Languages of a template.
 inline constexpr std::uint8_t kLanguageDual = 0, kLanguageRussian = 1, kLanguageEnglish = 2, kLanguageNone = 3;

@@ -232,9 +232,10 @@ int TArincPostgre::WriteAirway(int routeId, TEnrouteObject& route) {
     const auto rows = select(mMain,
                              "SELECT r.txt_desig, s.val_dist_ver_upper, s.uom_dist_ver_upper, s.val_len, s.uom_dist, "
                              "s.val_dist_ver_lower, s.uom_dist_ver_lower, s.val_mag_track, s.val_revers_mag_track, "
-                             "p.point_type, v.code_id, n.code_id, d.code_id, r.data_wef, p.border, p.id, s.id "
-                             "FROM rte_seg s LEFT OUTER JOIN en_route_rte r ON r.id = s.route "
+                             "p.point_type, COALESCE(v.code_id, m.code_id, t.code_id), n.code_id, d.code_id, r.data_wef, "
+                             "p.border, p.id, s.id FROM rte_seg s LEFT OUTER JOIN en_route_rte r ON r.id = s.route "
                              "LEFT OUTER JOIN significant_point p ON s.point = p.id LEFT OUTER JOIN vor v ON v.id = p.id "
+                             "LEFT OUTER JOIN dme m ON m.id = p.id LEFT OUTER JOIN tacan t ON t.id = p.id "
                              "LEFT OUTER JOIN ndb n ON n.id = p.id LEFT OUTER JOIN designated_point d ON d.id = p.id "
                              "WHERE s.route = :key ORDER BY s.seqnr, s.id",
                              Variant(routeId));
@@ -247,8 +248,9 @@ int TArincPostgre::WriteAirway(int routeId, TEnrouteObject& route) {
         put(r, 14, trimmed(s[0]), 5);
         put(r, 26, zeros(sequence, 4), 4);
         const int type = s[9].isNull() ? 0 : int(s[9].toInt64());
-        const Variant& ident = type == 1 || type == 17 ? s[10] : type == 2 || type == 34 ? s[11]
-                             : type == 8 || type == 9  ? s[12] : Variant();
+        // A VHF navaid fix (VOR, TACAN, VORTAC, DME, VOR/DME) is named as its own record names it.
+        const bool vhf = type == 1 || type == 4 || type == 5 || type == 16 || type == 17;
+        const Variant& ident = vhf ? s[10] : type == 2 || type == 34 ? s[11] : type == 8 || type == 9 ? s[12] : Variant();
         put(r, 30, trimmed(ident), 5);
         // The fix is named by its own region and section, as its point record is.
         put(r, 35, RegionCode(s[14]), 2);

@@ -1,5 +1,7 @@
 #include "uDBtoArincLists.h"
 
+#include <algorithm>
+
 namespace {
 
 // The first record of each group the writer filled.
@@ -42,4 +44,36 @@ void TArincListExport::AppendAerodrome(int adhpId, bool headerOnly, TArincLines&
     TArincObjects groups;
     if (mWriter.WriteRunways(id, groups)) appendFirstRecords(groups, lines);
     if (mWriter.WriteGates(id, groups)) appendFirstRecords(groups, lines);
+}
+
+void TArincListExport::AppendProcedures(int adhpId, int kind, const std::vector<int>& procedureIds,
+                                        TArincLines& lines) {
+    TAringAdRoute route;
+    switch (kind) {
+    case 1: mWriter.WriteSids(adhpId, route, 1); break;
+    case 2: mWriter.WriteStars(adhpId, route, 1); break;
+    case 3: mWriter.WriteApproaches(adhpId, route, 1); break;
+    default: return;
+    }
+    for (const TAringAdRteSection& section : route.sections)
+        if (procedureIds.empty() ||
+            std::find(procedureIds.begin(), procedureIds.end(), section.procedureId) != procedureIds.end())
+            appendSections(section.records, lines);
+}
+
+void TArincListExport::AppendIls(int adhpId, TArincLines& lines) {
+    TArincObjects groups;
+    if (mWriter.WriteIls(db::Variant(adhpId), groups)) appendFirstRecords(groups, lines);
+}
+
+void TArincListExport::AppendMls(int adhpId, TArincLines& lines) {
+    TArincObjects groups;
+    if (mWriter.WriteMls(db::Variant(adhpId), groups)) appendFirstRecords(groups, lines);
+}
+
+void TArincListExport::AppendMsa(int adhpId, TArincLines& lines) {
+    for (const std::uint8_t mode : {std::uint8_t(0), std::uint8_t(1)}) {
+        TArincObjects groups;
+        if (mWriter.WriteMsa(db::Variant(adhpId), mode, groups)) appendFirstRecords(groups, lines);
+    }
 }

@@ -14,6 +14,10 @@ public:
     void AppendAirway(int routeId, TArincLines& lines) override;
     void AppendAirspace(int airspaceId, TArincLines& lines) override;
     void AppendAerodrome(int adhpId, bool headerOnly, TArincLines& lines) override;
+    void AppendProcedures(int adhpId, int kind, const std::vector<int>& procedureIds, TArincLines& lines) override;
+    void AppendIls(int adhpId, TArincLines& lines) override;
+    void AppendMls(int adhpId, TArincLines& lines) override;
+    void AppendMsa(int adhpId, TArincLines& lines) override;
 
 private:
     TArincPostgre mWriter;

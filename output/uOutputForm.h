@@ -47,6 +47,8 @@ public:
 
     void SetMap(HMAP map, HWND window);
     void ShowPage(int page);
+    // The state-border cache of the form's airspace output, which the AIP pages share.
+    TDbPolitical* Borders() const { return mBorders.get(); }
     HSITE ApplySiteChoice(int flag);
     void FilterChange(QObject* sender);
     int ActivePage() const;

@@ -116,7 +116,7 @@ void TfrmOutput::_ExtOpsClick() {
         if (all) exportListRows(lines, "Экспорт " + kind + " в ARINC");
         else if (!mList->IsEmpty()) ExportListToArinc(lines);
     } catch (const std::exception& e) {
-        ui::messageBox(this, std::string("Экспорт в ARINC прерван, файл не записан:\r\n") + e.what(), ProductTitle.Ru,
+        ui::messageBox(this, std::string(kArincExportStopped) + e.what(), ProductTitle.Ru,
                        ui::Icon::Error);
         return;
     }

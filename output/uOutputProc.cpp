@@ -102,6 +102,7 @@ TfrmOutputAdRoute::TfrmOutputAdRoute(QWidget* parent)
     mUi->_PcMode->tabBar()->hide();
     defineGrids();
     connectControls();
+    connectAipControls();
     readSettings();
 }
 
@@ -215,6 +216,9 @@ void TfrmOutputAdRoute::connectControls() {
          {mUi->_rwyCourses, mUi->_rwyNames, mUi->_allRwy, mUi->_meteo, mUi->_twy, mUi->_apron, mUi->_gates,
           mUi->_gateTable, mUi->_ilsmls, mUi->_navaids, mUi->_taxiRoutes, mUi->_lgAero})
         connect(option, &QCheckBox::clicked, this, [this, option] { _AddStructObjectClick(option); });
+    connect(mUi->_expArinc, &QPushButton::clicked, this, [this] { runGuarded([this] { _expArincClick(); }); });
+    for (QCheckBox* part : {mUi->_aILS, mUi->_aMLS, mUi->_aMSA})
+        connect(part, &QCheckBox::clicked, this, [this] { OnArincDataClick(); });
 }
 
 // The grids work on the data module's datasets, bound on the first showing.
@@ -277,6 +281,7 @@ void TfrmOutputAdRoute::redrawMap() const {
 int TfrmOutputAdRoute::runWithSites(int kind) {
     if (CurrentTask) CurrentTask->FillSiteCombo(*mUi->_mapList, kind, 1);
     _mapListChange();
+    OnArincDataClick();
     const int result = ui::showModal(*this);
     if (CurrentTask) CurrentTask->FillSiteCombo(*mUi->_mapList, kind, 0);
     return result;
@@ -291,7 +296,6 @@ void TfrmOutputAdRoute::prepareShow(bool procedures, bool arincChecks) {
     mUi->_expArinc->setVisible(procedures || arincChecks);
     mUi->_gbArincRte->setVisible(procedures);
     mUi->_gbArincAd->setVisible(arincChecks);
-    mUi->_expArinc->setEnabled(false);   // the ARINC 424 export of this form is not offered yet
     if (!DM) return;
     DM->_ADPROC.setDataSet(nullptr);
     DM->InputWindow = handle();
@@ -541,6 +545,7 @@ void TfrmOutputAdRoute::UpdateOutputButton() {
     case 0: enabled = any; break;
     case 1: enabled = any || anySketchOption(); break;
     case 2: enabled = any || mUi->_lgAero->isChecked(); break;
+    case 3: mUi->_Output->setEnabled(aipOutputEnabled()); return;
     default: break;
     }
     mUi->_Output->setEnabled(enabled && siteChosen());

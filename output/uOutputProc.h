@@ -1,11 +1,14 @@
 #pragma once
 // The modal form that outputs what belongs to one aerodrome onto the chosen site: the SID, STAR or
 // approach procedures of its runway directions with their holdings (page 0), the infrastructure
-// sketch (page 1) and the lighting (page 2). The operator ticks rows of the page's grid; the
+// sketch (page 1) and the lighting (page 2), and writes procedures, ILS, MLS and MSA as ARINC 424
+// records. The operator ticks rows of the page's grid; the
 // selection names them until the aerodrome row changes or a run ends.
 
 #include "InputStateDialog.h"
 #include "gevcore.h"
+#include "uArincListWriter.h"
+#include "uOutputAipPages.h"
 #include "uQveOutput.h"
 
 #include <cstdint>
@@ -19,7 +22,9 @@ class QMenu;
 class QPainter;
 class QRect;
 class QAction;
+class QListWidget;
 class TQveDbReader;
+class TfrmOutput;
 namespace Ui { class TfrmOutputAdRoute; }
 namespace db { class TDataSet; class TPSQLQuery; class TPSQLTable; }
 namespace dbctrls { class TDBGridEh; struct TColumnEh; }
@@ -69,8 +74,17 @@ public:
     int ShowProcedures(int mode);
     // 0 infrastructure (page 1), 1 lighting (page 2); the modal result, 0 without a connection.
     int ShowAerodromeObjects(int kind);
-    // The AIP pages and chart frames come with the AIP production; until then the command opens nothing.
-    void ShowAipPages(int) {}
+    // Mode 0 the AIP sheets (page 3) with the state-border cache of the GEN and ENR pages; the modal
+    // result, 0 without a connection or without the AIP production. The chart frames (mode 1) are
+    // not offered yet.
+    int ShowAipPages(int mode, TDbPolitical* borders);
+    // Marks the page items whose caption a line of the list names with the line's tick (all reset
+    // first with `clear`); the number of ticked lines matched.
+    int MarkTemplates(const QListWidget& list, bool clear);
+    // Makes the marked pages of one volume (kVolumeGen, kVolumeEnr, kVolumeAd).
+    void MakeAipPages(int volume);
+    void LoadTemplateLists(const std::string& folder);
+    const TSelectPageAIP& PageList() const { return mPages; }
     void SetMap(HMAP map);
     void WMInputState(WPARAM code, LPARAM state) override;
 
@@ -104,6 +118,13 @@ public slots:
     void _u_procDblClick();
     void _addobstClick();
     void _AddStructObjectClick(QObject* sender);
+    // ARINC 424 export of the page's records, and the enabling of its button.
+    void _expArincClick();
+    void OnArincDataClick();
+    void _PublDateChange();
+    void _PageAIPChange();
+    void OnSelectDirectory(int tag);
+    void _AdListClickCheck();
 
 private:
     void defineGrids();
@@ -131,6 +152,15 @@ private:
     void drawMinimaTable();
     void drawNavaids();
     void redrawMap() const;
+    TfrmOutput& generalOutputForm() const;
+    void appendLandingAids(TArincListWriter& writer, int adhpId, TArincLines& lines) const;
+    void appendEveryAerodrome(TArincListWriter& writer, TArincLines& lines);
+    void connectAipControls();
+    bool prepareAipPages();
+    void takeRegion();
+    bool aipOutputEnabled();
+    void makeAipVolumes();
+    std::string aerodromeCode() const;
 
     std::unique_ptr<Ui::TfrmOutputAdRoute> mUi;
     std::unique_ptr<TQveDbReader> mReader;
@@ -151,4 +181,8 @@ private:
     std::string mClassifierFile;
     std::string mTemplatePath, mResultPath;
     bool mBound = false;
+    std::unique_ptr<TAipPagesPort> mAipPages;
+    TSelectPageAIP mPages;
+    TDbPolitical* mBorders = nullptr;
+    std::vector<TAipRefusal> mRefused;
 };

@@ -52,6 +52,7 @@ void TfrmOutputAdRoute::_OutputClick() {
         break;
     case 1: DrawInfrastructure(); break;
     case 2: DrawLighting(); break;
+    case 3: makeAipVolumes(); break;
     default: break;
     }
 }

@@ -128,7 +128,7 @@ std::intptr_t TQveGevTask::GetAction(int ident, int mode) {
         PrepareSettings(0);
         onFirstUse(frmOutputAdRoute).SetMap(CurrentTask->MapHandle());
         onFirstUse(frmOutput).SetMap(CurrentTask->MapHandle(), mainWindowOf(*CurrentTask));
-        frmOutputAdRoute->ShowAipPages(tag - 34);
+        frmOutputAdRoute->ShowAipPages(tag - 34, frmOutput->Borders());
         return 0;
     case 36: case 37: case 38:
         PrepareSettings(0);

@@ -4,7 +4,9 @@
 #include "Number.h"
 #include "Seam.h"
 #include "dlgCreateMap.h"
+#include "dlgSelectPath.h"
 #include "frmPanels.h"
+#include "uAipFormPages.h"
 #include "uAipProfile.h"
 #include "uGevWindow.h"
 #include "uOwnClassifier.h"
@@ -242,9 +244,13 @@ void SetupTaskForms(HWND owner, int mode) {
         frmArinc = new TfrmArinc;
         // The aerodrome output form draws the minima table through the AIP production.
         DrawMeteoMinimaTable = aip::DrawMeteoMinimaTable;
+        CreateAipPages = [] { return std::make_unique<TAipFormPages>(); };
+        ChooseAipFolder = ChooseFolder;
         return;
     }
     freeShared(frmOutputAdRoute);
+    CreateAipPages = nullptr;
+    ChooseAipFolder = nullptr;
     // Settings changed in the form since the last save are not lost with it. A failed save is
     // raised only once every form is freed: a form left alive would outlive the library its code is
     // in, and the host's end would crash on it.

@@ -59,6 +59,11 @@ std::string trimmed(const std::string& text) { return QString::fromStdString(tex
 
 // What follows the first `words` words of the line, blanks around it taken off: a file name or a
 // control's text may hold blanks.
+// "<line text> 0" or "<line text> 1".
+bool isListTick(const std::string& rest) {
+    return rest.size() > 2 && rest[rest.size() - 2] == ' ' && (rest.back() == '0' || rest.back() == '1');
+}
+
 std::string restAfter(const std::string& text, int words) {
     std::size_t at = 0;
     for (int i = 0; i < words; ++i) {
@@ -89,6 +94,11 @@ FormLine formLineOf(int line, const std::string& text) {
     } else if (verb == "check" && hasControl && (third == "0" || third == "1") && restAfter(text, 3).empty()) {
         f.verb = FormLine::Verb::Check;
         f.text = third;
+    } else if (verb == "check" && hasControl && isListTick(restAfter(text, 2))) {
+        const std::string rest = restAfter(text, 2);   // check <list> <line text> 0|1
+        f.verb = FormLine::Verb::Check;
+        f.text = rest.substr(rest.size() - 1);
+        f.item = rest.substr(0, rest.size() - 2);
     } else if (verb == "choose" && hasControl && !third.empty()) {
         f.verb = FormLine::Verb::Choose;
         f.text = restAfter(text, 2);
@@ -133,7 +143,10 @@ void runBlock(QWidget& window, const ui::ScriptedSeam& seam, const std::string& 
         try {
             switch (f.verb) {
             case FormLine::Verb::Set: ui::setControlText(window, f.control, f.text); break;
-            case FormLine::Verb::Check: ui::checkControl(window, f.control, f.text == "1"); break;
+            case FormLine::Verb::Check:
+                if (f.item.empty()) ui::checkControl(window, f.control, f.text == "1");
+                else ui::checkListItem(window, f.control, f.item, f.text == "1");
+                break;
             case FormLine::Verb::Choose: ui::chooseItem(window, f.control, f.text); break;
             case FormLine::Verb::Click: ui::clickControl(window, f.control); break;
             case FormLine::Verb::Print: sayValue(seam, window, f.control); break;

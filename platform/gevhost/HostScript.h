@@ -50,6 +50,7 @@ struct FormLine {
     int line = 0;
     std::string control;
     std::string text;     // set, choose; "1" or "0" for check
+    std::string item;     // check: the line of a check list; empty for a check box
     int milliseconds = 0;  // idle
 };
 

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -154,6 +155,20 @@ void checkControl(QWidget& form, const std::string& name, bool checked) {
     if (b->isChecked() == checked) return;
     requireEnabled(*b, name);
     b->click();   // a click, so the control's handlers run
+}
+
+void checkListItem(QWidget& form, const std::string& name, const std::string& itemText, bool checked) {
+    auto* list = qobject_cast<QListWidget*>(&control(form, name));
+    if (!list) refuse("tick a line", name);
+    requireEnabled(*list, name);
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        if (!sameText(item->text(), itemText)) continue;
+        if (!(item->flags() & Qt::ItemIsUserCheckable)) refuse("tick a line", name);
+        item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+        return;
+    }
+    noItem(itemText, name);
 }
 
 void chooseItem(QWidget& form, const std::string& name, const std::string& itemText) {

@@ -13,6 +13,8 @@ namespace ui {
 void setControlText(QWidget& form, const std::string& name, const std::string& text);
 // A check box or radio button, clicked when its state differs, so that its handlers run.
 void checkControl(QWidget& form, const std::string& name, bool checked);
+// A line of a check list by its text, ticked or unticked, so that the list's handlers run.
+void checkListItem(QWidget& form, const std::string& name, const std::string& itemText, bool checked);
 // By the text the operator sees: a combo's or a list's item, a tab page, a radio button of a group,
 // or a grid's cell by the text of its column ("<column title>=<cell text>", "A|B" for a two-line title):
 // the current row when it shows that text, else the first row that does.

@@ -31,7 +31,18 @@ public:
     // An aerodrome's record; unless `headerOnly`, then the first record of each runway and then of
     // each gate.
     virtual void AppendAerodrome(int adhpId, bool headerOnly, TArincLines& lines) = 0;
+    // An aerodrome's SID (kind 1), STAR (2) or approach (3) procedures: every record of each, of
+    // only those whose id is in `procedureIds` when it is not empty.
+    virtual void AppendProcedures(int adhpId, int kind, const std::vector<int>& procedureIds, TArincLines& lines) = 0;
+    // The first record of each ILS, of each MLS of an aerodrome; of each MSA group centred on the
+    // aerodrome and then of each centred on one of its points.
+    virtual void AppendIls(int adhpId, TArincLines& lines) = 0;
+    virtual void AppendMls(int adhpId, TArincLines& lines) = 0;
+    virtual void AppendMsa(int adhpId, TArincLines& lines) = 0;
 };
+
+// The first line of the error box of an export that a writer error ended; the reason follows.
+inline constexpr const char* kArincExportStopped = "Экспорт в ARINC прерван, файл не записан:\r\n";
 
 // Saves the lines, one record a line with CR LF, as one file written whole or not at all; throws
 // std::runtime_error naming the file when it cannot be written.

@@ -3,6 +3,7 @@
 #include "ArincUtils.h"
 #include "DemoExport.h"
 #include "uDBtoArinc.h"
+#include "uDBtoArincLists.h"
 #include "uQveReader.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,52 @@ TEST_F(ArincExportTest, PointsAndAerodromesReadBack) {
         EXPECT_NEAR(a.reference.h, stored.reference.h, 0.2);
         EXPECT_STREQ(a.iata, stored.iata);
     }
+}
+
+// The output forms' list writer on Zorevsk: its procedures, all or those selected, and its ILS, MLS
+// and MSA, read back by the library's decoder as what the database holds.
+TEST_F(ArincExportTest, ListWriterGivesAnAerodromesProceduresAndLandingAids) {
+    TArincListExport list;
+    list.OpenDatabase(&dm().DB, nullptr);
+    const int uxaa = sqlInt("SELECT id FROM ad_hp WHERE code_icao = 'UXAA'");
+    for (const int kind : {1, 2, 3}) list.AppendProcedures(uxaa, kind, {}, lines);
+    std::map<char, int> perKind;
+    for (const std::string& l : lines) {
+        EXPECT_EQ(cols(l, 1, 12), "SZAVP UXAAUX") << l;
+        ++perKind[l[12]];
+    }
+    EXPECT_GT(perKind['D'], 0);
+    EXPECT_GT(perKind['E'], 0);
+    EXPECT_GT(perKind['F'], 0);
+    EXPECT_EQ(int(lines.size()), perKind['D'] + perKind['E'] + perKind['F']);
+
+    TArincLines selected;
+    const int sid = sqlInt("SELECT min(s.id) FROM sid s JOIN rwy_direction d ON d.id = s.rwydir JOIN rwy r ON "
+                           "r.id = d.rwy WHERE r.adhp = " + std::to_string(uxaa));
+    list.AppendProcedures(uxaa, 1, {sid}, selected);
+    EXPECT_EQ(int(selected.size()),
+              sqlInt("SELECT count(*) FROM procedure_leg WHERE route = " + std::to_string(sid)));
+    selected.clear();
+    list.AppendProcedures(uxaa, 1, {-1}, selected);
+    EXPECT_TRUE(selected.empty());
+
+    const std::string ad = std::to_string(uxaa);
+    const std::string mls = sql("INSERT INTO mls (adhp, rwydir, code_id, code_channel) SELECT " + ad + ", d.id, 'MZR', "
+                                "540 FROM rwy_direction d JOIN rwy r ON r.id = d.rwy WHERE r.adhp = " + ad +
+                                " AND d.txt_desig = '09' RETURNING id");
+    exec("INSERT INTO mls_azimuth (mls, geo_lat, geo_long, val_mag_brg) VALUES (" + mls + ", 555000, 384400, 79.2)");
+    list.AppendIls(uxaa, lines);
+    list.AppendMls(uxaa, lines);
+    list.AppendMsa(uxaa, lines);
+    const gev424::DecodedFile decoded = gev424::decodeArincText(text());
+    EXPECT_TRUE(decoded.file.rejected.empty());
+    ASSERT_EQ(int(decoded.ils.size()), sqlInt("SELECT count(*) FROM ils WHERE adhp = " + std::to_string(uxaa)));
+    EXPECT_STREQ(decoded.ils[0].localizer,
+                 sql("SELECT k.code_id FROM ils_llz k JOIN ils i ON i.id = k.ils WHERE i.adhp = " +
+                     std::to_string(uxaa)).c_str());
+    ASSERT_EQ(decoded.mls.size(), 1u);
+    EXPECT_STREQ(decoded.mls[0].ident, "MZR");
+    EXPECT_FALSE(ofSection("PS").empty());
 }
 
 TEST_F(ArincExportTest, PointWithoutCoordinatesFails) {
@@ -219,7 +266,8 @@ TEST_F(ArincRecordsTest, AirwayColumns) {
     EXPECT_EQ(second[46], 'F');
     EXPECT_EQ(cols(second, 71, 78), "0795    ");
     EXPECT_EQ(cols(second, 84, 98), "UNKNN     UNLTD");
-    EXPECT_EQ(cols(std::string(airway.sections[3].data(), 132), 26, 29), "0020");
+    // The end fix, a TACAN, is named as its own navaid record names it.
+    EXPECT_EQ(cols(std::string(airway.sections[3].data(), 132), 26, 43), "0020OZR  UXD 0  C ");
     EXPECT_EQ(writer.WriteAirway(-1, airway), 2);
 }
 

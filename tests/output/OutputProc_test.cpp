@@ -1,5 +1,5 @@
 // The aerodrome output form on the demo database and a fresh chart: its site choice, selection,
-// help, settings and the procedure runs of page 0.
+// help, settings, the procedure runs of page 0 and the rules of the page of AIP sheets.
 #include "MapFixture.h"
 
 #include "DBGridEh.h"
@@ -14,6 +14,9 @@
 #include "uTaskContext.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -156,7 +159,9 @@ TEST_F(OutputProcTest, WithoutConnectionEveryPageRefuses) {
     dm().CloseConnection();
     EXPECT_EQ(form->ShowProcedures(1), 0);
     EXPECT_EQ(form->ShowAerodromeObjects(0), 0);
-    ASSERT_EQ(seam.boxes().size(), 2u);
+    EXPECT_EQ(form->ShowAipPages(0, nullptr), 0);
+    ASSERT_EQ(seam.boxes().size(), 3u);
+    EXPECT_EQ(seam.boxes()[2].box.text, "Ошибка инициализации БД");
     EXPECT_EQ(seam.boxes()[0].box.text, "Ошибка инициализации БД");
     EXPECT_EQ(seam.boxes()[0].box.icon, ui::Icon::Error);
     EXPECT_EQ(seam.boxes()[0].box.buttons, ui::Buttons::YesNo);
@@ -404,3 +409,162 @@ TEST_F(OutputProcTest, LegDoubleClickCentresTheMapOnItsLine) {
 }
 
 }   // namespace
+
+namespace {
+
+// The generators as the page of AIP sheets sees them: a fixed template list, folders that exist,
+// the AIRAC text from the day of the date, and a record of what was made.
+class FakeAipPages : public TAipPagesPort {
+public:
+    struct Made {
+        int volume;
+        std::vector<std::string> files;
+        std::string code;
+        TAipPageTexts texts;
+    };
+    explicit FakeAipPages(std::vector<Made>* made, const std::string& folder) : mMade(made) {
+        mFolders[0] = mFolders[1] = folder;
+    }
+    void Bind(db::TPSQLDatabase*, HMAP, const std::string&, TDbPolitical*) override {}
+    void SetRegion(std::int32_t) override {}
+    void SetDirectory(int kind, const std::string& path) override { mFolders[kind] = path; }
+    std::string TemplateDirectory() const override { return mFolders[0]; }
+    std::string ResultDirectory() const override { return mFolders[1]; }
+    std::string SetPublicationDate(db::TDateTime date) override {
+        return std::to_string(db::decodeDateTime(date).day) + "/26";
+    }
+    void ListPages(TSelectPageAIP& pages) override {
+        pages = {{"GEN2.4: Указатели (рус.)", "GEN_24_R.rtf", 1, 24, 1, 0, 0},
+                 {"GEN3.3: ОВД (рус.)", "GEN_33_R.rtf", 1, 33, 1, 0, 0},
+                 {"ENR3.6: Ожидание (рус.)", "ENR_36_R.rtf", 2, 36, 1, 0, 0},
+                 {"AD2 лист 5 (рус.)", "AD2_25_R.rtf", 3, 25, 1, 0, 0},
+                 {"", "nameless.rtf", 3, 26, 1, 0, 0}};
+    }
+    std::vector<TAipRefusal> MakeAipPages(int volume, const TSelectPageAIP& pages, const TAipPageTexts& texts,
+                                          db::TDateTime, const std::string& code, db::TDataSet*, QWidget*) override {
+        Made m{volume, {}, code, texts};
+        for (const TAipPageItem& page : pages)
+            if (page.checked && page.kind == volume + 1) m.files.push_back(page.fileName);
+        mMade->push_back(m);
+        if (volume == kVolumeAd) return {{"AD2_25_R.rtf", "Шаблон слишком короткий"}};
+        return {};
+    }
+
+private:
+    std::vector<Made>* mMade;
+    std::string mFolders[2];
+};
+
+class OutputProcAipTest : public OutputProcTest {
+protected:
+    void SetUp() override {
+        OutputProcTest::SetUp();
+        if (IsSkipped()) return;
+        CreateAipPages = [this] { return std::make_unique<FakeAipPages>(&made, "/nowhere"); };
+        win::IniFile ini(task->IniFile());   // the folders come from the settings
+        ini.WriteString("QVE", "AipTemplatePath", folders.path().toStdString());
+        ini.WriteString("QVE", "AipResultPath", folders.path().toStdString());
+        form = std::make_unique<TfrmOutputAdRoute>();
+        form->SetMap(map);
+    }
+    void TearDown() override {
+        CreateAipPages = nullptr;
+        ChooseAipFolder = nullptr;
+        OutputProcTest::TearDown();
+    }
+    int showAip(std::function<void()> script) {
+        seam.onModal("TfrmOutputAdRoute", [script](QDialog&) {
+            script();
+            return ui::mrCancel;
+        });
+        return form->ShowAipPages(0, nullptr);
+    }
+    QListWidget& list(const char* name) const { return *form->findChild<QListWidget*>(name); }
+    void tick(const char* listName, const char* text, bool on = true) {
+        const auto items = list(listName).findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << text;
+        items[0]->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+    bool warningShown() const { return !form->findChild<QLabel*>("_error")->isHidden(); }
+
+    QTemporaryDir folders;
+    std::vector<FakeAipPages::Made> made;
+};
+
+}   // namespace
+
+TEST_F(OutputProcAipTest, ListsGetTheirKindsAndTheButtonTheTicks) {
+    showAip([&] {
+        EXPECT_EQ(list("_GenList").count(), 2);
+        EXPECT_EQ(list("_EnrList").count(), 1);
+        EXPECT_EQ(list("_AdList").count(), 1);   // a template without a caption is not offered
+        EXPECT_EQ(form->findChild<QPushButton*>("_Output")->text().toStdString(), "Создать");
+        EXPECT_FALSE(outputEnabled());
+        tick("_AdList", "AD2 лист 5 (рус.)");
+        EXPECT_TRUE(outputEnabled());
+    });
+    EXPECT_EQ(form->findChild<QPushButton*>("_Output")->text().toStdString(), "Нанести");
+}
+
+TEST_F(OutputProcAipTest, MapDependentPagesWithoutASiteShowTheWarning) {
+    showAip([&] {
+        form->findChild<QComboBox*>("_mapList")->setCurrentIndex(-1);
+        tick("_GenList", "GEN3.3: ОВД (рус.)");
+        EXPECT_FALSE(warningShown());
+        tick("_GenList", "GEN2.4: Указатели (рус.)");
+        EXPECT_TRUE(warningShown());
+        tick("_GenList", "GEN2.4: Указатели (рус.)", false);
+        tick("_EnrList", "ENR3.6: Ожидание (рус.)");
+        EXPECT_TRUE(warningShown());
+        ui::chooseItem(*form, "_mapList", "Test");
+        EXPECT_FALSE(warningShown());
+    });
+}
+
+TEST_F(OutputProcAipTest, AiracLabelFollowsTheDate) {
+    showAip([&] {
+        form->findChild<QDateEdit*>("_PublDate")->setDate(QDate(2026, 3, 19));
+        EXPECT_EQ(form->findChild<QLabel*>("_airacAIP")->text().toStdString(), "AIRAC 19/26");
+    });
+}
+
+TEST_F(OutputProcAipTest, ResultFolderChooserStartsThereAndTakesTheChoice) {
+    QTemporaryDir chosen;
+    std::vector<std::pair<std::string, std::string>> asked;
+    ChooseAipFolder = [&](const std::string& caption, const std::string& start) -> std::optional<std::string> {
+        asked.emplace_back(caption, start);
+        return chosen.path().toStdString();
+    };
+    showAip([&] {
+        form->findChild<QPushButton*>("btnOutPath")->click();
+        form->findChild<QPushButton*>("btnOutPath")->click();
+    });
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], std::pair(std::string("Выбор каталога для сохранения данных"), folders.path().toStdString()));
+    EXPECT_EQ(asked[1].second, chosen.path().toStdString());
+    form.reset();
+    EXPECT_EQ(win::IniFile(task->IniFile()).ReadString("QVE", "AipResultPath", ""), chosen.path().toStdString());
+}
+
+TEST_F(OutputProcAipTest, OutputMakesEachTickedVolumeAndNamesTheRefusals) {
+    showAip([&] {
+        chooseUxaa();
+        form->findChild<QLineEdit*>("_regionR")->setText("зоревия");
+        tick("_GenList", "GEN3.3: ОВД (рус.)");
+        tick("_AdList", "AD2 лист 5 (рус.)");
+        EXPECT_EQ(form->MarkTemplates(list("_GenList"), true), 1);
+        EXPECT_EQ(form->MarkTemplates(list("_EnrList"), false), 0);
+        form->findChild<QPushButton*>("_Output")->click();
+    });
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].volume, kVolumeGen);
+    EXPECT_THAT(made[0].files, ElementsAre("GEN_33_R.rtf"));
+    EXPECT_EQ(made[0].texts.regionRu, "ЗОРЕВИЯ");
+    EXPECT_EQ(made[1].volume, kVolumeAd);
+    EXPECT_THAT(made[1].files, ElementsAre("AD2_25_R.rtf"));
+    EXPECT_EQ(made[1].code, "UXAA");
+    ASSERT_FALSE(seam.boxes().empty());
+    EXPECT_EQ(seam.boxes().back().box.text,
+              "Листы АИП разделов GEN,AD2 для \"Зоревск\", сформированы.\r\nРезультат в папке :" +
+                  folders.path().toStdString() + "\r\nAD2_25_R.rtf: Шаблон слишком короткий");
+}
