@@ -1,6 +1,7 @@
 #include "AixmPoints.h"
 
 #include "AixmFeatures.h"
+#include "AixmRowValues.h"
 
 namespace aixm {
 
@@ -47,12 +48,6 @@ std::string pointSql(const std::string& condition) {
            " LEFT OUTER JOIN designated_point DP ON DP.id = S.id AND DP.valid <> 'N'" +
            joins + " LEFT OUTER JOIN \"GEO_BORDER\" B ON B.id = S.border WHERE S.valid = 'Y' AND (" + condition +
            ") ORDER BY S.id";
-}
-
-std::optional<LatLon> positionAt(const AixmRows& rows, int row, int latColumn) {
-    const auto lat = rows.number(row, latColumn), lon = rows.number(row, latColumn + 1);
-    if (!lat || !lon) return std::nullopt;
-    return packedPosition(*lat, *lon);
 }
 
 std::optional<Frequency> frequencyAt(const AixmSource& source, const AixmRows& rows, int row, int column) {

@@ -1,5 +1,5 @@
 #pragma once
-// Values of a row that the aerodrome features read alike: the identifier, a packed position and
+// Values of a row that the features read alike: the identifier, a packed position and
 // an elevation with its unit.
 
 #include "AixmSource.h"
