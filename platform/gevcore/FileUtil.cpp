@@ -5,9 +5,11 @@
 #include "Model.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace gev {
@@ -22,9 +24,11 @@ std::string readWholeFile(const std::string& fileName) {
 }
 
 void writeFileAtomically(const std::string& fileName, const std::string& bytes) {
-    const std::string temp = fileName + ".tmp~";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A temporary name of its own, so that two programs saving one file at once each replace it whole.
+    std::string temp = fileName + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) throw MapError("cannot write \"" + fileName + "\"");
+    ::fchmod(fd, 0644);
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
