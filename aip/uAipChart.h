@@ -57,6 +57,25 @@ public:
     // Side 0 south, 1 north (longitude ticks), 2 west, 3 east (latitude ticks), from corner B to A.
     void DrawGraticuleSide(HMAP map, HSITE site, int side, const DOUBLEPOINT& a, const DOUBLEPOINT& b);
 
+    // ---- Aerodrome kinds: area and route (1, 2), aerodrome, ground movement, parking (7, 9, 10),
+    // obstacle chart type A (8). Each result says whether the kind could run; whether a chart
+    // was made is told by ResultSiteFile.
+    bool MakeAreaChart();
+    bool MakeAerodromeChart();
+    bool MakeObstacleChart(db::TDataSet& rwy);
+    // Up to maxCount lines "call sign frequency MHz" of the services the chart type lists.
+    void CallSignText(const TQveServiceList& list, int maxCount, std::string& text);
+    // The aerodrome's MSA sectors as "bearing:altitude;..." ("(altitude)" for a height).
+    void MsaText(int aerodromeId, std::string& text);
+
+    // ---- Precision approach terrain chart (11).
+    bool MakeTerrainChart(db::TDataSet& runways);
+
+    // ---- Procedure kinds: departure, arrival, visual approach (3, 4, 6) and instrument
+    // approach (5), on the procedure table's current row with the operator's sheet text.
+    bool MakeProcedureChart(db::TDataSet& procedures, const std::string& sheetText);
+    bool MakeApproachChart(db::TDataSet& approaches, const std::string& sheetText);
+
     // "nil" unless the dataset has the field: mode 0 its value text, 1 the same upper-cased.
     static void FieldText(db::TDataSet& dataset, const std::string& fieldName, int mode, std::string& text);
     // The number of the object's tag (semantic 9) in the chart tag table, 0 when it has none.
