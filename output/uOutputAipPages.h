@@ -1,8 +1,10 @@
 #pragma once
-// What the aerodrome output form's page of AIP sheets needs of the page generators, which lie in a
-// layer above the form: the template list, the folders, the publication date and the making of one
-// volume. The AIP production implements it; the start-up sets the two hooks below.
+// What the aerodrome output form's pages of AIP sheets and of chart frames need of the generators,
+// which lie in a layer above the form: the template lists, the folders, the publication date, the
+// making of one volume and of one chart frame. The AIP production implements both; the start-up
+// sets the hooks below.
 
+#include "T3dPoint.h"
 #include "Variant.h"
 #include "gevcore.h"
 
@@ -67,9 +69,50 @@ public:
                                                   db::TDataSet* aerodromes, QWidget* owner) = 0;
 };
 
+// One run of chart frames: what the form gives the chart generator before its first template.
+struct TAipChartRun {
+    HMAP document = nullptr;
+    std::string classifierFile;
+    HSITE targetSite = nullptr;        // null: every chart makes a site file of its own
+    TAipPageTexts texts;               // upper-cased; the replace flag
+    std::string resultFolder;          // the folder of the document's main map file
+    bool graticule = false;
+    T3dPoint anchor;                   // plane X, Y of the chart's centre; rotation (degrees) in h
+    db::TDateTime date = 0;
+    // The procedure tables on the chosen procedure, and the sheet texts typed for them.
+    db::TDataSet* sid = nullptr;
+    db::TDataSet* star = nullptr;
+    db::TDataSet* iap = nullptr;
+    std::string sidSheet, starSheet, iapSheet;
+    db::TDataSet* rwy = nullptr;       // the aerodrome's runways (obstacle chart)
+    db::TDataSet* runways = nullptr;   // its runway directions (terrain chart)
+};
+
+// The chart frame generator as the page of chart frames sees it.
+class TAipChartsPort {
+public:
+    virtual ~TAipChartsPort() = default;
+    virtual void Bind(db::TPSQLDatabase* connection) = 0;
+    // Kind 0 the template folder, 1 the result folder.
+    virtual void SetDirectory(int kind, const std::string& path) = 0;
+    virtual std::string TemplateDirectory() const = 0;
+    // Answers the AIRAC cycle text of the date.
+    virtual std::string SetPublicationDate(db::TDateTime date) = 0;
+    // The valid chart templates of the template folder; `gauge` gets the progress in percent.
+    virtual void ListCharts(TSelectPageAIP& pages, const std::function<void(int percent)>& gauge) = 0;
+    virtual void PrepareRun(const TAipChartRun& run) = 0;
+    // Makes the chart of one template (full file name) by its chart type; answers the site file it
+    // made or drew on, empty when no chart was made.
+    virtual std::string MakeChart(const std::string& fileName) = 0;
+};
+
 // Makes the generators; unset, the form's AIP pages open nothing.
 using TAipPagesMaker = std::function<std::unique_ptr<TAipPagesPort>()>;
 extern TAipPagesMaker CreateAipPages;
+// Makes the chart frame generator; unset, the form's page of chart frames opens nothing.
+// `aerodromes` is the aerodrome list whose current row the charts fill from.
+using TAipChartsMaker = std::function<std::unique_ptr<TAipChartsPort>(db::TDataSet* aerodromes)>;
+extern TAipChartsMaker CreateAipCharts;
 // The folder chooser: caption and start folder; nothing when the operator left without choosing.
 using TFolderChooser = std::function<std::optional<std::string>(const std::string& caption, const std::string& start)>;
 extern TFolderChooser ChooseAipFolder;

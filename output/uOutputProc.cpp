@@ -103,6 +103,8 @@ TfrmOutputAdRoute::TfrmOutputAdRoute(QWidget* parent)
     defineGrids();
     connectControls();
     connectAipControls();
+    defineChartGrids();
+    connectChartControls();
     readSettings();
 }
 
@@ -434,6 +436,11 @@ void TfrmOutputAdRoute::captionForAerodrome() {
     case 0: setWindowTitle(QString::fromStdString("Вывод схемы " + name + kKindCaption[mMode])); break;
     case 1: setWindowTitle(QString::fromStdString("Вывод инфраструктуры " + name)); break;
     case 2: setWindowTitle(QString::fromStdString("Вывод светотехники " + name)); break;
+    case 3:
+        if (mUi->_PageAIP->currentIndex() == 2)
+            setWindowTitle(QString::fromStdString("Формирование листов АИП аэродрома " + name));
+        break;
+    case 4: setWindowTitle(QString::fromStdString("Создание зарамочного для аэродрома " + name)); break;
     default: break;
     }
 }
@@ -546,6 +553,7 @@ void TfrmOutputAdRoute::UpdateOutputButton() {
     case 1: enabled = any || anySketchOption(); break;
     case 2: enabled = any || mUi->_lgAero->isChecked(); break;
     case 3: mUi->_Output->setEnabled(aipOutputEnabled()); return;
+    case 4: mUi->_Output->setEnabled(chartOutputEnabled()); return;
     default: break;
     }
     mUi->_Output->setEnabled(enabled && siteChosen());

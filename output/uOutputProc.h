@@ -26,7 +26,7 @@ class QListWidget;
 class TQveDbReader;
 class TfrmOutput;
 namespace Ui { class TfrmOutputAdRoute; }
-namespace db { class TDataSet; class TPSQLQuery; class TPSQLTable; }
+namespace db { class TDataSet; class TDataSource; class TPSQLQuery; class TPSQLTable; }
 namespace dbctrls { class TDBGridEh; struct TColumnEh; }
 namespace ui { class ImageList; }
 
@@ -74,15 +74,18 @@ public:
     int ShowProcedures(int mode);
     // 0 infrastructure (page 1), 1 lighting (page 2); the modal result, 0 without a connection.
     int ShowAerodromeObjects(int kind);
-    // Mode 0 the AIP sheets (page 3) with the state-border cache of the GEN and ENR pages; the modal
-    // result, 0 without a connection or without the AIP production. The chart frames (mode 1) are
-    // not offered yet.
+    // Mode 0 the AIP sheets (page 3) with the state-border cache of the GEN and ENR pages, mode 1
+    // the chart frames (page 4); the modal result, 0 without a connection or without the AIP
+    // production.
     int ShowAipPages(int mode, TDbPolitical* borders);
     // Marks the page items whose caption a line of the list names with the line's tick (all reset
     // first with `clear`); the number of ticked lines matched.
     int MarkTemplates(const QListWidget& list, bool clear);
     // Makes the marked pages of one volume (kVolumeGen, kVolumeEnr, kVolumeAd).
     void MakeAipPages(int volume);
+    // The chart frames of the ticked chart templates around the anchor (WGS 84 radians).
+    void MakeChartFrames(const T3dPoint& anchor);
+    // The template lists of the page shown (AIP sheets or chart frames) from the folder.
     void LoadTemplateLists(const std::string& folder);
     const TSelectPageAIP& PageList() const { return mPages; }
     void SetMap(HMAP map);
@@ -121,10 +124,12 @@ public slots:
     // ARINC 424 export of the page's records, and the enabling of its button.
     void _expArincClick();
     void OnArincDataClick();
-    void _PublDateChange();
+    // From `_boxdate` the chart generator's date, from any other sender the AIP generators'.
+    void _PublDateChange(QObject* sender = nullptr);
     void _PageAIPChange();
     void OnSelectDirectory(int tag);
     void _AdListClickCheck();
+    void _SitxListClick();
 
 private:
     void defineGrids();
@@ -161,6 +166,19 @@ private:
     bool aipOutputEnabled();
     void makeAipVolumes();
     std::string aerodromeCode() const;
+    void connectChartControls();
+    void defineChartGrids();
+    void bindChartSources();
+    void openChartTables(bool open);
+    void loadChartTemplates(const std::string& folder);
+    bool chartOutputEnabled();
+    void showParameterPage(int page);
+    TAipChartRun chartRun(const T3dPoint& anchor);
+    T3dPoint chartAnchor(const T3dPoint& anchor) const;
+    HSITE chartTargetSite() const;
+    std::string documentFolder() const;
+    void positionChosenProcedures();
+    void reportChartFrames(int made, int failed);
 
     std::unique_ptr<Ui::TfrmOutputAdRoute> mUi;
     std::unique_ptr<TQveDbReader> mReader;
@@ -182,6 +200,10 @@ private:
     std::string mTemplatePath, mResultPath;
     bool mBound = false;
     std::unique_ptr<TAipPagesPort> mAipPages;
+    std::unique_ptr<TAipChartsPort> mAipCharts;
+    // The procedures of the current runway direction on the chart parameter pages.
+    std::unique_ptr<db::TPSQLQuery> sid, star, iap;
+    std::unique_ptr<db::TDataSource> mSidSource, mStarSource, mIapSource;
     TSelectPageAIP mPages;
     TDbPolitical* mBorders = nullptr;
     std::vector<TAipRefusal> mRefused;

@@ -1,11 +1,13 @@
-// Page 3 of the aerodrome output form: the AIP sheets of the GEN, ENR and AD volumes, made through
-// the generators of the AIP production (TAipPagesPort), which the start-up lends the form.
+// Pages 3 and 4 of the aerodrome output form: the AIP sheets of the GEN, ENR and AD volumes and the
+// chart frames, made through the generators of the AIP production (TAipPagesPort, TAipChartsPort),
+// which the start-up lends the form. The chart runs are in uOutputProcCharts.cpp.
 
 #include "uOutputProc.h"
 
 #include "ui_uOutputProc.h"
 
 #include "DBEditors.h"
+#include "FormParts.h"
 #include "GeoidMagVar.h"
 #include "Seam.h"
 #include "uDataModule.h"
@@ -17,13 +19,14 @@
 #include <filesystem>
 
 TAipPagesMaker CreateAipPages;
+TAipChartsMaker CreateAipCharts;
 TFolderChooser ChooseAipFolder;
 
 namespace {
 
-constexpr int kAipPage = 3;
+constexpr int kAipPage = 3, kChartPage = 4;
 constexpr int kAerodromeSites = 3;   // the settings kind of aerodrome sites
-constexpr int kTemplateFolderTag = 0, kResultFolderTag = 1;
+constexpr int kTemplateFolderTag = 0, kResultFolderTag = 1, kChartFolderTag = 2;
 constexpr std::array<const char*, 3> kFolderCaptions = {"Выбор каталога с шаблонами АИП",
                                                         "Выбор каталога для сохранения данных",
                                                         "Выбор каталога с шаблонами карт КВЭ"};
@@ -33,26 +36,32 @@ bool isFolder(const std::string& path) {
     return !path.empty() && std::filesystem::is_directory(path, error);
 }
 
-db::TDateTime dateOf(const QDateEdit& picker) { return dbctrls::fromQDateTime(QDateTime(picker.date(), QTime(0, 0))); }
-
 std::string upper(const QLineEdit& edit) { return edit.text().toUpper().toStdString(); }
 
 }   // namespace
 
+
 void TfrmOutputAdRoute::connectAipControls() {
-    connect(mUi->_PublDate, &QDateEdit::dateChanged, this, [this] { _PublDateChange(); });
+    connect(mUi->_PublDate, &QDateEdit::dateChanged, this, [this] { _PublDateChange(mUi->_PublDate); });
     connect(mUi->_PageAIP, &QTabWidget::currentChanged, this, [this] { _PageAIPChange(); });
     connect(mUi->btnTmpPath, &QPushButton::clicked, this, [this] { OnSelectDirectory(kTemplateFolderTag); });
     connect(mUi->btnOutPath, &QPushButton::clicked, this, [this] { OnSelectDirectory(kResultFolderTag); });
+    connect(mUi->btnChartPath, &QPushButton::clicked, this, [this] { OnSelectDirectory(kChartFolderTag); });
     for (QListWidget* list : {mUi->_GenList, mUi->_EnrList, mUi->_AdList})
         connect(list, &QListWidget::itemChanged, this, [this] { _AdListClickCheck(); });
 }
 
-// The generators, made with the first opening that has a connection and the AIP production.
+// The generators, made together with the first opening that has a connection and the AIP
+// production.
 bool TfrmOutputAdRoute::prepareAipPages() {
     if (!mAipPages) {
         if (!CreateAipPages) return false;
         mAipPages = CreateAipPages();
+        if (CreateAipCharts) {
+            mAipCharts = CreateAipCharts(&DM->I_ADHP);
+            mAipCharts->SetDirectory(1, mResultPath);
+            mAipCharts->SetDirectory(0, mTemplatePath);
+        }
         mAipPages->SetDirectory(0, mTemplatePath);
         mAipPages->SetDirectory(1, mResultPath);
         SetMap(mMap);
@@ -65,49 +74,76 @@ void TfrmOutputAdRoute::takeRegion() {
     if (!regions.Active() || regions.IsEmpty()) return;
     const std::string name = regions.FieldByName("txt_name").AsTrimmed();
     mUi->_selreg->setText(QString::fromStdString("Регион: " + name));
-    if (mUi->_regionR->text().isEmpty()) mUi->_regionR->setText(QString::fromStdString(name));
+    QLineEdit* region = Page() == kChartPage ? mUi->_regRusChart : mUi->_regionR;
+    if (region->text().isEmpty()) region->setText(QString::fromStdString(name));
     mAipPages->SetRegion(std::int32_t(regions.FieldByName("id").AsInteger()));
 }
 
 int TfrmOutputAdRoute::ShowAipPages(int mode, TDbPolitical* borders) {
-    if (mode != 0) return 0;
+    if (mode < 0 || mode > 1) return 0;
+    const bool charts = mode == 1;
     prepareShow(false, false);
     mMode = 0;
     mBorders = borders;
-    if (refuseWithoutConnection() || !prepareAipPages()) return 0;
-    bindSources();
     mUi->_Output->setText("Создать");
-    mUi->_gbArincAd->setVisible(false);
-    mUi->_PcMode->setCurrentIndex(kAipPage);
+    if (refuseWithoutConnection() || !prepareAipPages() || (charts && !mAipCharts)) {
+        mUi->_Output->setText("Нанести");
+        return 0;
+    }
+    bindSources();
+    bindChartSources();
+    UpdateOutputButton();
+    mUi->_PcMode->setCurrentIndex(kAipPage + mode);
     mUi->_PageAIP->setCurrentIndex(0);
     _PageAIPChange();
-    mUi->_PublDate->setDate(dbctrls::toQDateTime(DM->WorkDate).date());
+    for (QDateEdit* picker : {mUi->_PublDate, mUi->_boxdate}) {
+        const QSignalBlocker quiet(picker);
+        picker->setDate(dbctrls::toQDateTime(DM->WorkDate).date());
+    }
     takeRegion();
     mAipPages->Bind(&DM->DB, mMap, mClassifierFile, mBorders);
+    if (mAipCharts) mAipCharts->Bind(&DM->DB);
     if (DM->I_ADHP.Active()) DM->I_ADHP.Refresh();
-    _PublDateChange();
-    LoadTemplateLists(mAipPages->TemplateDirectory());
+    if (charts) {
+        _PublDateChange(mUi->_boxdate);
+        openChartTables(true);
+    } else {
+        _PublDateChange(mUi->_PublDate);
+        LoadTemplateLists(mAipPages->TemplateDirectory());
+        mUi->_aipMapPath->clear();
+        mUi->_SitxList->clear();
+    }
 
     OpenAerodromeList(-2, true);
     _FilterChange();
+    showParameterPage(-1);
     DM->runways.Open();
     const int result = runWithSites(kAerodromeSites);
 
     DM->runways.Close();
+    for (db::TPSQLQuery* procedures : {sid.get(), star.get(), iap.get()}) procedures->Close();
     OpenAerodromeList(-1, false);
     mUi->_AddPoint->setVisible(true);
     mUi->_gbArincRte->setVisible(true);
     mUi->_expArinc->setVisible(true);
     mUi->_Output->setText("Нанести");
+    if (charts) openChartTables(false);
     mUi->_gbAdhp->setEnabled(true);
     mUi->_error->setVisible(false);
     DM->InputWindow = nullptr;
     return result;
 }
 
-void TfrmOutputAdRoute::_PublDateChange() {
+void TfrmOutputAdRoute::_PublDateChange(QObject* sender) {
+    if (sender == mUi->_boxdate) {
+        if (mAipCharts)
+            mUi->_airacBox->setText(
+                QString::fromStdString("AIRAC " + mAipCharts->SetPublicationDate(dbctrls::dateOf(*mUi->_boxdate))));
+        return;
+    }
     if (!mAipPages) return;
-    mUi->_airacAIP->setText(QString::fromStdString("AIRAC " + mAipPages->SetPublicationDate(dateOf(*mUi->_PublDate))));
+    mUi->_airacAIP->setText(
+        QString::fromStdString("AIRAC " + mAipPages->SetPublicationDate(dbctrls::dateOf(*mUi->_PublDate))));
 }
 
 void TfrmOutputAdRoute::_PageAIPChange() {
@@ -123,6 +159,10 @@ void TfrmOutputAdRoute::_PageAIPChange() {
 }
 
 void TfrmOutputAdRoute::LoadTemplateLists(const std::string& folder) {
+    if (Page() == kChartPage) {
+        loadChartTemplates(folder);
+        return;
+    }
     if (!mAipPages) return;
     mTemplatePath = folder;
     mUi->_tmpPath->setText(QString::fromStdString(ShortMapPath(folder, 35)));
@@ -146,10 +186,13 @@ void TfrmOutputAdRoute::LoadTemplateLists(const std::string& folder) {
 }
 
 void TfrmOutputAdRoute::OnSelectDirectory(int tag) {
-    if (!mAipPages || !ChooseAipFolder || tag < kTemplateFolderTag || tag > kResultFolderTag) return;
-    const std::string start = tag == kTemplateFolderTag ? mAipPages->TemplateDirectory() : mAipPages->ResultDirectory();
+    if (!mAipPages || !ChooseAipFolder || tag < kTemplateFolderTag || tag > kChartFolderTag) return;
+    if (tag == kChartFolderTag && !mAipCharts) return;
+    const std::string start = tag == kTemplateFolderTag ? mAipPages->TemplateDirectory()
+                              : tag == kResultFolderTag ? mAipPages->ResultDirectory()
+                                                        : mAipCharts->TemplateDirectory();
     if (const auto folder = ChooseAipFolder(kFolderCaptions[std::size_t(tag)], start)) {
-        if (tag == kTemplateFolderTag) {
+        if (tag != kResultFolderTag) {
             LoadTemplateLists(*folder);
         } else {
             mAipPages->SetDirectory(1, *folder);
@@ -203,8 +246,8 @@ std::string TfrmOutputAdRoute::aerodromeCode() const {
 void TfrmOutputAdRoute::MakeAipPages(int volume) {
     const TAipPageTexts texts{upper(*mUi->_regionR), upper(*mUi->_regionE), upper(*mUi->_authorR),
                               upper(*mUi->_authorE), mUi->_RaplaceFile->isChecked()};
-    _PublDateChange();
-    auto refused = mAipPages->MakeAipPages(volume, mPages, texts, dateOf(*mUi->_PublDate), aerodromeCode(),
+    _PublDateChange(mUi->_PublDate);
+    auto refused = mAipPages->MakeAipPages(volume, mPages, texts, dbctrls::dateOf(*mUi->_PublDate), aerodromeCode(),
                                            &DM->I_ADHP, this);
     mRefused.insert(mRefused.end(), refused.begin(), refused.end());
 }

@@ -53,6 +53,7 @@ void TfrmOutputAdRoute::_OutputClick() {
     case 1: DrawInfrastructure(); break;
     case 2: DrawLighting(); break;
     case 3: makeAipVolumes(); break;
+    case 4: MakeChartFrames(mAerodrome.reference); break;
     default: break;
     }
 }

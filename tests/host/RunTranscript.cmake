@@ -10,7 +10,9 @@ cmake_policy(SET CMP0007 NEW)   # empty transcript lines stay list elements
 # its output following the transcript for the expectations. EXIT is the exit code wanted (0).
 # FILES: files the run writes (removed before it), each line of each following the transcript as
 # "file <name> <line>", or "file <name> missing". CHECKER and CHECK_SITE: the checker reads the site
-# file for the rows the SQL output lists, and its output follows too.
+# file for the rows the SQL output lists, and its output follows too. READER: a program run as
+# "READER FOLDER FILE..." on the FILES that exist (FOLDER a scratch folder of its own); its output
+# follows the files' lines. AFTER: a command (a list) run last, its output following.
 set(extra ${ARGS})   # a list: "--lang;1"
 if(NOT DEFINED EXIT)
   set(EXIT 0)
@@ -87,6 +89,35 @@ foreach(written IN LISTS FILES)
     string(APPEND out "file ${name} missing\n")
   endif()
 endforeach()
+
+if(READER)
+  set(present)
+  foreach(written IN LISTS FILES)
+    if(EXISTS ${written})
+      list(APPEND present ${written})
+    endif()
+  endforeach()
+  if(present)
+    # The working folder of the test: its build folder.
+    get_filename_component(reader_folder ${EXPECT} NAME_WE)
+    set(reader_folder ${CMAKE_CURRENT_BINARY_DIR}/${reader_folder}.read)
+    file(REMOVE_RECURSE ${reader_folder})
+    execute_process(COMMAND ${READER} ${reader_folder} ${present} OUTPUT_VARIABLE read_out ERROR_VARIABLE read_err
+                    RESULT_VARIABLE rc TIMEOUT 200)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${READER} failed (${rc}):\n${read_out}${read_err}")
+    endif()
+    string(APPEND out "${read_out}")
+  endif()
+endif()
+
+if(AFTER)
+  execute_process(COMMAND ${AFTER} OUTPUT_VARIABLE after_out ERROR_VARIABLE after_err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${AFTER} failed (${rc}):\n${after_out}${after_err}")
+  endif()
+  string(APPEND out "${after_out}")
+endif()
 
 string(REPLACE ";" "\\;" out "${out}")
 string(REPLACE "\n" ";" lines "${out}")

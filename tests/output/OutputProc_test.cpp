@@ -1,5 +1,5 @@
 // The aerodrome output form on the demo database and a fresh chart: its site choice, selection,
-// help, settings, the procedure runs of page 0 and the rules of the page of AIP sheets.
+// help, settings, the procedure runs of page 0 and the rules of the pages of AIP sheets and chart frames.
 #include "MapFixture.h"
 
 #include "DBGridEh.h"
@@ -13,17 +13,22 @@
 #include "uSharedForms.h"
 #include "uTaskContext.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -152,7 +157,11 @@ TEST(OutputProcSelection, RunwayDirectionsAreReadOncePerId) {
 TEST_F(OutputProcTest, FitsTheScreen) {
     EXPECT_LE(form->width(), 1024);
     EXPECT_LE(form->height(), 768 - 60);
-    EXPECT_LE(form->minimumSizeHint().width(), 1024);
+    for (int page = 0; page < 5; ++page) {
+        form->findChild<QTabWidget*>("_PcMode")->setCurrentIndex(page);
+        EXPECT_LE(form->minimumSizeHint().width(), 1024) << page;
+        EXPECT_LE(form->minimumSizeHint().height(), 768 - 60) << page;
+    }
 }
 
 TEST_F(OutputProcTest, WithoutConnectionEveryPageRefuses) {
@@ -160,7 +169,9 @@ TEST_F(OutputProcTest, WithoutConnectionEveryPageRefuses) {
     EXPECT_EQ(form->ShowProcedures(1), 0);
     EXPECT_EQ(form->ShowAerodromeObjects(0), 0);
     EXPECT_EQ(form->ShowAipPages(0, nullptr), 0);
-    ASSERT_EQ(seam.boxes().size(), 3u);
+    EXPECT_EQ(form->ShowAipPages(1, nullptr), 0);
+    ASSERT_EQ(seam.boxes().size(), 4u);
+    EXPECT_EQ(seam.boxes()[3].box.text, "Ошибка инициализации БД");
     EXPECT_EQ(seam.boxes()[2].box.text, "Ошибка инициализации БД");
     EXPECT_EQ(seam.boxes()[0].box.text, "Ошибка инициализации БД");
     EXPECT_EQ(seam.boxes()[0].box.icon, ui::Icon::Error);
@@ -455,12 +466,58 @@ private:
     std::string mFolders[2];
 };
 
+// The chart frame generator as the page of chart frames sees it: the templates of the folder it is
+// given (a file "bad.sitx" makes no chart, any other a site file of its own), the AIRAC text from
+// the day of the date, and a record of the run and of the templates made.
+class FakeAipCharts : public TAipChartsPort {
+public:
+    struct Record {
+        std::vector<TAipChartRun> runs;
+        std::vector<std::string> made;
+        std::string folder;   // the template folder
+    };
+    explicit FakeAipCharts(Record* record, const gevtest::ScratchFolder* sites) : mRecord(record), mSites(sites) {}
+    void Bind(db::TPSQLDatabase*) override {}
+    void SetDirectory(int kind, const std::string& path) override {
+        if (kind == 0) mRecord->folder = path;
+    }
+    std::string TemplateDirectory() const override { return mRecord->folder; }
+    std::string SetPublicationDate(db::TDateTime date) override {
+        return std::to_string(db::decodeDateTime(date).day) + "/26";
+    }
+    void ListCharts(TSelectPageAIP& pages, const std::function<void(int)>& gauge) override {
+        pages.clear();
+        const std::vector<std::pair<std::string, std::uint8_t>> charts = {
+            {"Маршрутная карта (дв.)", 1}, {"Убытие SID (дв.)", 3},     {"Прибытие STAR (дв.)", 4},
+            {"Инструментальная посадка (дв.)", 5}, {"Аэродром (рус.)", 7}, {"Препятствия класс А (дв.)", 8},
+            {"Стоянки (дв.)", 10},         {"Поверхность посадки (дв.)", 11}};
+        for (const auto& [caption, type] : charts) {
+            if (gauge) gauge(int(pages.size() * 100 / charts.size()));
+            const std::string file = mRecord->folder + "/" + (type == 10 ? std::string("bad") : std::to_string(type)) + ".sitx";
+            pages.push_back(TAipPageItem{.caption = caption, .fileName = file, .chartType = type});
+        }
+    }
+    void PrepareRun(const TAipChartRun& run) override { mRecord->runs.push_back(run); }
+    std::string MakeChart(const std::string& fileName) override {
+        mRecord->made.push_back(std::filesystem::path(fileName).filename().string());
+        if (fileName.ends_with("bad.sitx")) return {};
+        const std::filesystem::path site = mSites->file("chart" + std::to_string(mRecord->made.size()) + ".sit");
+        mapCloseMap(gevtest::createMap(site));
+        return site.string();
+    }
+
+private:
+    Record* mRecord;
+    const gevtest::ScratchFolder* mSites;
+};
+
 class OutputProcAipTest : public OutputProcTest {
 protected:
     void SetUp() override {
         OutputProcTest::SetUp();
         if (IsSkipped()) return;
         CreateAipPages = [this] { return std::make_unique<FakeAipPages>(&made, "/nowhere"); };
+        CreateAipCharts = [this](db::TDataSet*) { return std::make_unique<FakeAipCharts>(&charts, &chartSites); };
         win::IniFile ini(task->IniFile());   // the folders come from the settings
         ini.WriteString("QVE", "AipTemplatePath", folders.path().toStdString());
         ini.WriteString("QVE", "AipResultPath", folders.path().toStdString());
@@ -469,6 +526,7 @@ protected:
     }
     void TearDown() override {
         CreateAipPages = nullptr;
+        CreateAipCharts = nullptr;
         ChooseAipFolder = nullptr;
         OutputProcTest::TearDown();
     }
@@ -489,6 +547,8 @@ protected:
 
     QTemporaryDir folders;
     std::vector<FakeAipPages::Made> made;
+    FakeAipCharts::Record charts;
+    gevtest::ScratchFolder chartSites;
 };
 
 }   // namespace
@@ -567,4 +627,198 @@ TEST_F(OutputProcAipTest, OutputMakesEachTickedVolumeAndNamesTheRefusals) {
     EXPECT_EQ(seam.boxes().back().box.text,
               "Листы АИП разделов GEN,AD2 для \"Зоревск\", сформированы.\r\nРезультат в папке :" +
                   folders.path().toStdString() + "\r\nAD2_25_R.rtf: Шаблон слишком короткий");
+}
+
+namespace {
+
+// The page of chart frames, its templates listed from a folder of their own.
+class OutputProcChartTest : public OutputProcAipTest {
+protected:
+    void SetUp() override {
+        OutputProcAipTest::SetUp();
+        if (IsSkipped()) return;
+        for (const char* name : {"1.sitx", "3.sitx", "4.sitx", "5.sitx", "7.sitx", "8.sitx", "bad.sitx", "11.sitx"})
+            std::ofstream(chartFolder.filePath(name).toStdString()) << "template";
+        ChooseAipFolder = [this](const std::string& caption, const std::string& start) -> std::optional<std::string> {
+            asked.emplace_back(caption, start);
+            return chartFolder.path().toStdString();
+        };
+    }
+    int showCharts(std::function<void()> script) {
+        seam.onModal("TfrmOutputAdRoute", [script](QDialog&) {
+            script();
+            return ui::mrCancel;
+        });
+        return form->ShowAipPages(1, nullptr);
+    }
+    // Chooses the chart folder through its "..." button and lists its templates.
+    void listCharts() { form->findChild<QPushButton*>("btnChartPath")->click(); }
+    template <class W> W& child(const char* name) const {
+        W* w = form->findChild<W*>(name);
+        EXPECT_TRUE(w) << name;
+        return *w;
+    }
+    bool shown(const char* name) const { return !form->findChild<QWidget*>(name)->isHidden(); }
+
+    QTemporaryDir chartFolder;
+    std::vector<std::pair<std::string, std::string>> asked;
+};
+
+}   // namespace
+
+TEST_F(OutputProcChartTest, OpensOnTheChartPageWithTheRegionAndCreateButton) {
+    dm().OpenLookups("UX");   // the region of the settings: Zorevia
+    showCharts([&] {
+        EXPECT_EQ(form->Page(), 4);
+        EXPECT_EQ(child<QPushButton>("_Output").text().toStdString(), "Создать");
+        EXPECT_FALSE(child<QPushButton>("_Output").isEnabled());
+        EXPECT_EQ(child<QLineEdit>("_regRusChart").text().toStdString(), "Зоревия");
+        EXPECT_TRUE(child<QLineEdit>("_regionR").text().isEmpty());
+        EXPECT_FALSE(shown("_AipParam"));
+        for (const char* name : {"_authRusChart", "_regEngChart", "_authEngChart", "_boxdate", "_airacBox", "_SitxList",
+                                 "_aipMapPath", "LoadGuage", "_AddToCurrent", "_grid", "_rotNorth", "_MatrixMsg",
+                                 "_ShSID", "_shSTAR", "_shIAP", "_BasePos", "dX", "dY"})
+            EXPECT_TRUE(form->findChild<QWidget*>(name)) << name;
+        EXPECT_EQ(child<QTabWidget>("_AipParam").count(), 6);
+    });
+    EXPECT_EQ(child<QPushButton>("_Output").text().toStdString(), "Нанести");
+    EXPECT_FALSE(dm().I_IAP.Active());
+}
+
+TEST_F(OutputProcChartTest, AiracLabelFollowsTheChartDate) {
+    showCharts([&] {
+        child<QDateEdit>("_boxdate").setDate(QDate(2026, 5, 14));
+        EXPECT_EQ(child<QLabel>("_airacBox").text().toStdString(), "AIRAC 14/26");
+        EXPECT_EQ(child<QLabel>("_airacAIP").text().toStdString(), "AIRAC 00/00");   // the AIP date is its own
+    });
+}
+
+TEST_F(OutputProcChartTest, FolderChooserStartsAtTheChartTemplatesAndListsThem) {
+    showCharts([&] {
+        listCharts();
+        EXPECT_EQ(child<QListWidget>("_SitxList").count(), 8);
+        EXPECT_FALSE(shown("LoadGuage"));
+        listCharts();
+    });
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], std::pair(std::string("Выбор каталога с шаблонами карт КВЭ"), folders.path().toStdString()));
+    EXPECT_EQ(asked[1].second, chartFolder.path().toStdString());
+}
+
+TEST_F(OutputProcChartTest, TheTemplateUnderTheCursorShowsItsParameterPage) {
+    struct Case {
+        const char* caption;
+        int page;   // -1 none
+        bool positioning;
+    };
+    const Case cases[] = {{"Маршрутная карта (дв.)", -1, false}, {"Убытие SID (дв.)", 2, true},
+                          {"Прибытие STAR (дв.)", 3, true},      {"Инструментальная посадка (дв.)", 4, true},
+                          {"Аэродром (рус.)", -1, true},         {"Препятствия класс А (дв.)", 0, true},
+                          {"Стоянки (дв.)", 5, true},            {"Поверхность посадки (дв.)", 1, true}};
+    showCharts([&] {
+        listCharts();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.caption);
+            ui::checkListItem(*form, "_SitxList", c.caption, true);
+            EXPECT_EQ(shown("_AipParam"), c.page >= 0);
+            if (c.page >= 0) {
+                EXPECT_EQ(child<QTabWidget>("_AipParam").currentIndex(), c.page);
+            }
+            EXPECT_EQ(shown("_BasePos"), c.positioning);
+            ui::checkListItem(*form, "_SitxList", c.caption, false);
+        }
+        ui::checkListItem(*form, "_SitxList", "Поверхность посадки (дв.)", true);
+        EXPECT_TRUE(shown("_MatrixMsg"));   // the scratch chart has no height matrix
+        EXPECT_TRUE(dm().I_ADHP.Active());
+    });
+}
+
+TEST_F(OutputProcChartTest, OutputNeedsATickAndOnTheCurrentChartASite) {
+    showCharts([&] {
+        listCharts();
+        EXPECT_FALSE(outputEnabled());
+        ui::checkListItem(*form, "_SitxList", "Аэродром (рус.)", true);
+        EXPECT_TRUE(outputEnabled());
+        child<QComboBox>("_mapList").setCurrentIndex(-1);
+        EXPECT_TRUE(outputEnabled());   // a new site needs none
+        ui::checkControl(*form, "_AddToCurrent", true);
+        EXPECT_FALSE(outputEnabled());
+        ui::chooseItem(*form, "_mapList", "Test");
+        EXPECT_TRUE(outputEnabled());
+    });
+}
+
+TEST_F(OutputProcChartTest, TwoTemplatesOntoTheCurrentChartAreRefused) {
+    showCharts([&] {
+        chooseUxaa();
+        listCharts();
+        ui::checkListItem(*form, "_SitxList", "Аэродром (рус.)", true);
+        ui::checkListItem(*form, "_SitxList", "Маршрутная карта (дв.)", true);
+        ui::checkControl(*form, "_AddToCurrent", true);
+        ui::clickControl(*form, "_Output");
+    });
+    EXPECT_TRUE(charts.made.empty());
+    EXPECT_TRUE(charts.runs.empty());
+    ASSERT_EQ(seam.boxes().size(), 1u);
+    EXPECT_EQ(seam.boxes()[0].box.text,
+              "Попытка нанести несколько шаблонов на одну карту\r\nВыделите один шаблон и повторите попытку");
+    EXPECT_EQ(seam.boxes()[0].box.icon, ui::Icon::Warning);
+}
+
+TEST_F(OutputProcChartTest, MadeChartsAreAddedToTheDocumentAndReported) {
+    const long sitesBefore = mapGetSiteCount(map);
+    double north = 0, east = 0;
+    showCharts([&] {
+        chooseUxaa();
+        listCharts();
+        ui::checkListItem(*form, "_SitxList", "Аэродром (рус.)", true);
+        ui::checkListItem(*form, "_SitxList", "Маршрутная карта (дв.)", true);
+        child<QLineEdit>("_regRusChart").setText("зоревия");
+        child<QLineEdit>("_authEngChart").setText("ais");
+        child<QLineEdit>("dX").setText("100");
+        child<QLineEdit>("dY").setText("-250");
+        child<QDateEdit>("_boxdate").setDate(QDate(2026, 3, 19));
+        ui::checkControl(*form, "_grid", true);
+        TAdHpRec aerodrome;
+        form->Reader().ReadAerodrome(uxaa, aerodrome);
+        north = aerodrome.reference.x;
+        east = aerodrome.reference.y;
+        double h = 0;
+        mapGeoWGS84ToPlane3D(map, &north, &east, &h);
+        ui::clickControl(*form, "_Output");
+    });
+    EXPECT_THAT(charts.made, ElementsAre("1.sitx", "7.sitx"));
+    ASSERT_EQ(charts.runs.size(), 1u);
+    const TAipChartRun& run = charts.runs[0];
+    EXPECT_EQ(run.texts.regionRu, "ЗОРЕВИЯ");
+    EXPECT_EQ(run.texts.authorEn, "AIS");
+    EXPECT_EQ(run.document, map);
+    EXPECT_EQ(run.targetSite, nullptr);
+    EXPECT_TRUE(run.graticule);
+    EXPECT_EQ(run.resultFolder, folder.file("").parent_path().string());
+    EXPECT_NEAR(run.anchor.x, north + 100, 1e-6);
+    EXPECT_NEAR(run.anchor.y, east - 250, 1e-6);
+    EXPECT_EQ(run.anchor.h, 0);   // not turned to the north
+    EXPECT_EQ(run.date, db::encodeDate(2026, 3, 19));
+    EXPECT_EQ(mapGetSiteCount(map), sitesBefore + 2);
+    ASSERT_EQ(seam.boxes().size(), 1u);
+    EXPECT_EQ(seam.boxes()[0].box.text, "Зарамочное оформление \"Зоревск\" создано.\r\nКарты добавлены в набор");
+    EXPECT_EQ(seam.boxes()[0].box.icon, ui::Icon::Information);
+}
+
+TEST_F(OutputProcChartTest, OneFailingTemplateIsAnError) {
+    const long sitesBefore = mapGetSiteCount(map);
+    showCharts([&] {
+        chooseUxaa();
+        listCharts();
+        ui::checkListItem(*form, "_SitxList", "Аэродром (рус.)", true);
+        ui::checkListItem(*form, "_SitxList", "Стоянки (дв.)", true);
+        ui::checkControl(*form, "_rotNorth", true);
+        ui::clickControl(*form, "_Output");
+    });
+    EXPECT_THAT(charts.made, ElementsAre("7.sitx", "bad.sitx"));
+    EXPECT_EQ(mapGetSiteCount(map), sitesBefore + 1);   // the one made stays
+    ASSERT_EQ(seam.boxes().size(), 1u);
+    EXPECT_EQ(seam.boxes()[0].box.text, "Ошибка при создании карты");
+    EXPECT_EQ(seam.boxes()[0].box.icon, ui::Icon::Error);
 }
