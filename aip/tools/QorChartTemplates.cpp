@@ -13,6 +13,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,13 +25,22 @@ constexpr std::int32_t kTableLine = 1001051;
 constexpr std::int32_t kScaleRuler = 1001010;
 constexpr std::int32_t kProfileMark = 1001081;
 constexpr std::int32_t kFlightPath = 3001000;
+constexpr double kCaptionLine = 3.5;   // millimetres from one caption line to the next
 
 // The frame's edges in millimetres from the origin.
 struct Edges {
     double top, bottom, left, right;
 };
-// A4 upright inside its margins.
+// A4 upright inside its margins, and the part of it below the title block and the information
+// strip and above the footer, where the chart kinds draw the map about the origin.
 constexpr Edges kPortrait = {130, -130, -90, 90};
+constexpr double kTitleHeight = 22, kStripHeight = 26, kFooterHeight = 11;
+constexpr double kMapTop = kPortrait.top - kTitleHeight - kStripHeight, kMapBottom = kPortrait.bottom + kFooterHeight;
+
+// The middle of a map area, where the chart's origin goes.
+constexpr DOUBLEPOINT middle(double top, double bottom, double left = kPortrait.left, double right = kPortrait.right) {
+    return {(top + bottom) / 2, (left + right) / 2};
+}
 
 struct Words {
     const char* ru;
@@ -39,15 +49,20 @@ struct Words {
 
 class Sheet {
 public:
-    Sheet(char language, char typeLetter, int scale, const Edges& edges) : mLanguage(language), mScale(scale), mEdges(edges) {
+    // The frame's edges and the chart's origin in millimetres of the page.
+    Sheet(char language, char typeLetter, int scale, const Edges& edges, const DOUBLEPOINT& origin = {0, 0})
+        : mLanguage(language), mScale(scale), mEdges(edges), mOrigin(origin) {
         mChart.scale = scale;
         mChart.identification = std::string{language, typeLetter};
-        mChart.box = DFRAME{units(edges.bottom), units(edges.left), units(edges.top), units(edges.right)};
+        const DOUBLEPOINT low = at(edges.bottom, edges.left), high = at(edges.top, edges.right);
+        mChart.box = DFRAME{low.X, low.Y, high.X, high.Y};
     }
 
     double units(double mm) const { return mm * mScale / 1000.0; }
     double mm(double planeUnits) const { return planeUnits * 1000.0 / mScale; }
-    DOUBLEPOINT at(double x, double y) const { return {units(x), units(y)}; }
+    // The plane point of a point of the page, and back.
+    DOUBLEPOINT at(double x, double y) const { return {units(x - mOrigin.X), units(y - mOrigin.Y)}; }
+    DOUBLEPOINT page(const DOUBLEPOINT& plane) const { return {mm(plane.X) + mOrigin.X, mm(plane.Y) + mOrigin.Y}; }
     double top() const { return mEdges.top; }
     double bottom() const { return mEdges.bottom; }
     double left() const { return mEdges.left; }
@@ -69,6 +84,12 @@ public:
     // A text the generator fills, showing its tag until it is filled.
     void value(const std::string& tag, double x, double y, double width) { text(tag, x, y, width, tag); }
     void caption(double x, double y, double width, const Words& words) { text({}, x, y, width, say(words), kCaptionText); }
+    // A caption for a narrow place: on a dual sheet the English words on a line under the Russian.
+    void stackedCaption(double x, double y, double width, const Words& words) {
+        if (mLanguage != 'D') return caption(x, y, width, words);
+        text({}, x, y, width, words.ru, kCaptionText);
+        text({}, x - kCaptionLine, y, width, words.en, kCaptionText);
+    }
     // A line through points in millimetres.
     void line(std::int32_t code, const std::vector<DOUBLEPOINT>& mmPoints, const std::string& tag = {},
               std::int32_t local = kLocalLine) {
@@ -88,6 +109,7 @@ private:
     char mLanguage;
     int mScale;
     Edges mEdges;
+    DOUBLEPOINT mOrigin;
     aip::TChartTemplate mChart;
 };
 
@@ -123,8 +145,8 @@ double titleBlock(Sheet& s, int chartType) {
     s.value("$ADNAME", x - 12, s.left() + 50, 95);
     s.value("$PAGE", x, s.right() - 34, 28);
     s.value("$ADCODE", x - 6, s.right() - 34, 28);
-    s.across(x - 16);
-    return x - 16;
+    s.across(s.top() - kTitleHeight);
+    return s.top() - kTitleHeight;
 }
 
 struct Cell {
@@ -134,17 +156,17 @@ struct Cell {
     const char* text = nullptr;   // the template's own text; the tag when none
 };
 
-// Captions over their values, left to right under the title block; a line below. Answers the
-// line's X.
+// Captions over their values, left to right under the title block, with room for three lines
+// of values; a line below. Answers the line's X.
 double infoStrip(Sheet& s, double top, const std::vector<Cell>& cells) {
     double y = s.left() + 6;
     for (const Cell& cell : cells) {
-        s.caption(top - 5, y, cell.width - 2, cell.caption);
-        s.text(cell.tag, top - 10, y, cell.width - 2, cell.text ? cell.text : cell.tag);
+        s.stackedCaption(top - 4, y, cell.width - 2, cell.caption);
+        s.text(cell.tag, top - 12, y, cell.width - 2, cell.text ? cell.text : cell.tag);
         y += cell.width;
     }
-    s.across(top - 24);
-    return top - 24;
+    s.across(top - kStripHeight);
+    return top - kStripHeight;
 }
 
 // A ruler of four centimetres: the generator gives it the length of one centimetre and labels
@@ -167,15 +189,14 @@ double footer(Sheet& s, bool toScale) {
         s.value("$SCALE.TX", x, s.left() + 60, 40);
         scaleBar(s, x - 1, s.left() + 105);
     }
-    s.across(s.bottom() + 11);
-    return s.bottom() + 11;
+    s.across(s.bottom() + kFooterHeight);
+    return s.bottom() + kFooterHeight;
 }
 
-constexpr Words kCallSign = {"СВЯЗЬ", "COM"}, kAdElev = {"ПРЕВЫШ. АЭР., м", "AD ELEV, m"},
-                kThrElev = {"ПРЕВЫШ. ПОРОГА, м", "THR ELEV, m"}, kMagVar = {"МАГН. СКЛОН.", "VAR"},
-                kTransHeight = {"ВЫС. ПЕРЕХОДА, м", "TA, m"}, kTransLevel = {"ЭШЕЛОН ПЕРЕХОДА", "TL"},
-                kArpPos = {"КТА", "ARP"}, kRouteList = {"СХЕМЫ", "PROCEDURES"}, kRunway = {"ВПП", "RWY"},
-                kSlope = {"УГОЛ ГЛИССАДЫ", "GP ANGLE"};
+constexpr Words kCallSign = {"СВЯЗЬ", "COM"}, kAdElev = {"ПРЕВ. АЭР., м", "AD ELEV, m"},
+                kThrElev = {"ПРЕВ. ПОРОГА, м", "THR ELEV, m"}, kMagVar = {"МАГН. СКЛ.", "VAR"},
+                kTransHeight = {"ВЫС. ПЕР., м", "TA, m"}, kTransLevel = {"ЭШ. ПЕР.", "TL"}, kArpPos = {"КТА", "ARP"},
+                kRouteList = {"СХЕМЫ", "PROCEDURES"}, kRunway = {"ВПП", "RWY"}, kSlope = {"УГОЛ ГЛИССАДЫ", "GP ANGLE"};
 
 // The minimum sector altitudes: the generator appends the sectors to the object's names.
 void msaMark(Sheet& s, double x) { s.text("$MSA", x, s.right() - 34, 28, s.say({"МБВ", "MSA"})); }
@@ -188,7 +209,7 @@ struct Column {
     double width;
 };
 
-constexpr double kHeaderHeight = 7;
+constexpr double kHeaderHeight = 8;
 
 // Column captions in a header row from `top` down, each column's text on the first body line, and
 // the table's lines: the top and the header's bottom, then the outer border (left, bottom, right)
@@ -207,7 +228,7 @@ void table(Sheet& s, double top, double left, const std::vector<Column>& columns
     double y = left;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i > 0) s.line(kTableLine, {{top, y}, {bottom, y}}, border(int(i)));
-        s.caption(top - 4.5, y + 1, columns[i].width - 2, columns[i].caption);
+        s.stackedCaption(top - 3, y + 1, columns[i].width - 2, columns[i].caption);
         s.value(columns[i].tag, header - 3, y + 1, columns[i].width - 2);
         y += columns[i].width;
     }
@@ -248,7 +269,7 @@ void taxiwayTable(Sheet& s, double top) {
 
 // Route and area charts (1, 2): the frame, the transition and the minimum sector altitudes.
 aip::TChartTemplate areaChart(int chartType, int scale) {
-    Sheet s('D', kChartTypeLetters[chartType - 1], scale, kPortrait);
+    Sheet s('D', kChartTypeLetters[chartType - 1], scale, kPortrait, middle(kMapTop, kMapBottom));
     const double strip = infoStrip(s, titleBlock(s, chartType),
                                    {{kMagVar, "$MVAR", 40}, {kTransHeight, "$TRANSHGT", 40}, {kTransLevel, "$TRANSFL", 40}});
     msaMark(s, strip - 6);
@@ -262,12 +283,12 @@ double procedureFrame(Sheet& s, int chartType) {
     const double title = titleBlock(s, chartType);
     s.value("$RWYDIR", title + 4, s.right() - 34, 28);
     const double strip = infoStrip(s, title,
-                                   {{kCallSign, "$CALLSIGN", 44},
-                                    {kAdElev, "$ADELEV", 19},
-                                    {kThrElev, "$THRELEV", 19},
-                                    {kMagVar, "$MVAR", 19},
-                                    {kTransHeight, "$TRANSHGT", 19},
-                                    {kTransLevel, "$TRANSFL", 19},
+                                   {{kCallSign, "$CALLSIGN", 38},
+                                    {kAdElev, "$ADELEV", 20},
+                                    {kThrElev, "$THRELEV", 20},
+                                    {kMagVar, "$MVAR", 20},
+                                    {kTransHeight, "$TRANSHGT", 20},
+                                    {kTransLevel, "$TRANSFL", 20},
                                     {kRouteList, "$RTELIST", 35}});
     msaMark(s, strip - 6);
     return strip;
@@ -275,17 +296,18 @@ double procedureFrame(Sheet& s, int chartType) {
 
 // Departure, arrival and visual approach (3, 4, 6).
 aip::TChartTemplate procedureChart(int chartType, int scale) {
-    Sheet s('D', kChartTypeLetters[chartType - 1], scale, kPortrait);
+    Sheet s('D', kChartTypeLetters[chartType - 1], scale, kPortrait, middle(kMapTop, kMapBottom));
     procedureFrame(s, chartType);
     footer(s, true);
     return s.chart();
 }
 
 // The approach profile in plane units, as the approach kind draws it: 5 units per metre of
-// distance from the threshold to the left, 15 per metre of height up, the threshold at (u, v).
-// The template's points are those of a 3 km runway, a final approach fix at 9 km and 600 m, an
-// intermediate fix at 10 km and 900 m and locators at 7 km and 1 km.
-void approachProfile(Sheet& s, double u, double v) {
+// distance from the threshold to the left, 15 per metre of height up, the threshold at the page
+// point. The template's points are those of a 3 km runway, a final approach fix at 9 km and
+// 600 m, an intermediate fix at 10 km and 900 m and locators at 7 km and 1 km.
+void approachProfile(Sheet& s, double x, double y) {
+    const double u = s.at(x, y).X, v = s.at(x, y).Y;
     const auto distance = [&](double metres) { return v - 5 * metres; };
     const auto height = [&](double metres) { return u + 15 * metres; };
     s.planeObject(kSheetLine, kLocalLine, {}, {{u, distance(11500)}, {u, v + 5 * 3400}});
@@ -305,10 +327,10 @@ void approachProfile(Sheet& s, double u, double v) {
 void approachTables(Sheet& s, double top) {
     const double rowName = s.left() + 3, firstCategory = rowName + 44, categoryWidth = 26;
     s.line(kTableLine, {{top, rowName}, {top, firstCategory + 4 * categoryWidth}});
-    s.caption(top - 4.5, rowName + 1, 42, {"OCA (OCH), м", "OCA (OCH), m"});
+    s.text({}, top - 5, rowName + 1, 42, "OCA (OCH)", kCaptionText);
     const char* categories[4] = {"A", "B", "C", "D"};
     const char* cells[4] = {"$TAB.OCAA", "$TAB.OCAB", "$TAB.OCAC", "$TAB.OCAD"};
-    for (int k = 0; k < 4; ++k) s.text({}, top - 4.5, firstCategory + k * categoryWidth + 1, 10, categories[k], kCaptionText);
+    for (int k = 0; k < 4; ++k) s.text({}, top - 5, firstCategory + k * categoryWidth + 1, 10, categories[k], kCaptionText);
     s.line(kTableLine, {{top - kHeaderHeight, rowName}, {top - kHeaderHeight, firstCategory + 4 * categoryWidth}});
     const double row = top - kHeaderHeight - 3.5;
     s.value("$TAB.ROW1", row, rowName + 1, 42);
@@ -324,15 +346,17 @@ void approachTables(Sheet& s, double top) {
     s.line(kTableLine, {{timing - 8, rowName}, {timing - 8, s.right() - 3}});
 }
 
-// Instrument approach (5) at 1:500 000, where the profile's 11 km span 110 mm.
+// Instrument approach (5) at 1:500 000, where the profile's 11 km span 110 mm; the profile and
+// the tables under the map.
 aip::TChartTemplate approachChart() {
-    Sheet s('D', 'I', 500000, kPortrait);
+    constexpr double profileTop = -14;
+    Sheet s('D', 'I', 500000, kPortrait, middle(kMapTop, profileTop));
     procedureFrame(s, 5);
     footer(s, true);
-    s.across(-14);
-    s.caption(-18, s.left() + 6, 60, {"ПРОФИЛЬ", "PROFILE"});
-    approachProfile(s, s.units(-52), s.units(50));
-    approachTables(s, -58);
+    s.across(profileTop);
+    s.caption(profileTop - 4, s.left() + 6, 60, {"ПРОФИЛЬ", "PROFILE"});
+    approachProfile(s, profileTop - 38, 50);
+    approachTables(s, profileTop - 44);
     return s.chart();
 }
 
@@ -346,40 +370,49 @@ std::vector<Cell> aerodromeCells(bool withPosition) {
     return cells;
 }
 
+// The height of the runway table with its six rows.
+constexpr double kRunwayTableHeight = kHeaderHeight + 6 * 120 * 1000.0 / kAerodromeScale + 1.5;
+
+// The runway table above the footer.
 aip::TChartTemplate aerodromeChart(char language) {
-    Sheet s(language, 'A', kAerodromeScale, kPortrait);
+    constexpr double tableTop = kMapBottom + 3 + kRunwayTableHeight;
+    Sheet s(language, 'A', kAerodromeScale, kPortrait, middle(kMapTop, tableTop));
     infoStrip(s, titleBlock(s, 7), aerodromeCells(true));
-    const double bottom = footer(s, true);
-    runwayTable(s, bottom + 3 + kHeaderHeight + s.mm(6 * 120) + 1.5);
+    footer(s, true);
+    runwayTable(s, tableTop);
     return s.chart();
 }
 
+// The runway table under the map, the stand and taxiway tables side by side under it with room
+// to grow down to the footer, the closed taxiways in the map's corner.
 aip::TChartTemplate movementChart() {
-    Sheet s('D', 'X', kAerodromeScale, kPortrait);
+    constexpr double runwaysTop = -10, standsTop = runwaysTop - kRunwayTableHeight - 4;
+    Sheet s('D', 'X', kAerodromeScale, kPortrait, middle(kMapTop, runwaysTop));
     infoStrip(s, titleBlock(s, 9), aerodromeCells(true));
     footer(s, true);
-    s.value("$TWY.CLS", -2, s.right() - 50, 44);
-    runwayTable(s, -10);
-    standTable(s, -52);
-    taxiwayTable(s, -52);
+    s.value("$TWY.CLS", runwaysTop + 8, s.right() - 50, 44);
+    runwayTable(s, runwaysTop);
+    standTable(s, standsTop);
+    taxiwayTable(s, standsTop);
     return s.chart();
 }
 
 // Parking chart (10): the stands and their restrictions in a column on the right.
 aip::TChartTemplate parkingChart() {
-    Sheet s('D', 'G', kAerodromeScale, kPortrait);
-    const double strip = infoStrip(s, titleBlock(s, 10), aerodromeCells(false));
-    const double bottom = footer(s, true);
-    const double tableTop = strip - 2;
-    table(s, tableTop, s.right() - 58, {{{"МС", "STAND"}, "$STD.NUMB", 13}, {{"ОГРАНИЧЕНИЯ", "RESTRICTIONS"}, "$STD.ACFT", 42}},
-          tableTop - kHeaderHeight - bottom - 2);
+    constexpr double tableLeft = kPortrait.right - 58, tableTop = kMapTop - 2;
+    Sheet s('D', 'G', kAerodromeScale, kPortrait, middle(kMapTop, kMapBottom, kPortrait.left, tableLeft));
+    infoStrip(s, titleBlock(s, 10), aerodromeCells(false));
+    footer(s, true);
+    table(s, tableTop, tableLeft, {{{"МС", "STAND"}, "$STD.NUMB", 13}, {{"ОГРАНИЧЕНИЯ", "RESTRICTIONS"}, "$STD.ACFT", 42}},
+          tableTop - kHeaderHeight - kMapBottom - 2);
     return s.chart();
 }
 
-// Obstacle chart type A (8), landscape at 1:40 000: the kind draws one profile sheet per runway
-// about the origin, one plane unit per metre, the next one 3000 units lower.
+// Obstacle chart type A (8) at 1:40 000: the kind draws one profile sheet per runway about the
+// origin, one plane unit per metre, from 2700 left of it to 500 right of the runway's end and from
+// 1000 under it to 1300 over it, the next runway 3000 units lower.
 aip::TChartTemplate obstacleChart() {
-    Sheet s('D', 'O', 40000, {72, -112, -75, 105});
+    Sheet s('D', 'O', 40000, {92, -92, -90, 90}, {20, -15});
     const double title = titleBlock(s, 8);
     s.caption(title + 4, s.right() - 66, 12, kRunway);
     s.value("$RWY", title + 4, s.right() - 52, 16);
@@ -399,24 +432,32 @@ aip::TChartTemplate terrainChart() {
     infoStrip(s, title, {{kRunway, "$RWYID", 30}, {kThrElev, "$THRELEV", 40}, {kSlope, "$SLOPE", 40, "%.1f°"}});
     footer(s, false);
 
-    const double x0 = s.units(-6), y0 = s.units(-82.5), length = 5500 * t;
+    // Plane points: the threshold at the base line's start, heights from -12 to +42 m above it.
+    const DOUBLEPOINT threshold = s.at(-6, -82.5);
+    const double x0 = threshold.X, y0 = threshold.Y, length = 5500 * t;
+    const auto level = [&](double metres) { return x0 + 30 * t * metres; };
     s.planeObject(kSheetLine, kLocalLine, "$BASELINE", {{x0, y0}, {x0, y0 + length}});
-    s.planeObject(kSheetLine, kLocalLine, {}, {{x0 + 30 * t * 42, y0}, {x0 + 30 * t * 42, y0 + length}});
-    s.planeObject(kSheetLine, kLocalLine, {}, {{x0 - 30 * t * 12, y0}, {x0 - 30 * t * 12, y0 + length}});
-    s.text({}, s.mm(x0 + 30 * t * 42) + 1, s.mm(y0 + length) + 1, 12, "+42 m", kCaptionText);
-    s.text({}, s.mm(x0) + 1, s.mm(y0 + length) + 1, 12, "0 m", kCaptionText);
-    s.text({}, s.mm(x0 - 30 * t * 12) + 1, s.mm(y0 + length) + 1, 12, "-12 m", kCaptionText);
+    for (const double metres : {42.0, -12.0}) s.planeObject(kSheetLine, kLocalLine, {}, {{level(metres), y0}, {level(metres), y0 + length}});
+    for (const auto& [metres, label] : {std::pair{42.0, "+42 m"}, {0.0, "0 m"}, {-12.0, "-12 m"}}) {
+        const DOUBLEPOINT end = s.page({level(metres), y0 + length});
+        s.text({}, end.X + 1, end.Y + 1, 12, label, kCaptionText);
+    }
     for (int hundred = 0; hundred <= 11; ++hundred) {
         const double y = y0 + 5 * t * 100 * hundred;
         s.planeObject(kSheetLine, kLocalLine, {}, {{x0, y}, {x0 - s.units(1.5), y}});
-        s.text({}, s.mm(x0 - 30 * t * 12) - 4, s.mm(y) - 2, 8, std::to_string(hundred * 100), kCaptionText);
+        const DOUBLEPOINT under = s.page({level(-12), y});
+        s.text({}, under.X - 4, under.Y - 2, 8, std::to_string(hundred * 100), kCaptionText);
     }
-    s.caption(s.mm(x0 + 30 * t * 42) + 1, s.mm(y0) + 2, 80, {"ПРОФИЛЬ МЕСТНОСТИ", "TERRAIN PROFILE"});
+    const DOUBLEPOINT profileCorner = s.page({level(42), y0});
+    s.caption(profileCorner.X + 1, profileCorner.Y + 2, 80, {"ПРОФИЛЬ МЕСТНОСТИ", "TERRAIN PROFILE"});
 
-    const double xp = s.units(-40), half = 10 * t * 40;
+    // The plan strip, 40 m either side of the centre line, its first point on the centre line at
+    // the threshold.
+    const double xp = s.at(-40, 0).X, half = 10 * t * 40;
     s.planeObject(kSheetLine, kLocalLine, "$PROFILE",
                   {{xp, y0}, {xp + half, y0}, {xp + half, y0 + length}, {xp - half, y0 + length}, {xp - half, y0}, {xp, y0}});
-    s.caption(s.mm(xp + half) + 2, s.mm(y0), 80, {"ПЛАН", "PLAN"});
+    const DOUBLEPOINT planCorner = s.page({xp + half, y0});
+    s.caption(planCorner.X + 2, planCorner.Y, 80, {"ПЛАН", "PLAN"});
     return s.chart();
 }
 
