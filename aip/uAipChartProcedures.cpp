@@ -42,8 +42,8 @@ constexpr int kDefaultMaptDistance = 1000, kDefaultMaptHeight = 60;
 // runway's.
 constexpr long long kLocatorSector = 40;
 
-constexpr const char* kNoChartLetter = "U";
-constexpr char kNullTypeLetter = '*';
+// "U" has no chart; "*" stands for an approach without a type.
+constexpr char kNoChartLetter = 'U', kNullTypeLetter = '*';
 
 struct ApproachSuffix {
     char letter;
@@ -105,13 +105,15 @@ void appendSemantic(HOBJ object, long code, const std::string& utf8) {
 
 void setSemantic(HOBJ object, long code, const std::string& utf8) {
     const std::string value = win::utf8ToCp1251(utf8);
-    if (const long n = mapSemanticNumber(object, code); n > 0) mapSetSemanticValue(object, n, value.c_str(), long(value.size() + 1));
-    else mapAppendSemantic(object, code, value.c_str(), long(value.size() + 1));
+    const long size = long(value.size() + 1);
+    if (const long n = mapSemanticNumber(object, code); n > 0) mapSetSemanticValue(object, n, value.c_str(), size);
+    else mapAppendSemantic(object, code, value.c_str(), size);
 }
 
 // The aerodrome elevation in metres with one decimal.
 std::string aerodromeElevationText(const db::TDataSet& aerodromes, const TZevuDomain& units) {
-    return win::formatFixed(ToMetres(fieldValue(aerodromes, "val_elev"), DomainCode(fieldValue(aerodromes, "uom_dist_ver"), units), false), 1);
+    const std::string unit = DomainCode(fieldValue(aerodromes, "uom_dist_ver"), units);
+    return win::formatFixed(ToMetres(fieldValue(aerodromes, "val_elev"), unit, false), 1);
 }
 
 // The designators from the current row to the last, three a line, joined by commas; the current
@@ -362,7 +364,8 @@ void ApproachSheet::DrawRunway(const DOUBLEPOINT& origin, const std::optional<do
     const KeyedObject runway(mMap, mSite, mProfile[psRunway]);
     if (!runway || !stripLength) return;
     const double end = origin.Y + kDistanceScale * *stripLength;
-    setPlanePoints(runway.get(), 2, {{origin.X - kRunwayDepth, origin.Y}, {origin.X - kRunwayDepth, end}, {origin.X, end}});
+    const double bottom = origin.X - kRunwayDepth;
+    setPlanePoints(runway.get(), 2, {{bottom, origin.Y}, {bottom, end}, {origin.X, end}});
     mapCommitObject(runway.get());
 }
 
@@ -441,9 +444,9 @@ HSITE TAirportAIPChart::ProcedureChartSite(db::TDataSet& procedures, const std::
         tableKeys.fill(0);
     }
     const std::string designator = dbcore::trimmed(RecordText(direction.designator));
-    HSITE site = CreateChartSite("brd" + AerodromeText("code_icao") + "_" + procedureWord(ChartType) + designator + "(" +
-                                     nameText + ")",
-                                 frameKey);
+    const std::string name =
+        "brd" + AerodromeText("code_icao") + "_" + procedureWord(ChartType) + designator + "(" + nameText + ")";
+    HSITE site = CreateChartSite(name, frameKey);
     if (!site) return nullptr;
 
     const int aerodromeId = FieldAsInteger(fieldValue(*Aerodromes, "id"), 0);
@@ -488,7 +491,7 @@ bool TAirportAIPChart::MakeApproachChart(db::TDataSet& approaches, const std::st
     ResultSiteFile.clear();
     if (!ProcedureKindCanRun(approaches, true)) return false;
     const char letter = approachTypeLetter(approaches, ApproachKinds);
-    if (letter != *kNoChartLetter) DrawProcedureChart(approaches, approachSuffix(letter, sheetText), letter);
+    if (letter != kNoChartLetter) DrawProcedureChart(approaches, approachSuffix(letter, sheetText), letter);
     return true;
 }
 
@@ -512,7 +515,8 @@ void TAirportAIPChart::FillApproachSheet(HSITE site, db::TDataSet& approaches, c
                                          const TRwyDirectionRec& direction, const TApproachTableKeys& tableKeys,
                                          const TApproachProfileKeys& profileKeys) {
     const int approachId = FieldAsInteger(fieldValue(approaches, "id"), 0);
-    ApproachSheet sheet(TargetSite ? DocumentMap : site, site, DocumentMap, Language, direction, tableKeys, profileKeys);
+    HMAP map = TargetSite ? DocumentMap : site;
+    ApproachSheet sheet(map, site, DocumentMap, Language, direction, tableKeys, profileKeys);
     TNavPoints navaids;
     Reader.ReadAdNavaids(FieldAsInteger(fieldValue(*Aerodromes, "id"), 0), navaids);
     sheet.FindLocators(navaids);
