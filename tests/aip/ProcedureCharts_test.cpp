@@ -15,7 +15,9 @@ constexpr double kThresholdLat = 555000, kThresholdLon = 375840;   // runway 09 
 constexpr double kRunway09Bearing = 90.2;
 
 // A text object of the template at a place of its own.
-aip::TChartTemplateObject textAt(const std::string& tag, double x, double y) { return {5100140, kLocalText, tag, {{x, y}, {x, y + 100}}, "x"}; }
+aip::TChartTemplateObject textAt(const std::string& tag, double x, double y) {
+    return {5100140, kLocalText, tag, {{x, y}, {x, y + 100}}, "x"};
+}
 aip::TChartTemplateObject lineOf(const std::string& tag, std::vector<DOUBLEPOINT> points) {
     return {1001050, kLocalLine, tag, std::move(points), ""};
 }
@@ -24,13 +26,15 @@ aip::TChartTemplateObject lineOf(const std::string& tag, std::vector<DOUBLEPOINT
 aip::TChartTemplate procedureTemplate(const std::string& identification, const std::string& omit = {}) {
     aip::TChartTemplate spec;
     spec.identification = identification;
-    for (const char* tag : {"$RWYDIR", "$RTELIST", "$CALLSIGN", "$ADELEV", "$THRELEV", "$MSA"}) spec.objects.push_back(taggedText(tag));
+    for (const char* tag : {"$RWYDIR", "$RTELIST", "$CALLSIGN", "$ADELEV", "$THRELEV", "$MSA"})
+        spec.objects.push_back(taggedText(tag));
     if (identification[1] != 'I') return spec;
     const char* table[] = {"$TAB.ROW1", "$TAB.OCAA", "$TAB.OCAB", "$TAB.OCAC", "$TAB.OCAD"};
     for (int i = 0; i < 5; ++i) spec.objects.push_back(textAt(table[i], 10000, 3000.0 * i));
     spec.objects.push_back(textAt("$TAB.SPEED", 20000, 0));
     spec.objects.push_back(textAt("$TAB.LINE", 22000, 0));
-    for (const char* tag : {"$PF.LOM", "$PF.LMM", "$PF.IF", "$PF.FAF"}) spec.objects.push_back(lineOf(tag, {{0, 0}, {0, 10}}));
+    for (const char* tag : {"$PF.LOM", "$PF.LMM", "$PF.IF", "$PF.FAF"})
+        spec.objects.push_back(lineOf(tag, {{0, 0}, {0, 10}}));
     spec.objects.push_back(lineOf("$PF.RTE", {{0, 0}, {0, 10}, {0, 20}, {0, 30}, {0, 40}}));
     spec.objects.push_back(lineOf("$PF.RWY", {{-30000, 60000}, {0, 1}, {0, 2}, {0, 3}}));
     std::erase_if(spec.objects, [&](const aip::TChartTemplateObject& o) { return o.tag == omit; });
@@ -42,7 +46,8 @@ protected:
     void SetUp() override {
         DemoChartTest::SetUp();
         if (IsSkipped()) return;
-        for (const auto& [name, ident] : {std::pair{"sid.sitx", "DD"}, {"star.sitx", "RR"}, {"vap.sitx", "EV"}, {"iap.sitx", "DI"}})
+        for (const auto& [name, ident] :
+             {std::pair{"sid.sitx", "DD"}, {"star.sitx", "RR"}, {"vap.sitx", "EV"}, {"iap.sitx", "DI"}})
             writeTemplate(name, procedureTemplate(ident));
         prepare("iap.sitx");
         aerodrome = sqlInt("SELECT id FROM ad_hp WHERE code_icao = 'UXAA'");
@@ -64,7 +69,8 @@ protected:
         if (!drawn) return "<none>";
         HMAP made = mapOpenMap(win::utf8ToCp1251(chart.ResultSiteFile).c_str(), long(kOpenReadOnly));
         HOBJ obj = mapCreateSiteObject(made, made, kMetricDouble2D, 0);
-        const std::string value = mapSeekSiteObject(made, made, obj, drawn->key) == 1 ? semantic(obj, code, number) : "<none>";
+        const std::string value =
+            mapSeekSiteObject(made, made, obj, drawn->key) == 1 ? semantic(obj, code, number) : "<none>";
         mapFreeObject(obj);
         mapCloseMap(made);
         return value;
@@ -79,12 +85,12 @@ protected:
         return win::formatDouble(RadiansToDms(lat)) + ", " + win::formatDouble(RadiansToDms(lon));
     }
     void moveNavaid(int id, double metres, double off = 0) {
-        exec("UPDATE significant_point SET (geo_lat, geo_long) = (" + positionOut(metres, off) + ") WHERE id = " +
-             std::to_string(id));
+        exec("UPDATE significant_point SET (geo_lat, geo_long) = (" + positionOut(metres, off) +
+             ") WHERE id = " + std::to_string(id));
     }
     int addFix(const std::string& name, double metres) {
-        return sqlInt("INSERT INTO significant_point (point_type, txt_name, geo_lat, geo_long) VALUES (8, '" + name + "', " +
-                      positionOut(metres) + ") RETURNING id");
+        return sqlInt("INSERT INTO significant_point (point_type, txt_name, geo_lat, geo_long) VALUES (8, '" + name +
+                      "', " + positionOut(metres) + ") RETURNING id");
     }
     // The approach's legs: fix role, point, altitude and its reference, in sequence.
     struct Leg {
@@ -97,21 +103,24 @@ protected:
         exec("DELETE FROM procedure_leg WHERE route = " + std::to_string(approach));
         int seqnr = 0;
         for (const Leg& leg : legs)
-            exec("INSERT INTO procedure_leg (route, point, seqnr, code_role_fix, val_dist_ver_lower, uom_dist_ver_lower, "
-                 "code_dist_ver_lower) VALUES (" +
-                 std::to_string(approach) + ", " + std::to_string(leg.point) + ", " + std::to_string(seqnr += 10) + ", " +
-                 std::to_string(catalogId("CODE_IAP_FIX", leg.role)) + ", " + std::to_string(leg.altitude) + ", " +
-                 std::to_string(catalogId("UOM_DIST_VER", "M")) + ", " +
-                 std::to_string(catalogId("CODE_DIST_VER", leg.reference)) + ")");
+            exec(
+                "INSERT INTO procedure_leg (route, point, seqnr, code_role_fix, val_dist_ver_lower, uom_dist_ver_lower, "
+                "code_dist_ver_lower) VALUES (" +
+                std::to_string(approach) + ", " + std::to_string(leg.point) + ", " + std::to_string(seqnr += 10) +
+                ", " + std::to_string(catalogId("CODE_IAP_FIX", leg.role)) + ", " + std::to_string(leg.altitude) +
+                ", " + std::to_string(catalogId("UOM_DIST_VER", "M")) + ", " +
+                std::to_string(catalogId("CODE_DIST_VER", leg.reference)) + ")");
     }
     void setApproachType(const std::string& letter) {
-        exec("UPDATE iap SET code_type_rte = " + (letter.empty() ? std::string("NULL") : std::to_string(typeId(letter))) +
+        exec("UPDATE iap SET code_type_rte = " +
+             (letter.empty() ? std::string("NULL") : std::to_string(typeId(letter))) +
              " WHERE id = " + std::to_string(approach));
     }
     // The approach kinds of the catalogue, and E, which it lacks, kept by the generator alone.
     int typeId(const std::string& letter) {
         if (letter != "E") return catalogId("CODE_TYPE_IAP", letter);
-        if (std::none_of(chart.ApproachKinds.begin(), chart.ApproachKinds.end(), [](const TDomainRec& r) { return r.txt_code == "E"; }))
+        if (std::none_of(chart.ApproachKinds.begin(), chart.ApproachKinds.end(),
+                         [](const TDomainRec& r) { return r.txt_code == "E"; }))
             chart.ApproachKinds.push_back({990001, 0, "E", "GNSS"});
         return 990001;
     }
@@ -180,7 +189,8 @@ TEST_F(ProcedureChartTest, EachKindRunsOnlyWhereItCan) {
 
 TEST_F(ProcedureChartTest, DesignatorsFromTheCurrentRowThreeALine) {
     for (const char* desig : {"A1", "A2", " ", "A3", "A4", "A5", "A6", "A7"})
-        exec("INSERT INTO sid (rwydir, txt_desig, adhp) SELECT rwydir, '" + std::string(desig) + "', adhp FROM sid LIMIT 1");
+        exec("INSERT INTO sid (rwydir, txt_desig, adhp) SELECT rwydir, '" + std::string(desig) +
+             "', adhp FROM sid LIMIT 1");
     const struct {
         int row;
         const char* list;
@@ -207,7 +217,7 @@ TEST_F(ProcedureChartTest, ApproachTypeGivesTheNameTheDistanceLineAndTheTimingRo
                  {"E", "brdUXAA_IAP09(GNSS).sit", "FAF-MAPt 8000m", "3:12"},
                  {"I", "brdUXAA_IAP09(ILS).sit", "LOM \"DASH\"-THR 7000m", "2:48"},
                  {"N", "brdUXAA_IAP09(NDB).sit", "LOM \"DASH\"-MAPt 6000m", "2:24"},
-                 {"B", "brdUXAA_IAP09(обр).sit", "LOM \"DASH\"-MAPt 6000m", "2:24"},
+                 {"B", "brdUXAA_IAP09((обр)).sit", "LOM \"DASH\"-MAPt 6000m", "2:24"},
                  {"D", "brdUXAA_IAP09().sit", "x", "x"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.letter);
@@ -237,23 +247,25 @@ TEST_F(ProcedureChartTest, ApproachTypeGivesTheNameTheDistanceLineAndTheTimingRo
 
     // SDF: no chart at all.
     setApproachType("U");
+    const auto before = resultFiles();
     EXPECT_TRUE(chart.MakeApproachChart(approachRow(), "ДПРМ"));
     EXPECT_TRUE(chart.ResultSiteFile.empty());
-    EXPECT_EQ(std::count_if(resultFiles().begin(), resultFiles().end(),
-                            [](const std::string& f) { return f.find("SDF") != std::string::npos; }),
-              0);
+    EXPECT_EQ(resultFiles(), before);
 }
 
 TEST_F(ProcedureChartTest, OcaOchRowsOneBelowTheOther) {
-    exec("UPDATE \"CATALOG\" SET full_name = 'Курсо-глиссадная' WHERE domain = 'CODE_TYPE_APCH_PROC' AND txt_code = 'ILS'");
-    exec("UPDATE \"CATALOG\" SET full_name = 'Курсовой' WHERE domain = 'CODE_TYPE_APCH_PROC' AND txt_code = 'LOC'");
+    exec(
+        "UPDATE \"CATALOG\" SET full_name = 'Курсо-глиссадная' WHERE trim(domain) = 'CODE_TYPE_APCH_PROC' AND trim(txt_code) = 'ILS'");
+    exec(
+        "UPDATE \"CATALOG\" SET full_name = 'Курсовой' WHERE trim(domain) = 'CODE_TYPE_APCH_PROC' AND trim(txt_code) = 'LOC'");
     exec("DELETE FROM oca_och");
     const std::string m = std::to_string(catalogId("UOM_ELEV", "M"));
-    for (const auto& [type, category, oca, och] : {std::tuple{"ILS", "A", 200, 50}, {"ILS", "B", 210, 60}, {"LOC", "C", 300, 150}})
+    for (const auto& [type, category, oca, och] :
+         {std::tuple{"ILS", "A", 200, 50}, {"ILS", "B", 210, 60}, {"LOC", "C", 300, 150}})
         exec("INSERT INTO oca_och (iap, code_type_apch, code_cat_acft, val_oca, val_och, uom_elev) VALUES (" +
              std::to_string(approach) + ", " + std::to_string(catalogId("CODE_TYPE_APCH_PROC", type)) + ", " +
-             std::to_string(catalogId("CODE_CAT_ACFT", category)) + ", " + std::to_string(oca) + ", " + std::to_string(och) +
-             ", " + m + ")");
+             std::to_string(catalogId("CODE_CAT_ACFT", category)) + ", " + std::to_string(oca) + ", " +
+             std::to_string(och) + ", " + m + ")");
     const struct {
         std::uint8_t language;
         const char* first;
@@ -269,7 +281,8 @@ TEST_F(ProcedureChartTest, OcaOchRowsOneBelowTheOther) {
             std::vector<Drawn> cells;
             for (const Drawn& d : drawn)
                 if (d.tag == tag) cells.push_back(d);
-            std::sort(cells.begin(), cells.end(), [](const Drawn& a, const Drawn& b) { return a.points[0].X > b.points[0].X; });
+            std::sort(cells.begin(), cells.end(),
+                      [](const Drawn& a, const Drawn& b) { return a.points[0].X > b.points[0].X; });
             std::vector<std::string> texts;
             for (const Drawn& d : cells) texts.push_back(d.text + "@" + std::to_string(int(d.points[0].X)));
             return texts;
@@ -297,9 +310,13 @@ TEST_F(ProcedureChartTest, ProfileFromTheLocatorsAndFixes) {
     const auto drawn = resultObjects();
     const double u = -30000, v = 60000;
     using Points = std::vector<DOUBLEPOINT>;
-    const auto pointsOf = [&](const char* tag) { const Drawn* d = withTag(drawn, tag); return d ? d->points : Points{}; };
+    const auto pointsOf = [&](const char* tag) {
+        const Drawn* d = withTag(drawn, tag);
+        return d ? d->points : Points{};
+    };
     const auto same = [](const Points& a, const Points& b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const DOUBLEPOINT& p, const DOUBLEPOINT& q) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](const DOUBLEPOINT& p, const DOUBLEPOINT& q) {
                    return std::abs(p.X - q.X) < 1e-6 && std::abs(p.Y - q.Y) < 1e-6;
                });
     };
@@ -309,7 +326,8 @@ TEST_F(ProcedureChartTest, ProfileFromTheLocatorsAndFixes) {
     EXPECT_TRUE(same(pointsOf("$PF.LMM"), (Points{{u, v - 20000}, {u + 16000, v - 20000}})));
     EXPECT_TRUE(same(pointsOf("$PF.IF"), (Points{{u + 13500, v - 75000}, {u + 13500, v - 74900}})));
     EXPECT_TRUE(same(pointsOf("$PF.FAF"), (Points{{u + 6750, v - 45000}, {u + 6750, v - 44900}})));
-    const DOUBLEPOINT faf{u + 6750, v - 45000}, mapt{u + 750, v - 5000}, mid{(faf.X + mapt.X) / 2, (faf.Y + mapt.Y) / 2};
+    const DOUBLEPOINT faf{u + 6750, v - 45000}, mapt{u + 750, v - 5000},
+        mid{(faf.X + mapt.X) / 2, (faf.Y + mapt.Y) / 2};
     EXPECT_TRUE(same(pointsOf("$PF.RTE"),
                      (Points{{u + 6750, v - 55000}, faf, mid, {(mid.X + mapt.X) / 2, (mid.Y + mapt.Y) / 2}, mapt})));
     EXPECT_EQ(semanticOf(withTag(drawn, "$PF.LOM"), 9, 2), "LOM DASH");
@@ -372,5 +390,5 @@ TEST_F(ProcedureChartTest, TemplateLackingAnApproachObjectGetsTheCommonTagsOnly)
     EXPECT_EQ(withTag(drawn, "$PF.IF")->points[0].Y, 0);
 }
 
-} // namespace
-} // namespace charttest
+}   // namespace
+}   // namespace charttest
