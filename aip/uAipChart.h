@@ -68,6 +68,30 @@ public:
     // The aerodrome's MSA sectors as "bearing:altitude;..." ("(altitude)" for a height).
     void MsaText(int aerodromeId, std::string& text);
 
+private:
+    // Keys of the chart's table objects by tag number, 0 where the chart has none.
+    using TTagKeys = std::array<long, 100>;
+    // Empties the result site file; true when the aerodrome row, the result folder, both maps
+    // and a chart type of `ownTypes` are there.
+    bool ChartKindCanRun(std::initializer_list<int> ownTypes);
+    // The map the chart kinds draw on: the document for a chosen site, else the site itself.
+    HMAP ChartMap(HSITE site) const { return TargetSite ? DocumentMap : site; }
+    int AerodromeId() const;
+    // Every object with a tag in semantic 9, with its tag number, committed after `fill`.
+    void ForEachTaggedObject(HMAP map, HSITE site, const std::function<void(HOBJ, int, const std::string&)>& fill);
+    // The first object whose tag is `tag`, committed after `change`; nothing when there is none.
+    void ChangeTaggedObject(HMAP map, HSITE site, const std::string& tag, const std::function<void(HOBJ)>& change);
+    void FillAerodromeTag(HOBJ object, int number, const TQveServiceList& services, TTagKeys& keys);
+    void FillStandTable(HMAP map, HSITE site, const TTagKeys& keys, const TAirportInfraStruct& infra, bool parking);
+    void FillTaxiwayTable(HMAP map, HSITE site, const TTagKeys& keys, const TAirportInfraStruct& infra);
+    // Lowers point 2 of each border (and point 3 of the first) by `length` plane units.
+    static void StretchTableBorders(HMAP map, HSITE site, const std::array<long, 4>& borders, double length);
+    // One row per runway direction, at most six, each row 120 plane units under the one above.
+    void FillRunwayTable(HMAP map, HSITE site, const TTagKeys& keys, const TAirportInfraStruct& infra);
+    static std::array<long, 4> BorderKeys(const TTagKeys& keys, int first);
+
+public:
+
     // ---- Precision approach terrain chart (11).
     bool MakeTerrainChart(db::TDataSet& runways);
 
