@@ -110,8 +110,6 @@ public:
                              const TRwyDirectionRec& direction);
 
 private:
-    // The aerodrome row, the procedure row, the result folder, both maps and the chart type.
-    bool ProcedureKindCanRun(const db::TDataSet& procedures, bool approach) const;
     // Reads the runway direction, makes the site and finishes the chart; with the approach's type
     // letter its tables and profile too.
     void DrawProcedureChart(db::TDataSet& procedures, const std::string& nameText, std::optional<char> approachLetter);

@@ -11,11 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <functional>
 #include <numbers>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -132,20 +128,6 @@ std::string routeListText(db::TDataSet& procedures) {
     text = dbcore::trimmed(text);
     if (!text.empty()) text.pop_back();
     return MapTextValue(text);
-}
-
-// Hands every object of the site that has a tag to `fill` with its tag number, then commits it.
-void forEachTaggedObject(HMAP map, HSITE site, const std::function<void(HOBJ, int)>& fill) {
-    HSELECT select = mapCreateSiteSelectContext(map, site);
-    HOBJ object = mapCreateSiteObject(map, site, kMetricDouble2D, 0);
-    if (select && object && mapSelectSemanticAppend(select, kCondPresent, kTagSemantic, ""))
-        for (long flag = kSeekFirst; mapSeekSiteSelectObject(map, site, object, select, flag) > 0; flag = kSeekNext) {
-            std::string tag;
-            fill(object, TAirportAIPChart::TagNumber(object, tag));
-            mapCommitObject(object);
-        }
-    if (object) mapFreeObject(object);
-    if (select) mapDeleteSelectContext(select);
 }
 
 // An object of the site loaded by its key for as long as it lives.
@@ -427,14 +409,6 @@ constexpr const char* kStripLengthSql =
 
 } // namespace
 
-bool TAirportAIPChart::ProcedureKindCanRun(const db::TDataSet& procedures, bool approach) const {
-    const bool ownType = approach ? ChartType == kChartApproach
-                                  : ChartType == kChartSid || ChartType == kChartStar || ChartType == kChartVisual;
-    std::error_code error;
-    return ownType && Aerodromes && Aerodromes->Active() && !Aerodromes->IsEmpty() && procedures.Active() &&
-           !procedures.IsEmpty() && fs::is_directory(ResultDirectory, error) && DocumentMap && TemplateMap;
-}
-
 HSITE TAirportAIPChart::ProcedureChartSite(db::TDataSet& procedures, const std::string& nameText, long& frameKey,
                                            TApproachProfileKeys& profileKeys, TApproachTableKeys& tableKeys,
                                            const TRwyDirectionRec& direction) {
@@ -449,7 +423,7 @@ HSITE TAirportAIPChart::ProcedureChartSite(db::TDataSet& procedures, const std::
     HSITE site = CreateChartSite(name, frameKey);
     if (!site) return nullptr;
 
-    const int aerodromeId = FieldAsInteger(fieldValue(*Aerodromes, "id"), 0);
+    const int aerodromeId = AerodromeId();
     TQveServiceList services, servicesRu;
     Reader.ReadServices(aerodromeId, {}, services, servicesRu);
     std::string callSigns, msa;
@@ -460,7 +434,7 @@ HSITE TAirportAIPChart::ProcedureChartSite(db::TDataSet& procedures, const std::
     const std::string threshold = direction.id != 0 ? win::formatFixed(direction.threshold.h, 1) : "nil";
     const std::string elevation = aerodromeElevationText(*Aerodromes, Reader.List(rlUomDistVer));
 
-    forEachTaggedObject(TargetSite ? DocumentMap : site, site, [&](HOBJ object, int number) {
+    ForEachTaggedObject(ChartMap(site), site, [&](HOBJ object, int number, const std::string&) {
         switch (number) {
         case kTagRunway: putText(object, runway); break;
         case kTagRouteList: putText(object, routes); break;
@@ -481,15 +455,13 @@ HSITE TAirportAIPChart::ProcedureChartSite(db::TDataSet& procedures, const std::
 }
 
 bool TAirportAIPChart::MakeProcedureChart(db::TDataSet& procedures, const std::string& sheetText) {
-    ResultSiteFile.clear();
-    if (!ProcedureKindCanRun(procedures, false)) return false;
+    if (!ChartKindCanRun({kChartSid, kChartStar, kChartVisual}) || procedures.IsEmpty()) return false;
     DrawProcedureChart(procedures, sheetText, std::nullopt);
     return true;
 }
 
 bool TAirportAIPChart::MakeApproachChart(db::TDataSet& approaches, const std::string& sheetText) {
-    ResultSiteFile.clear();
-    if (!ProcedureKindCanRun(approaches, true)) return false;
+    if (!ChartKindCanRun({kChartApproach}) || approaches.IsEmpty()) return false;
     const char letter = approachTypeLetter(approaches, ApproachKinds);
     if (letter != kNoChartLetter) DrawProcedureChart(approaches, approachSuffix(letter, sheetText), letter);
     return true;
@@ -515,10 +487,9 @@ void TAirportAIPChart::FillApproachSheet(HSITE site, db::TDataSet& approaches, c
                                          const TRwyDirectionRec& direction, const TApproachTableKeys& tableKeys,
                                          const TApproachProfileKeys& profileKeys) {
     const int approachId = FieldAsInteger(fieldValue(approaches, "id"), 0);
-    HMAP map = TargetSite ? DocumentMap : site;
-    ApproachSheet sheet(map, site, DocumentMap, Language, direction, tableKeys, profileKeys);
+    ApproachSheet sheet(ChartMap(site), site, DocumentMap, Language, direction, tableKeys, profileKeys);
     TNavPoints navaids;
-    Reader.ReadAdNavaids(FieldAsInteger(fieldValue(*Aerodromes, "id"), 0), navaids);
+    Reader.ReadAdNavaids(AerodromeId(), navaids);
     sheet.FindLocators(navaids);
     mWork2.setSql(kFixLegsSql);
     mWork2.ParamByName("id").setValue(db::Variant(approachId));
