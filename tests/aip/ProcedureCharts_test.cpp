@@ -54,13 +54,18 @@ protected:
         approach = sqlInt("SELECT id FROM iap WHERE txt_desig = 'ILS09'");
         marker = sqlInt("SELECT id FROM significant_point WHERE point_type = 32");
         locator = sqlInt("SELECT id FROM significant_point WHERE point_type = 34");
+        table = std::make_unique<db::TPSQLQuery>(&dm().DB);
+    }
+    void TearDown() override {
+        table.reset();   // before the data module and its connection go
+        DemoChartTest::TearDown();
     }
 
     db::TPSQLQuery& rows(const std::string& sql) {
-        table.Close();
-        table.setSql(sql);
-        table.Open();
-        return table;
+        table->Close();
+        table->setSql(sql);
+        table->Open();
+        return *table;
     }
     db::TPSQLQuery& approachRow() { return rows("SELECT * FROM iap WHERE id = " + std::to_string(approach)); }
     std::string resultName() const { return fs::path(chart.ResultSiteFile).filename().string(); }
@@ -131,7 +136,7 @@ protected:
         moveNavaid(locator, 4000);
     }
 
-    db::TPSQLQuery table{&dm().DB};
+    std::unique_ptr<db::TPSQLQuery> table;
     int aerodrome = 0, approach = 0, marker = 0, locator = 0;
 };
 
