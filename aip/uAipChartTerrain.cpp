@@ -312,8 +312,10 @@ void TAirportAIPChart::TerrainObject(TTerrainSheet& sheet, const TTerrainEntry& 
                    mapAppendSemanticLong(object, kLightsAlongSemantic, row.lightsAlong);
                    mapAppendSemanticLong(object, kLightsAcrossSemantic, row.lightsAcross);
                });
+    // One mark per light of the row: the row ends at x + length.
     if (row.spacingAlong > 0)
-        for (double v = x; v < kApproachLength; v += row.spacingAlong) TerrainMark(sheet, code2, v, kRelativeHeight - kLightMarkHeight);
+        for (double v = x; v < std::min(x + length, kApproachLength); v += row.spacingAlong)
+            TerrainMark(sheet, code2, v, kRelativeHeight - kLightMarkHeight);
 }
 
 void TAirportAIPChart::TerrainMark(TTerrainSheet& sheet, long code, double v, double height) {
