@@ -140,6 +140,9 @@ void TfrmOutputAdRoute::readSettings() {
         mTemplatePath = ini.ReadString(kSettingsSection, kTemplatePathKey, defaultTemplates);
         mResultPath = ini.ReadString(kSettingsSection, kResultPathKey, "");
     }
+    // The chart frames carry the same authors unless the operator types others.
+    mUi->_authRusChart->setText(mUi->_authorR->text());
+    mUi->_authEngChart->setText(mUi->_authorE->text());
     showFolders();
 }
 

@@ -177,8 +177,8 @@ private:
     T3dPoint chartAnchor(const T3dPoint& anchor) const;
     HSITE chartTargetSite() const;
     std::string documentFolder() const;
-    void positionChosenProcedures();
-    void reportChartFrames(int made, int failed);
+    void positionChosenProcedure(std::uint8_t chartType);
+    void reportChartFrames(int made, int failed, bool onTarget);
 
     std::unique_ptr<Ui::TfrmOutputAdRoute> mUi;
     std::unique_ptr<TQveDbReader> mReader;

@@ -74,11 +74,6 @@ std::unique_ptr<db::TPSQLQuery> procedureQuery(const char* table) {
     return query;
 }
 
-// Moves the data module's procedure table to the procedure chosen on the parameter page.
-void locateChosen(db::TDataSet& table, const db::TDataSet& chosen) {
-    if (!table.Active() || !chosen.Active() || chosen.IsEmpty()) return;
-    table.Locate("id", chosen.FieldByName("id").Value());
-}
 
 }   // namespace
 
@@ -243,11 +238,20 @@ TAipChartRun TfrmOutputAdRoute::chartRun(const T3dPoint& anchor) {
     return run;
 }
 
-// The procedure charts are made for the procedures chosen on their parameter pages.
-void TfrmOutputAdRoute::positionChosenProcedures() {
-    locateChosen(DM->I_SID, *sid);
-    locateChosen(DM->I_STAR, *star);
-    locateChosen(DM->I_IAP, *iap);
+// A procedure chart is made for the procedure chosen on its parameter page: the data module's
+// procedure table shows the procedures of the current runway direction of `DM.rwyproc`, so that
+// direction comes first, then the procedure.
+void TfrmOutputAdRoute::positionChosenProcedure(std::uint8_t chartType) {
+    const bool approach = chartType == 5 || chartType == 6;
+    db::TDataSet* table = chartType == 3 ? &DM->I_SID : chartType == 4 ? &DM->I_STAR : approach ? &DM->I_IAP : nullptr;
+    const db::TPSQLQuery* chosen = chartType == 3 ? sid.get() : chartType == 4 ? star.get() : iap.get();
+    if (!table || !chosen->Active() || chosen->IsEmpty() || !DM->rwyproc.Active()) return;
+    if (!DM->rwyproc.Locate("id", chosen->FieldByName("rwydir").Value())) return;
+    if (table->Filtered()) {   // the filter reads the new direction
+        table->setFiltered(false);
+        table->setFiltered(true);
+    }
+    table->Locate("id", chosen->FieldByName("id").Value());
 }
 
 void TfrmOutputAdRoute::MakeChartFrames(const T3dPoint& anchor) {
@@ -259,32 +263,35 @@ void TfrmOutputAdRoute::MakeChartFrames(const T3dPoint& anchor) {
                        ProductTitle.Ru, ui::Icon::Warning);
         return;
     }
-    positionChosenProcedures();
-    mAipCharts->PrepareRun(chartRun(anchor));
+    const TAipChartRun run = chartRun(anchor);
+    mAipCharts->PrepareRun(run);
     _PublDateChange(mUi->_boxdate);
     int made = 0, failed = 0;
     for (const TAipPageItem& page : mPages) {
         if (!page.checked || !isFile(page.fileName)) continue;
         mTemplatePath = fs::path(page.fileName).parent_path().string();
+        positionChosenProcedure(page.chartType);
         const std::string site = mAipCharts->MakeChart(page.fileName);
         if (site.empty()) {
             ++failed;
             continue;
         }
         ++made;
-        if (!onCurrent) mapOpenSiteForMap(mMap, win::utf8ToCp1251(site).c_str(), 0);
+        // Without a chosen site to draw on (the main site is not one) each chart is a new site,
+        // which joins the document even when "Нанести на текущую карту" is ticked.
+        if (!run.targetSite) mapOpenSiteForMap(mMap, win::utf8ToCp1251(site).c_str(), 0);
     }
-    reportChartFrames(made, failed);
+    reportChartFrames(made, failed, run.targetSite != nullptr);
 }
 
-void TfrmOutputAdRoute::reportChartFrames(int made, int failed) {
+void TfrmOutputAdRoute::reportChartFrames(int made, int failed, bool onTarget) {
     if (made + failed == 0) return;
     if (failed > 0) {
         ui::messageBox(this, "Ошибка при создании карты", ProductTitle.Ru, ui::Icon::Error);
         return;
     }
     const std::string name = "\"" + aerodromeName() + "\"";
-    if (mUi->_AddToCurrent->isChecked()) {
+    if (onTarget) {
         ui::messageBox(this,
                        "Зарамочное оформление " + name + " нанесено на карту \r\n" +
                            mUi->_mapList->currentText().toStdString(),
@@ -292,7 +299,7 @@ void TfrmOutputAdRoute::reportChartFrames(int made, int failed) {
     } else {
         ui::messageBox(this, "Зарамочное оформление " + name + " создано.\r\nКарты добавлены в набор", ProductTitle.Ru,
                        ui::Icon::Information);
-        // The site list shows the new sites; the site chosen stays chosen.
+        // The form's site list is filled again, the site chosen kept.
         const int chosen = mUi->_mapList->currentData().isValid() ? mUi->_mapList->currentData().toInt() : -1;
         SetMap(mMap);
         if (CurrentTask) CurrentTask->FillSiteCombo(*mUi->_mapList, kAerodromeSites, 1);

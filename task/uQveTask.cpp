@@ -6,6 +6,7 @@
 #include "dlgCreateMap.h"
 #include "dlgSelectPath.h"
 #include "frmPanels.h"
+#include "uAipFormCharts.h"
 #include "uAipFormPages.h"
 #include "uAipProfile.h"
 #include "uGevWindow.h"
@@ -245,11 +246,13 @@ void SetupTaskForms(HWND owner, int mode) {
         // The aerodrome output form draws the minima table through the AIP production.
         DrawMeteoMinimaTable = aip::DrawMeteoMinimaTable;
         CreateAipPages = [] { return std::make_unique<TAipFormPages>(); };
+        CreateAipCharts = [](db::TDataSet* aerodromes) { return std::make_unique<TAipFormCharts>(aerodromes); };
         ChooseAipFolder = ChooseFolder;
         return;
     }
     freeShared(frmOutputAdRoute);
     CreateAipPages = nullptr;
+    CreateAipCharts = nullptr;
     ChooseAipFolder = nullptr;
     // Settings changed in the form since the last save are not lost with it. A failed save is
     // raised only once every form is freed: a form left alive would outlive the library its code is

@@ -1,8 +1,11 @@
 // The aerodrome output form's AIP sheets over the three generators on the demo database: the
 // page list of a template folder, the file names of each volume, and a folder with bad templates,
-// whose refusals are named while every other page is made.
+// whose refusals are named while every other page is made; and its chart frames over the chart
+// frame generator.
+#include "ChartFixture.h"
 #include "GenEnrPagesFixture.h"
 #include "RtfReader.h"
+#include "uAipFormCharts.h"
 #include "uAipFormPages.h"
 
 #include <gmock/gmock.h>
@@ -97,3 +100,70 @@ TEST_F(AipFormPagesTest, BadTemplatesAreNamedAndTheOthersMade) {
 }
 
 }   // namespace
+
+// The aerodrome output form's chart frames over the chart frame generator, on the demo database and a
+// document of their own.
+namespace charttest {
+namespace {
+
+using ::testing::HasSubstr;
+
+class AipFormChartsTest : public ChartFixture<dmtest::DemoDbTest> {
+protected:
+    void SetUp() override {
+        ChartFixture::SetUp();
+        if (IsSkipped()) return;
+        useZorevsk();
+        charts.Bind(&dm().DB);
+        aip::TChartTemplate aerodrome;
+        aerodrome.identification = "DA";
+        for (const char* tag : {"$ADNAME", "$AUTHOR"}) aerodrome.objects.push_back(taggedText(tag));
+        writeTemplate("aerodrome.sitx", aerodrome);
+        aip::TChartTemplate unknown;
+        unknown.identification = "DU";   // no chart type of that letter
+        writeTemplate("unknown.sitx", unknown);
+    }
+    TAipChartRun run() {
+        TAipChartRun r;
+        r.document = makeDocument(100000);
+        r.classifierFile = qorRsc();
+        r.texts = {"ЗОРЕВИЯ", "ZOREVIA", "ЦАИ", "AIS", true};
+        r.resultFolder = (folder / "result").string();
+        r.date = db::encodeDate(2026, 3, 19);
+        return r;
+    }
+    std::string templateFile(const char* name) const { return (folder / "templates" / name).string(); }
+
+    TAipFormCharts charts{nullptr};
+};
+
+TEST_F(AipFormChartsTest, ListsTheValidTemplatesOnly) {
+    charts.SetDirectory(0, (folder / "templates").string());
+    TSelectPageAIP pages;
+    charts.ListCharts(pages, nullptr);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].caption, "Аэродром (дв.)");
+    EXPECT_EQ(pages[0].chartType, 7);
+    EXPECT_EQ(pages[0].fileName, templateFile("aerodrome.sitx"));
+}
+
+TEST_F(AipFormChartsTest, MakesTheChartOfTheTemplatesTypeInTheResultFolder) {
+    charts.Chart().Aerodromes = &dm().I_ADHP;
+    charts.PrepareRun(run());
+    const std::string site = charts.MakeChart(templateFile("aerodrome.sitx"));
+    ASSERT_FALSE(site.empty());
+    EXPECT_EQ(fs::path(site).parent_path(), folder / "result");
+    chart.ResultSiteFile = site;
+    const auto drawn = resultObjects();
+    const Drawn* name = withTag(drawn, "$ADNAME");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text, "ЗОРЕВСК / ZOREVSK");
+    const Drawn* author = withTag(drawn, "$AUTHOR");   // the run's texts
+    ASSERT_TRUE(author);
+    EXPECT_THAT(author->text, HasSubstr("ЦАИ"));
+    EXPECT_EQ(charts.MakeChart(templateFile("unknown.sitx")), "");
+    EXPECT_EQ(charts.MakeChart(templateFile("missing.sitx")), "");
+}
+
+}   // namespace
+}   // namespace charttest

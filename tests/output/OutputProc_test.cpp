@@ -822,3 +822,20 @@ TEST_F(OutputProcChartTest, OneFailingTemplateIsAnError) {
     EXPECT_EQ(seam.boxes()[0].box.text, "Ошибка при создании карты");
     EXPECT_EQ(seam.boxes()[0].box.icon, ui::Icon::Error);
 }
+
+TEST_F(OutputProcChartTest, OntoTheMainSiteTheChartStillJoinsTheDocument) {
+    const long sitesBefore = mapGetSiteCount(map);
+    showCharts([&] {
+        chooseUxaa();
+        listCharts();
+        ui::checkListItem(*form, "_SitxList", "Аэродром (рус.)", true);
+        ui::checkControl(*form, "_AddToCurrent", true);
+        ui::chooseItem(*form, "_mapList", "Test");   // the first entry: the main site, no site to draw on
+        ui::clickControl(*form, "_Output");
+    });
+    ASSERT_EQ(charts.runs.size(), 1u);
+    EXPECT_EQ(charts.runs[0].targetSite, nullptr);
+    EXPECT_EQ(mapGetSiteCount(map), sitesBefore + 1);
+    ASSERT_EQ(seam.boxes().size(), 1u);
+    EXPECT_EQ(seam.boxes()[0].box.text, "Зарамочное оформление \"Зоревск\" создано.\r\nКарты добавлены в набор");
+}
