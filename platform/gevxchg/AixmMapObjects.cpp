@@ -169,7 +169,8 @@ void putEquipmentValues(HOBJ object, const SignificantPoint& p) {
     std::string channel;
     for (const NavaidEquipment& e : p.equipment) {
         if (e.frequency && (e.kind == EquipmentKind::Vor || (e.kind == EquipmentKind::Ndb && !frequency))) {
-            if (const auto hz = FrequencyHz(*e.frequency)) frequency = *hz / (e.kind == EquipmentKind::Vor ? 1e6 : 1e3);
+            if (const auto hz = frequencyHz(e.frequency->value, e.frequency->uom))
+                frequency = *hz / (e.kind == EquipmentKind::Vor ? 1e6 : 1e3);
         }
         if (!e.channel.empty() && (e.kind == EquipmentKind::Dme || channel.empty())) channel = e.channel;
     }
@@ -247,14 +248,6 @@ private:
 };
 
 } // namespace
-
-std::optional<double> FrequencyHz(const Frequency& frequency) {
-    struct Unit { const char* uom; double hz; };
-    constexpr Unit kUnits[] = {{"HZ", 1}, {"KHZ", 1e3}, {"MHZ", 1e6}, {"GHZ", 1e9}};
-    for (const Unit& u : kUnits)
-        if (frequency.uom == u.uom) return frequency.value * u.hz;
-    return std::nullopt;
-}
 
 bool IsOwnClassifierSite(HMAP map, HSITE site) {
     HRSC classifier = mapGetRscIdent(map, site);

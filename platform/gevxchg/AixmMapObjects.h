@@ -10,7 +10,6 @@
 #include "AixmPoints.h"
 #include "gevcore.h"
 
-#include <optional>
 #include <vector>
 
 namespace aixm {
@@ -20,9 +19,6 @@ struct MapFeatures {
     std::vector<AirportHeliport> aerodromes;
     bool empty() const { return points.empty() && aerodromes.empty(); }
 };
-
-// Hertz of a frequency in HZ, KHZ, MHZ or GHZ; none for another unit.
-std::optional<double> FrequencyHz(const Frequency& frequency);
 
 // Whether the site's classifier is the program's: named "QOR..." with the key attributes of the
 // point and aerodrome series that this exchange reads.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -116,7 +117,7 @@ public:
         const auto value = number(node);
         if (!value) return std::nullopt;
         const Frequency f{*value, attribute(node, "uom")};
-        if (!FrequencyHz(f)) damaged("неизвестная единица частоты \"" + f.uom + "\"");
+        if (!frequencyHz(f.value, f.uom)) damaged("неизвестная единица частоты \"" + f.uom + "\"");
         return f;
     }
 
@@ -284,6 +285,7 @@ std::string fileBytes(const std::string& path) {
     if (!in) throw AixmError("Не удалось открыть файл " + path);
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) throw AixmError("Не удалось прочитать файл " + path);
+    if (bytes.size() > std::size_t(std::numeric_limits<int>::max())) throw AixmError("Файл " + path + " слишком велик");
     return bytes;
 }
 
@@ -310,11 +312,13 @@ bool isAixmMessage(const xmlNode* root) {
 
 } // namespace
 
-MapFeatures ReadAixmFile(const std::string& path) {
-    const XmlDoc doc = parse(path, fileBytes(path));
+MapFeatures ReadAixmText(const std::string& bytes, const std::string& name) {
+    const XmlDoc doc = parse(name, bytes);
     const xmlNode* root = xmlDocGetRootElement(doc.get());
-    if (!isAixmMessage(root)) throw AixmError("Файл " + path + " не является сообщением AIXM 5.1");
-    return MessageReader(path).read(root);
+    if (!isAixmMessage(root)) throw AixmError("Файл " + name + " не является сообщением AIXM 5.1");
+    return MessageReader(name).read(root);
 }
+
+MapFeatures ReadAixmFile(const std::string& path) { return ReadAixmText(fileBytes(path), path); }
 
 } // namespace aixm

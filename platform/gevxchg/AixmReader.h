@@ -13,5 +13,7 @@ namespace aixm {
 // no AIXM 5.1 message, or holds one of these features without a valid position or with a value
 // that is no number throws AixmError saying so; nothing is read then.
 MapFeatures ReadAixmFile(const std::string& path);
+// The same for the bytes of a file, which the messages call `name`.
+MapFeatures ReadAixmText(const std::string& bytes, const std::string& name);
 
 } // namespace aixm
