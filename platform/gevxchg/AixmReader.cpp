@@ -183,7 +183,8 @@ ReadEquipment equipmentOf(const Feature& f, const EquipmentFeature& kind) {
     NavaidEquipment& e = read.equipment;
     e.kind = kind.kind;
     e.designator = f.text("designator");
-    e.position = f.position("location", &e.elevation);
+    // Its navaid's location is the one the map takes; the equipment's own may be left out.
+    if (child(f.slice(), "location")) e.position = f.position("location", &e.elevation);
     if (kind.frequency) e.frequency = f.frequency(kind.frequency);
     if (kind.channel) e.channel = f.text("channel");
     read.magneticVariation = f.number("magneticVariation");
