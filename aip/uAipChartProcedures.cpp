@@ -8,7 +8,6 @@
 #include "Number.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
