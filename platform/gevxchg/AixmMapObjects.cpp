@@ -17,6 +17,7 @@ namespace {
 constexpr long kPointCode = 2000100, kAerodromeCode = 5000100;
 constexpr long smElevation = 4, smName = 9, smLocationIndicator = 10, smIdent = 11, smIdentAlt = 13, smMagVar = 23,
                smFrequency = 35, smPointType = 200, smChannel = 203, smAerodromeType = 500, smDbId = 32900;
+// A type with this bit is a designated point of some kind (8, 9 on a route, ...), never a navaid.
 constexpr long kDesignatedType = 8;
 // Sites are told apart in the ids of objects without a database id.
 constexpr long long kKeysPerSite = 1000000000;
@@ -29,7 +30,6 @@ struct EquipmentBit {
 };
 constexpr EquipmentBit kEquipmentBits[] = {{EquipmentKind::Vor, 1}, {EquipmentKind::Ndb, 2}, {EquipmentKind::Dme, 16},
                                            {EquipmentKind::Tacan, 4}, {EquipmentKind::Marker, 32}};
-constexpr long kNavaidBits = 1 | 2 | 4 | 16 | 32;
 
 double degrees(double radians) { return radians * 180 / std::numbers::pi; }
 double radians(double degrees) { return degrees * std::numbers::pi / 180; }
@@ -107,7 +107,8 @@ SignificantPoint pointOf(HOBJ object, long siteNumber) {
     const long type = std::lround(mapSemanticCodeDoubleValue(object, smPointType, 1));
     const std::string ident = semanticText(object, smIdent);
     for (const EquipmentBit& e : kEquipmentBits)
-        if (type & e.bit) p.equipment.push_back(equipmentOf(object, e.kind, type, p.id, ident));
+        if ((type & kDesignatedType) == 0 && (type & e.bit))
+            p.equipment.push_back(equipmentOf(object, e.kind, type, p.id, ident));
     if (!p.isNavaid()) p.designator = ident;
     return p;
 }

@@ -188,14 +188,15 @@ TEST_F(AixmMapExchangeTest, WrittenFileHoldsTheFeatures) {
     HMAP chart = newMap("chart.sitx");
     ASSERT_NE(chart, nullptr);
     addChartObjects(chart);
+    addObject(chart, kPoint, 55.5, 37.75, {{200, "9"}, {11, "GATE9"}});   // a designated point on a route
     ASSERT_EQ(save(chart, path("chart.xml")), 1);
     EXPECT_EQ(files(), (std::vector<fs::path>{"chart.sitx", "chart.xml"}));   // no part file left
 
     const aixmtest::XmlFile xml(path("chart.xml"));
     ASSERT_NE(xml.doc(), nullptr);
     const std::string slice = "//aixm:timeSlice/*";
-    EXPECT_EQ(xml.texts(slice + "/aixm:interpretation"), std::vector<std::string>(7, "BASELINE"));
-    EXPECT_EQ(xml.text("//aixm:DesignatedPointTimeSlice/aixm:designator"), "BERIN");
+    EXPECT_EQ(xml.texts(slice + "/aixm:interpretation"), std::vector<std::string>(8, "BASELINE"));
+    EXPECT_EQ(xml.texts("//aixm:DesignatedPointTimeSlice/aixm:designator"), (std::vector<std::string>{"BERIN", "GATE9"}));
     EXPECT_EQ(xml.text("//aixm:DesignatedPointTimeSlice/aixm:name"), "Берин");
     expectPosition(xml.text("//aixm:DesignatedPointTimeSlice/aixm:location/aixm:Point/gml:pos"), 55.75, 37.5);
     EXPECT_EQ(xml.texts("//aixm:NavaidTimeSlice/aixm:type"), (std::vector<std::string>{"VOR_DME", "NDB"}));
