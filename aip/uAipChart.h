@@ -99,6 +99,27 @@ public:
     // approach (5), on the procedure table's current row with the operator's sheet text.
     bool MakeProcedureChart(db::TDataSet& procedures, const std::string& sheetText);
     bool MakeApproachChart(db::TDataSet& approaches, const std::string& sheetText);
+    // The keys of the approach chart's table objects ("$TAB.ROW1" .. "$TAB.LINE") and profile
+    // objects ("$PF.LOM" .. "$PF.RWY") in tag order; 0 for one the template lacks.
+    using TApproachTableKeys = std::array<long, 7>;
+    using TApproachProfileKeys = std::array<long, 6>;
+    // The procedure chart's site with the tags every procedure kind shares filled, and for the
+    // instrument approach the keys of its table and profile objects; null when no site was made.
+    HSITE ProcedureChartSite(db::TDataSet& procedures, const std::string& nameText, long& frameKey,
+                             TApproachProfileKeys& profileKeys, TApproachTableKeys& tableKeys,
+                             const TRwyDirectionRec& direction);
+
+private:
+    // Reads the runway direction, makes the site and finishes the chart; with the approach's type
+    // letter its tables and profile too.
+    void DrawProcedureChart(db::TDataSet& procedures, const std::string& nameText, std::optional<char> approachLetter);
+    // The instrument approach's tables and profile, on a site with all thirteen objects.
+    void FillApproachSheet(HSITE site, db::TDataSet& approaches, char typeLetter, const TRwyDirectionRec& direction,
+                           const TApproachTableKeys& tableKeys, const TApproachProfileKeys& profileKeys);
+    // The strip length in metres of the runway of the direction; nothing when it has none.
+    std::optional<double> RunwayStripLength(const db::Variant& directionId);
+
+public:
 
     // "nil" unless the dataset has the field: mode 0 its value text, 1 the same upper-cased.
     static void FieldText(db::TDataSet& dataset, const std::string& fieldName, int mode, std::string& text);

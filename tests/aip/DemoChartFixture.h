@@ -1,6 +1,5 @@
 #pragma once
-// The chart frame generator over the demo database, positioned on Zorevsk (UXAA), as the aerodrome
-// output form sets it up; charts are made with replacing allowed.
+// The chart frame generator on the demo database: connected, its aerodrome table on UXAA.
 
 #include "ChartFixture.h"
 
@@ -20,13 +19,12 @@ protected:
         chart.SetChartDatabase(&dm().DB);
         chart.ReplaceWithoutAsking = true;
     }
-    // Reads the aerodrome rows again after a change, back on UXAA.
+    // After a change to the aerodrome row.
     void reopenAerodromes() {
         dm().I_ADHP.Close();
         dm().I_ADHP.Open();
         ASSERT_TRUE(dm().I_ADHP.Locate("code_icao", db::Variant("UXAA")));
     }
-    // The text of the first object with the tag; "<none>" without one.
     static std::string textOf(const std::vector<Drawn>& drawn, const std::string& tag) {
         const Drawn* d = withTag(drawn, tag);
         return d ? d->text : "<none>";
