@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,25 @@ std::string referencePointText(const db::TDataSet& aerodromes, int language) {
     std::string text;
     for (const char c : pair) text += c == ' ' ? std::string(kLineEnd) : std::string(1, c);
     return text;
+}
+
+// Loads the object with the key and hands it to `use`; nothing for key 0 or a key not on the site.
+void withObject(HMAP map, HSITE site, long key, const std::function<void(HOBJ)>& use) {
+    if (key == 0) return;
+    HOBJ object = mapCreateSiteObject(map, site, kMetricDouble2D, 0);
+    if (object && mapSeekSiteObject(map, site, object, key) == 1) use(object);
+    if (object) mapFreeObject(object);
+}
+
+// A table column keeps its empty cells at the top and between, so that every line stays beside its
+// stand or taxiway; only the line ends after the last cell go, and a column without any text is "nil".
+void setColumnText(HMAP map, HSITE site, long key, std::string column) {
+    while (!column.empty() && static_cast<unsigned char>(column.back()) <= ' ') column.pop_back();
+    if (dbcore::trimmed(column).empty()) column = "nil";
+    withObject(map, site, key, [&](HOBJ object) {
+        mapPutText(object, win::utf8ToCp1251(column).c_str(), 0);
+        mapCommitObject(object);
+    });
 }
 
 std::string withoutSlashes(std::string text) {
@@ -242,11 +262,11 @@ void TAirportAIPChart::FillStandTable(HMAP map, HSITE site, const TTagKeys& keys
         strengths += (apron ? apron->strength : std::string()) + kLineEnd;
         restrictions += gate.restrictions + kLineEnd;
     }
-    SetTextObject(map, site, keys[kTagStandNumber], numbers);
-    SetTextObject(map, site, keys[kTagStandAircraft], restrictions);
+    setColumnText(map, site, keys[kTagStandNumber], numbers);
+    setColumnText(map, site, keys[kTagStandAircraft], restrictions);
     if (parking) return;
-    SetTextObject(map, site, keys[kTagStandSurface], surfaces);
-    SetTextObject(map, site, keys[kTagStandStrength], strengths);
+    setColumnText(map, site, keys[kTagStandSurface], surfaces);
+    setColumnText(map, site, keys[kTagStandStrength], strengths);
     StretchTableBorders(map, site, BorderKeys(keys, kTagStandBorders), double(infra.gates.size()) * kTableRowHeight);
 }
 
@@ -259,28 +279,22 @@ void TAirportAIPChart::FillTaxiwayTable(HMAP map, HSITE site, const TTagKeys& ke
         widths += std::to_string(taxiway.width) + kLineEnd;
         if (taxiway.surface.status == kSurfaceClosed) closed += taxiway.designator + "; ";
     }
-    SetTextObject(map, site, keys[kTagTaxiwayName], names);
-    SetTextObject(map, site, keys[kTagTaxiwaySurface], surfaces);
-    SetTextObject(map, site, keys[kTagTaxiwayStrength], strengths);
-    SetTextObject(map, site, keys[kTagTaxiwayWidth], widths);
+    setColumnText(map, site, keys[kTagTaxiwayName], names);
+    setColumnText(map, site, keys[kTagTaxiwaySurface], surfaces);
+    setColumnText(map, site, keys[kTagTaxiwayStrength], strengths);
+    setColumnText(map, site, keys[kTagTaxiwayWidth], widths);
     if (!closed.empty()) SetTextObject(map, site, keys[kTagTaxiwayClosed], std::string("CLOSED TAXIWAY: ") + kLineEnd + closed);
-    else if (keys[kTagTaxiwayClosed] != 0) {
-        HOBJ object = mapCreateSiteObject(map, site, kMetricDouble2D, 0);
-        if (object && mapSeekSiteObject(map, site, object, keys[kTagTaxiwayClosed]) == 1) mapDeleteObject(object);
-        if (object) mapFreeObject(object);
-    }
+    else withObject(map, site, keys[kTagTaxiwayClosed], [](HOBJ object) { mapDeleteObject(object); });
     StretchTableBorders(map, site, BorderKeys(keys, kTagTaxiwayBorders), double(infra.taxiways.size()) * kTableRowHeight);
 }
 
 void TAirportAIPChart::StretchTableBorders(HMAP map, HSITE site, const std::array<long, 4>& borders, double length) {
-    HOBJ object = mapCreateSiteObject(map, site, kMetricDouble2D, 0);
-    for (std::size_t i = 0; object && i < borders.size(); ++i) {
-        if (borders[i] == 0 || mapSeekSiteObject(map, site, object, borders[i]) != 1) continue;
-        for (long point = 2; point <= (i == 0 ? 3 : 2) && point <= mapPointCount(object, 0); ++point)
-            mapUpdatePointPlane(object, mapXPlane(object, point, 0) - length, mapYPlane(object, point, 0), point, 0);
-        mapCommitObject(object);
-    }
-    if (object) mapFreeObject(object);
+    for (std::size_t i = 0; i < borders.size(); ++i)
+        withObject(map, site, borders[i], [&](HOBJ object) {
+            for (long point = 2; point <= (i == 0 ? 3 : 2) && point <= mapPointCount(object, 0); ++point)
+                mapUpdatePointPlane(object, mapXPlane(object, point, 0) - length, mapYPlane(object, point, 0), point, 0);
+            mapCommitObject(object);
+        });
 }
 
 void TAirportAIPChart::FillRunwayTable(HMAP map, HSITE site, const TTagKeys& keys, const TAirportInfraStruct& infra) {
