@@ -8,7 +8,6 @@
 #include "Number.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
@@ -189,11 +188,11 @@ public:
         for (std::size_t slot = 0; slot < mPoints.size(); ++slot) mPoints[slot].name = kNames[slot];
     }
 
-    void FindLocators(const TNavPoints& navaids);
-    void FindFixes(db::TPSQLQuery& legs, TQveDbReader& reader);
-    void FillOcaOchTable(const TTableOCH& table);
-    void FillDistanceLine(DistanceRule rule);
-    void DrawProfile(const std::optional<double>& stripLength);
+    void findLocators(const TNavPoints& navaids);
+    void findFixes(db::TPSQLQuery& legs, TQveDbReader& reader);
+    void fillOcaOchTable(const TTableOCH& table);
+    void fillDistanceLine(DistanceRule rule);
+    void drawProfile(const std::optional<double>& stripLength);
 
 private:
     int distanceToThreshold(const TNavPoint& point, double* azimuth = nullptr) const {
@@ -201,11 +200,11 @@ private:
                                                               mDirection.threshold.x, mDirection.threshold.y, azimuth));
     }
     std::string rowName(const TOchRow& row) const;
-    void FillTimingRow(int distance);
-    void DrawRunway(const DOUBLEPOINT& origin, const std::optional<double>& stripLength);
-    void DrawLocator(PointSlot slot, const DOUBLEPOINT& origin);
-    void DrawFix(PointSlot slot, const DOUBLEPOINT& origin);
-    void DrawFinalApproach(const DOUBLEPOINT& origin);
+    void fillTimingRow(int distance);
+    void drawRunway(const DOUBLEPOINT& origin, const std::optional<double>& stripLength);
+    void drawLocator(PointSlot slot, const DOUBLEPOINT& origin);
+    void drawFix(PointSlot slot, const DOUBLEPOINT& origin);
+    void drawFinalApproach(const DOUBLEPOINT& origin);
     DOUBLEPOINT profilePoint(const DOUBLEPOINT& origin, int height, int distance) const {
         return {origin.X + kHeightScale * height, origin.Y - kDistanceScale * distance};
     }
@@ -222,7 +221,7 @@ private:
 
 // The locators (NDB and markers) ahead of the threshold: the farthest is the outer, the nearest the
 // middle one; a single locator is both.
-void ApproachSheet::FindLocators(const TNavPoints& navaids) {
+void ApproachSheet::findLocators(const TNavPoints& navaids) {
     bool found = false;
     for (const TNavPoint& navaid : navaids) {
         if (navaid.pointType != ptNdb && navaid.pointType != ptMarker && navaid.pointType != ptNdbMarker) continue;
@@ -243,7 +242,7 @@ void ApproachSheet::FindLocators(const TNavPoints& navaids) {
 // The intermediate and final approach fixes and the missed approach point from the legs by their
 // fix roles; a later leg of a role replaces an earlier one. Altitudes become heights above the
 // threshold.
-void ApproachSheet::FindFixes(db::TPSQLQuery& legs, TQveDbReader& reader) {
+void ApproachSheet::findFixes(db::TPSQLQuery& legs, TQveDbReader& reader) {
     static const std::string kRoles = ":IF:FAF:IAF:MAPT";
     for (legs.First(); !legs.Eof(); legs.Next()) {
         const auto role = kRoles.find(":" + legs.Fields(1).AsTrimmed());
@@ -268,7 +267,7 @@ std::string ApproachSheet::rowName(const TOchRow& row) const {
 
 // One row per approach type: its name and OCA(OCH) of the categories A to D; each row below the
 // one above.
-void ApproachSheet::FillOcaOchTable(const TTableOCH& table) {
+void ApproachSheet::fillOcaOchTable(const TTableOCH& table) {
     std::array<long, 5> keys = {mTable[tsRow1], mTable[tsOcaA], mTable[tsOcaB], mTable[tsOcaC], mTable[tsOcaD]};
     bool first = true;
     for (const TOchRow& row : table) {
@@ -284,7 +283,7 @@ void ApproachSheet::FillOcaOchTable(const TTableOCH& table) {
     }
 }
 
-void ApproachSheet::FillDistanceLine(DistanceRule rule) {
+void ApproachSheet::fillDistanceLine(DistanceRule rule) {
     const ApproachPoint &lom = mPoints[pointLom], &faf = mPoints[pointFaf], &mapt = mPoints[pointMapt];
     const std::string locator = dbcore::trimmed(RecordText(lom.point.ident));
     const bool direction = mDirection.id != 0;
@@ -313,11 +312,11 @@ void ApproachSheet::FillDistanceLine(DistanceRule rule) {
     }
     if (distance <= 0) return;
     SetTextObject(mMap, mSite, mTable[tsLine], text + std::to_string(distance) + "m");
-    FillTimingRow(distance);
+    fillTimingRow(distance);
 }
 
 // The time over the distance at 150 km/h and every 30 km/h more, as minutes and seconds.
-void ApproachSheet::FillTimingRow(int distance) {
+void ApproachSheet::fillTimingRow(int distance) {
     long key = mTable[tsSpeed];
     for (int k = 0; k < kTimingCells; ++k) {
         const double metresPerSecond = (kFirstGroundSpeed + kGroundSpeedStep * k) / 3.6;
@@ -328,21 +327,21 @@ void ApproachSheet::FillTimingRow(int distance) {
     }
 }
 
-void ApproachSheet::DrawProfile(const std::optional<double>& stripLength) {
+void ApproachSheet::drawProfile(const std::optional<double>& stripLength) {
     DOUBLEPOINT origin{};
     if (const KeyedObject runway(mMap, mSite, mProfile[psRunway]); runway)
         origin = {mapXPlane(runway.get(), 1, 0), mapYPlane(runway.get(), 1, 0)};
     if (origin.X == 0) origin = {kDefaultOriginX, kDefaultOriginY};
-    DrawRunway(origin, stripLength);
-    DrawLocator(pointLom, origin);
-    DrawLocator(pointLmm, origin);
-    DrawFix(pointIf, origin);
-    DrawFix(pointFaf, origin);
-    DrawFinalApproach(origin);
+    drawRunway(origin, stripLength);
+    drawLocator(pointLom, origin);
+    drawLocator(pointLmm, origin);
+    drawFix(pointIf, origin);
+    drawFix(pointFaf, origin);
+    drawFinalApproach(origin);
 }
 
 // The runway strip as a box below the threshold level, at the distance scale.
-void ApproachSheet::DrawRunway(const DOUBLEPOINT& origin, const std::optional<double>& stripLength) {
+void ApproachSheet::drawRunway(const DOUBLEPOINT& origin, const std::optional<double>& stripLength) {
     const KeyedObject runway(mMap, mSite, mProfile[psRunway]);
     if (!runway || !stripLength) return;
     const double end = origin.Y + kDistanceScale * *stripLength;
@@ -352,7 +351,7 @@ void ApproachSheet::DrawRunway(const DOUBLEPOINT& origin, const std::optional<do
 }
 
 // A vertical line at the locator, named LOM, LMM (ДПРМ, БПРМ) and its identifier.
-void ApproachSheet::DrawLocator(PointSlot slot, const DOUBLEPOINT& origin) {
+void ApproachSheet::drawLocator(PointSlot slot, const DOUBLEPOINT& origin) {
     const KeyedObject line(mMap, mSite, mProfile[slot == pointLom ? psLom : psLmm]);
     const ApproachPoint& locator = mPoints[slot];
     if (!keptFor(line, !locator.empty())) return;
@@ -366,7 +365,7 @@ void ApproachSheet::DrawLocator(PointSlot slot, const DOUBLEPOINT& origin) {
 }
 
 // A short tick at the fix's height and distance, with its height in brackets.
-void ApproachSheet::DrawFix(PointSlot slot, const DOUBLEPOINT& origin) {
+void ApproachSheet::drawFix(PointSlot slot, const DOUBLEPOINT& origin) {
     const KeyedObject tick(mMap, mSite, mProfile[slot == pointIf ? psIf : psFaf]);
     const ApproachPoint& fix = mPoints[slot];
     if (!keptFor(tick, !fix.empty())) return;
@@ -379,7 +378,7 @@ void ApproachSheet::DrawFix(PointSlot slot, const DOUBLEPOINT& origin) {
 
 // The final approach from 11 km out through the final approach fix down to the missed approach
 // point, with the runway's course and glide path angle.
-void ApproachSheet::DrawFinalApproach(const DOUBLEPOINT& origin) {
+void ApproachSheet::drawFinalApproach(const DOUBLEPOINT& origin) {
     const KeyedObject route(mMap, mSite, mProfile[psRoute]);
     const ApproachPoint& faf = mPoints[pointFaf];
     if (!keptFor(route, !faf.empty())) return;
@@ -490,17 +489,17 @@ void TAirportAIPChart::FillApproachSheet(HSITE site, db::TDataSet& approaches, c
     ApproachSheet sheet(ChartMap(site), site, DocumentMap, Language, direction, tableKeys, profileKeys);
     TNavPoints navaids;
     Reader.ReadAdNavaids(AerodromeId(), navaids);
-    sheet.FindLocators(navaids);
+    sheet.findLocators(navaids);
     mWork2.setSql(kFixLegsSql);
     mWork2.ParamByName("id").setValue(db::Variant(approachId));
     mWork2.Open();
-    sheet.FindFixes(mWork2, Reader);
+    sheet.findFixes(mWork2, Reader);
     mWork2.Close();
     TTableOCH table;
     Reader.ReadOcaOch(approachId, table);
-    sheet.FillOcaOchTable(table);
-    sheet.FillDistanceLine(distanceRule(typeLetter));
-    sheet.DrawProfile(RunwayStripLength(fieldValue(approaches, "rwydir")));
+    sheet.fillOcaOchTable(table);
+    sheet.fillDistanceLine(distanceRule(typeLetter));
+    sheet.drawProfile(RunwayStripLength(fieldValue(approaches, "rwydir")));
 }
 
 std::optional<double> TAirportAIPChart::RunwayStripLength(const db::Variant& directionId) {

@@ -3,8 +3,9 @@
 // its chart kind fills. Run by the build; the templates land in the host folder's Data.Qve/AIP
 // beside the RTF templates (their list is in templates/aip/README.md).
 //
-// A sheet is laid out in millimetres of paper, X up and Y to the right of the chart's origin
-// (the aerodrome's reference point), and written in plane units at the template's scale. Where a
+// A sheet is laid out in millimetres of the page, X up and Y to the right of its centre, and
+// written in plane units at the template's scale about the chart's origin, which lies in the
+// middle of the map area (the generator moves the origin to the chosen point). Where a
 // chart kind moves objects by fixed plane units (table rows, the approach profile, the terrain
 // sheet), the template's scale is chosen so that those steps read well on paper.
 #include "uAipChart.h"
@@ -27,7 +28,7 @@ constexpr std::int32_t kProfileMark = 1001081;
 constexpr std::int32_t kFlightPath = 3001000;
 constexpr double kCaptionLine = 3.5;   // millimetres from one caption line to the next
 
-// The frame's edges in millimetres from the origin.
+// The frame's edges in millimetres of the page.
 struct Edges {
     double top, bottom, left, right;
 };
@@ -91,11 +92,10 @@ public:
         text({}, x - kCaptionLine, y, width, words.en, kCaptionText);
     }
     // A line through points in millimetres.
-    void line(std::int32_t code, const std::vector<DOUBLEPOINT>& mmPoints, const std::string& tag = {},
-              std::int32_t local = kLocalLine) {
+    void line(std::int32_t code, const std::vector<DOUBLEPOINT>& mmPoints, const std::string& tag = {}) {
         std::vector<DOUBLEPOINT> points;
         for (const DOUBLEPOINT& p : mmPoints) points.push_back(at(p.X, p.Y));
-        mChart.objects.push_back({code, local, tag, points, {}});
+        mChart.objects.push_back({code, kLocalLine, tag, points, {}});
     }
     // An object whose points a chart kind computes in plane units.
     void planeObject(std::int32_t code, std::int32_t local, const std::string& tag, const std::vector<DOUBLEPOINT>& points) {
@@ -234,16 +234,21 @@ void table(Sheet& s, double top, double left, const std::vector<Column>& columns
     }
 }
 
-// The runway directions, at most six rows 120 plane units apart, under a fixed border.
+// Aerodrome (7), ground movement (9) and parking (10) charts at 1:25 000, where a runway row of
+// 120 plane units is 4.8 mm and a stand or taxiway line of 85 is 3.4 mm.
+constexpr int kAerodromeScale = 25000;
+constexpr double kRunwayRowsHeight = 6 * 120 * 1000.0 / kAerodromeScale + 1.5;
+constexpr double kRunwayTableHeight = kHeaderHeight + kRunwayRowsHeight;
+
+// The runway directions, at most six rows, under a fixed border.
 void runwayTable(Sheet& s, double top) {
-    const double rows = s.mm(6 * 120) + 1.5;
     table(s, top, s.left() + 3,
           {{kRunway, "$RWYID", 16},
            {{"ИСТИННЫЙ ПУТЬ", "TRUE BRG"}, "$RWYDIR.TRUE", 24},
            {{"КООРДИНАТЫ ПОРОГА", "THR COORDINATES"}, "$RWYDIR.THR", 54},
            {{"ПРОЧНОСТЬ", "STRENGTH"}, "$RWYDIR.PCN", 46},
            {{"ОГНИ", "LIGHTING"}, "$RWYDIR.LGT", 34}},
-          rows);
+          kRunwayRowsHeight);
 }
 
 // Stands and taxiways: one line 85 plane units high each, their borders stretched by the kind.
@@ -279,7 +284,7 @@ aip::TChartTemplate areaChart(int chartType, int scale) {
 
 // The tags every procedure chart shares: the runway direction and the sheet text beside the
 // title, then services, elevations, transition and the procedures listed.
-double procedureFrame(Sheet& s, int chartType) {
+void procedureFrame(Sheet& s, int chartType) {
     const double title = titleBlock(s, chartType);
     s.value("$RWYDIR", title + 4, s.right() - 34, 28);
     const double strip = infoStrip(s, title,
@@ -291,7 +296,6 @@ double procedureFrame(Sheet& s, int chartType) {
                                     {kTransLevel, "$TRANSFL", 20},
                                     {kRouteList, "$RTELIST", 35}});
     msaMark(s, strip - 6);
-    return strip;
 }
 
 // Departure, arrival and visual approach (3, 4, 6).
@@ -360,18 +364,11 @@ aip::TChartTemplate approachChart() {
     return s.chart();
 }
 
-// Aerodrome (7) and ground movement (9) charts at 1:25 000, where a runway row of 120 plane
-// units is 4.8 mm and a stand or taxiway line of 85 is 3.4 mm.
-constexpr int kAerodromeScale = 25000;
-
 std::vector<Cell> aerodromeCells(bool withPosition) {
     std::vector<Cell> cells = {{kCallSign, "$CALLSIGN", 60}, {kAdElev, "$ADELEV", 30}, {kMagVar, "$MVAR", 30}};
     if (withPosition) cells.push_back({kArpPos, "$ARPPOS", 40});
     return cells;
 }
-
-// The height of the runway table with its six rows.
-constexpr double kRunwayTableHeight = kHeaderHeight + 6 * 120 * 1000.0 / kAerodromeScale + 1.5;
 
 // The runway table above the footer.
 aip::TChartTemplate aerodromeChart(char language) {

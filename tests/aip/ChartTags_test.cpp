@@ -42,12 +42,7 @@ TEST_F(ChartTagsTest, AerodromeTagsInEachLanguage) {
         EXPECT_EQ(textOf(drawn, "$ADCODE"), russianCode) << int(c.language);
         EXPECT_EQ(textOf(drawn, "$MVAR"), "11°Е") << int(c.language);
     }
-    HMAP made = mapOpenMap(win::utf8ToCp1251(chart.ResultSiteFile).c_str(), long(kOpenReadOnly));
-    HOBJ obj = mapCreateSiteObject(made, made, kMetricDouble2D, 0);
-    ASSERT_EQ(mapSeekSiteObject(made, made, obj, withTag(resultObjects(), "$MVAR")->key), 1);
-    EXPECT_EQ(semantic(obj, 9, 2), "11°Е");
-    mapFreeObject(obj);
-    mapCloseMap(made);
+    EXPECT_EQ(resultSemantic("$MVAR", 9, 2), "11°Е");
     EXPECT_FALSE(chart.ApproachKinds.empty());
 }
 

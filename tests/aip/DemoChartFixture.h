@@ -29,6 +29,17 @@ protected:
         const Drawn* d = withTag(drawn, tag);
         return d ? d->text : "<none>";
     }
+    // Value `number` of semantic `code` of the made chart's first object with the tag.
+    std::string resultSemantic(const std::string& tag, long code, long number) const {
+        const auto drawn = resultObjects();
+        const Drawn* d = withTag(drawn, tag);
+        HMAP made = mapOpenMap(win::utf8ToCp1251(chart.ResultSiteFile).c_str(), long(kOpenReadOnly));
+        HOBJ obj = made ? mapCreateSiteObject(made, made, kMetricDouble2D, 0) : nullptr;
+        const std::string value = d && obj && mapSeekSiteObject(made, made, obj, d->key) == 1 ? semantic(obj, code, number) : "<none>";
+        if (obj) mapFreeObject(obj);
+        if (made) mapCloseMap(made);
+        return value;
+    }
 };
 
 } // namespace charttest
