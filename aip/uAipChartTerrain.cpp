@@ -10,10 +10,9 @@
 #include "uQveReader.h"
 #include "uQveUtils.h"
 
-#include <QString>
-
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -128,15 +127,44 @@ bool isLightRowType(const std::string& positionCode) {
     return std::string(kLightRowTypes).find(":" + positionCode + " ") != std::string::npos;
 }
 
+// From MEHT over the threshold up the path to 42 m above it, or to 1100 m out when it stays lower.
+std::vector<DOUBLEPOINT> glidePath(const DOUBLEPOINT& o, double t, double meht, double angleDeg) {
+    const double slope = std::tan(radians(angleDeg));
+    const double reach = (kBandAbove - meht) / slope;
+    const DOUBLEPOINT start{o.X + kHeightScale * t * meht, o.Y};
+    if (reach <= kApproachLength) return {start, {o.X + kHeightScale * t * kBandAbove, o.Y + kAlongScale * t * reach}};
+    return {start, {o.X + kHeightScale * t * (meht + kApproachLength * slope), o.Y + kAlongScale * t * kApproachLength}};
+}
+
+// The terrain above or below the threshold at each sample; a sample without a height on the base line.
+std::vector<DOUBLEPOINT> profileLine(const DOUBLEPOINT& o, double t, const std::vector<double>& heights,
+                                     double thresholdElevation) {
+    std::vector<DOUBLEPOINT> points;
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        const double along = o.Y + kAlongScale * t * kSampleSpacing * double(i);
+        points.push_back({heights[i] <= kNoData ? o.X : o.X + kHeightScale * t * (heights[i] - thresholdElevation), along});
+    }
+    return points;
+}
+
+// The id field of the chosen runway direction when the chart can be made: an aerodrome row, the
+// result folder, a terrain template, the document, and a direction other than 0.
+const db::TField* chosenDirection(const TAirportAIPChart& chart, db::TDataSet& runways) {
+    std::error_code error;
+    const db::TDataSet* aerodromes = chart.Aerodromes;
+    if (!aerodromes || !aerodromes->Active() || aerodromes->IsEmpty() || !std::filesystem::is_directory(chart.ResultDirectory, error) ||
+        chart.ChartType != kTerrainChartType || !chart.DocumentMap || !chart.TemplateMap || !runways.Active() || runways.IsEmpty())
+        return nullptr;
+    const db::TField* id = runways.FindField("id");
+    return id && FieldAsInteger(id->Value(), 0) != 0 ? id : nullptr;
+}
+
 } // namespace
 
 bool TAirportAIPChart::MakeTerrainChart(db::TDataSet& runways) {
     ResultSiteFile.clear();
-    std::error_code error;
-    const db::TField* id = runways.Active() && !runways.IsEmpty() ? runways.FindField("id") : nullptr;
-    if (!Aerodromes || !Aerodromes->Active() || Aerodromes->IsEmpty() || !std::filesystem::is_directory(ResultDirectory, error) ||
-        ChartType != kTerrainChartType || !DocumentMap || !TemplateMap || !id || FieldAsInteger(id->Value(), 0) == 0)
-        return false;
+    const db::TField* id = chosenDirection(*this, runways);
+    if (!id) return false;
 
     TRwyDirectionRec direction;
     Reader.ReadRwyDirection(id->Value(), direction);
@@ -151,31 +179,13 @@ bool TAirportAIPChart::MakeTerrainChart(db::TDataSet& runways) {
     sheet.thresholdElevation = direction.threshold.h;
     FillTerrainTags(sheet, direction);
     ReadTerrainHeights(sheet, direction);
-    const double a = radians(direction.vasisAngle);
     // Drawn from the base line only: without it the sheet has no origin nor scale.
-    if (direction.vasisAngle != 0 && sheet.base) {
-        const DOUBLEPOINT& o = *sheet.base;
-        const double t = sheet.t, meht = direction.meht;
-        const double d = (kBandAbove - meht) / std::tan(a);
-        const DOUBLEPOINT end = d <= kApproachLength
-                                    ? DOUBLEPOINT{o.X + kHeightScale * t * kBandAbove, o.Y + kAlongScale * t * d}
-                                    : DOUBLEPOINT{o.X + kHeightScale * t * (meht + kApproachLength * std::tan(a)),
-                                                  o.Y + kAlongScale * t * kApproachLength};
-        drawObject(sheet.map, site, kGlidePathCode, kLocalLine, {{o.X + kHeightScale * t * meht, o.Y}, end});
-    }
+    if (direction.vasisAngle != 0 && sheet.base)
+        drawObject(sheet.map, site, kGlidePathCode, kLocalLine, glidePath(*sheet.base, sheet.t, direction.meht, direction.vasisAngle));
     DrawTerrainEntries(sheet, direction);
-    if (sheet.base) {
-        const DOUBLEPOINT& o = *sheet.base;
-        std::vector<DOUBLEPOINT> profile;
-        for (std::size_t i = 0; i < sheet.heights.size(); ++i) {
-            const double along = kAlongScale * sheet.t * kSampleSpacing * double(i);
-            profile.push_back(sheet.heights[i] <= kNoData
-                                  ? DOUBLEPOINT{o.X, o.Y + along}
-                                  : DOUBLEPOINT{o.X + kHeightScale * sheet.t * (sheet.heights[i] - sheet.thresholdElevation),
-                                                o.Y + along});
-        }
-        drawObject(sheet.map, site, kProfileCode, kLocalLine, profile);
-    }
+    if (sheet.base)
+        drawObject(sheet.map, site, kProfileCode, kLocalLine,
+                   profileLine(*sheet.base, sheet.t, sheet.heights, sheet.thresholdElevation));
     FinishChart(site, 0, 0);
     return true;
 }
