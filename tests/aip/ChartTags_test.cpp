@@ -1,30 +1,23 @@
 // The chart frame generator's tags from the aerodrome row of the demo database: page, magnetic
 // variation, names and codes in each language, and the transition altitude and level.
-#include "ChartFixture.h"
+#include "DemoChartFixture.h"
 
-#include "DemoDb.h"
 #include "uAipProfile.h"
 
 namespace charttest {
 namespace {
 
-class ChartTagsTest : public ChartFixture<dmtest::DemoDbTest> {
+class ChartTagsTest : public DemoChartTest {
 protected:
     void SetUp() override {
-        ChartFixture::SetUp();
+        DemoChartTest::SetUp();
         if (IsSkipped()) return;
-        useZorevsk();
         aip::TChartTemplate spec;
         spec.identification = "DA";
         for (const char* tag : {"$PAGE", "$MVAR", "$ADNAME", "$ADCODE", "$TRANSHGT", "$TRANSFL"})
             spec.objects.push_back(taggedText(tag));
         writeTemplate("t.sitx", spec);
         prepare("t.sitx");
-        chart.ReplaceWithoutAsking = true;
-    }
-    std::string textOf(const std::vector<Drawn>& drawn, const std::string& tag) {
-        const Drawn* d = withTag(drawn, tag);
-        return d ? d->text : "<none>";
     }
 };
 
@@ -39,7 +32,7 @@ TEST_F(ChartTagsTest, AerodromeTagsInEachLanguage) {
                  {kLanguageEnglish, "AD 2.1 UXAA", "ZOREVSK", "UXAA"},
                  {kLanguageNone, "x", "x", "x"}};
     exec("UPDATE ad_hp SET code_id = 'ЗРВ' WHERE code_icao = 'UXAA'");
-    reopenZorevsk();
+    reopenAerodromes();
     for (const auto& c : cases) {
         chart.Language = c.language;
         const auto drawn = makeChart();
@@ -49,12 +42,7 @@ TEST_F(ChartTagsTest, AerodromeTagsInEachLanguage) {
         EXPECT_EQ(textOf(drawn, "$ADCODE"), russianCode) << int(c.language);
         EXPECT_EQ(textOf(drawn, "$MVAR"), "11°Е") << int(c.language);
     }
-    HMAP made = mapOpenMap(win::utf8ToCp1251(chart.ResultSiteFile).c_str(), long(kOpenReadOnly));
-    HOBJ obj = mapCreateSiteObject(made, made, kMetricDouble2D, 0);
-    ASSERT_EQ(mapSeekSiteObject(made, made, obj, withTag(resultObjects(), "$MVAR")->key), 1);
-    EXPECT_EQ(semantic(obj, 9, 2), "11°Е");
-    mapFreeObject(obj);
-    mapCloseMap(made);
+    EXPECT_EQ(resultSemantic("$MVAR", 9, 2), "11°Е");
     EXPECT_FALSE(chart.ApproachKinds.empty());
 }
 
@@ -70,7 +58,7 @@ TEST_F(ChartTagsTest, TransitionAltitudeAndLevel) {
     for (const auto& c : cases) {
         exec(std::string("UPDATE ad_hp SET val_transition_alt = ") + c.value +
              ", uom_transition_alt = " + std::to_string(catalogId("UOM_DIST_VER", c.unit)) + " WHERE code_icao = 'UXAA'");
-        reopenZorevsk();
+        reopenAerodromes();
         const auto drawn = makeChart();
         EXPECT_EQ(textOf(drawn, "$TRANSHGT"), c.height) << c.value << c.unit;
         EXPECT_EQ(textOf(drawn, "$TRANSFL"), c.level) << c.value << c.unit;
@@ -78,7 +66,7 @@ TEST_F(ChartTagsTest, TransitionAltitudeAndLevel) {
     // Without a unit of its own the aerodrome's vertical unit stands.
     exec("UPDATE ad_hp SET val_transition_alt = 11000, uom_transition_alt = NULL, uom_dist_ver = " +
          std::to_string(catalogId("UOM_DIST_VER", "FT")) + " WHERE code_icao = 'UXAA'");
-    reopenZorevsk();
+    reopenAerodromes();
     EXPECT_EQ(textOf(makeChart(), "$TRANSHGT"), "3350");
 }
 
