@@ -17,14 +17,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <numbers>
 
 namespace {
 
 constexpr int kTagRwyDir = 10, kTagThrElev = 14, kTagRwyId = 16, kTagBaseLine = 50, kTagSlope = 51, kTagProfile = 52;
 constexpr long kTagSemantic = 9;
-constexpr std::uint8_t kTerrainChartType = 11;
+constexpr int kTerrainChartType = 11;
 
 // The sheet: 1100 m of the approach, the band of heights from 12 m below to 42 m above the
 // threshold, samples every 10 m; the base line spans 5500 units of t.
@@ -147,24 +146,11 @@ std::vector<DOUBLEPOINT> profileLine(const DOUBLEPOINT& o, double t, const std::
     return points;
 }
 
-// The id field of the chosen runway direction when the chart can be made: an aerodrome row, the
-// result folder, a terrain template, the document, and a direction other than 0.
-const db::TField* chosenDirection(const TAirportAIPChart& chart, db::TDataSet& runways) {
-    std::error_code error;
-    const db::TDataSet* aerodromes = chart.Aerodromes;
-    if (!aerodromes || !aerodromes->Active() || aerodromes->IsEmpty() || !std::filesystem::is_directory(chart.ResultDirectory, error) ||
-        chart.ChartType != kTerrainChartType || !chart.DocumentMap || !chart.TemplateMap || !runways.Active() || runways.IsEmpty())
-        return nullptr;
-    const db::TField* id = runways.FindField("id");
-    return id && FieldAsInteger(id->Value(), 0) != 0 ? id : nullptr;
-}
-
 } // namespace
 
 bool TAirportAIPChart::MakeTerrainChart(db::TDataSet& runways) {
-    ResultSiteFile.clear();
-    const db::TField* id = chosenDirection(*this, runways);
-    if (!id) return false;
+    const db::TField* id = runways.Active() && !runways.IsEmpty() ? runways.FindField("id") : nullptr;
+    if (!ChartKindCanRun({kTerrainChartType}) || !id || FieldAsInteger(id->Value(), 0) == 0) return false;
 
     TRwyDirectionRec direction;
     Reader.ReadRwyDirection(id->Value(), direction);
@@ -174,7 +160,7 @@ bool TAirportAIPChart::MakeTerrainChart(db::TDataSet& runways) {
     if (!site) return true;
 
     TTerrainSheet sheet;
-    sheet.map = TargetSite ? DocumentMap : site;
+    sheet.map = ChartMap(site);
     sheet.site = site;
     sheet.thresholdElevation = direction.threshold.h;
     FillTerrainTags(sheet, direction);
@@ -192,41 +178,34 @@ bool TAirportAIPChart::MakeTerrainChart(db::TDataSet& runways) {
 
 void TAirportAIPChart::FillTerrainTags(TTerrainSheet& sheet, const TRwyDirectionRec& direction) {
     const std::string designator = dbcore::trimmed(RecordText(direction.designator));
-    HSELECT select = mapCreateSiteSelectContext(sheet.map, sheet.site);
-    HOBJ object = mapCreateSiteObject(sheet.map, sheet.site, kMetricDouble2D, 0);
-    if (select && object && mapSelectSemanticAppend(select, kCondPresent, kTagSemantic, ""))
-        for (long flag = kSeekFirst; mapSeekSiteSelectObject(sheet.map, sheet.site, object, select, flag) > 0; flag = kSeekNext) {
-            std::string tag;
-            switch (TagNumber(object, tag)) {
-            case kTagRwyDir: putText(object, (Language == kLanguageRussian ? "ВПП " : "RWY ") + designator); break;
-            case kTagThrElev: putText(object, direction.id != 0 ? win::formatFixed(direction.threshold.h, 1) : "nil"); break;
-            case kTagRwyId: putText(object, designator); break;
-            case kTagBaseLine:
-                if (mapPointCount(object, 0) >= 2) {
-                    DOUBLEPOINT first{}, second{};
-                    mapGetPlanePoint(object, &first, 1, 0);
-                    mapGetPlanePoint(object, &second, 2, 0);
-                    sheet.base = first;
-                    sheet.t = (second.Y - first.Y) / kBaseLineUnits;
-                }
-                break;
-            case kTagSlope:
-                if (const auto text = slopeText(dbcore::trimmed(win::utf8Left(objectText(object), 64)), direction.vasisAngle))
-                    putText(object, *text);
-                break;
-            case kTagProfile:
-                if (mapPointCount(object, 0) >= 1) {
-                    DOUBLEPOINT first{};
-                    mapGetPlanePoint(object, &first, 1, 0);
-                    sheet.strip = first;
-                }
-                break;
-            default: break;
+    ForEachTaggedObject(sheet.map, sheet.site, [&](HOBJ object, int number, const std::string&) {
+        switch (number) {
+        case kTagRwyDir: putText(object, (Language == kLanguageRussian ? "ВПП " : "RWY ") + designator); break;
+        case kTagThrElev: putText(object, direction.id != 0 ? win::formatFixed(direction.threshold.h, 1) : "nil"); break;
+        case kTagRwyId: putText(object, designator); break;
+        case kTagBaseLine:
+            if (mapPointCount(object, 0) >= 2) {
+                DOUBLEPOINT first{}, second{};
+                mapGetPlanePoint(object, &first, 1, 0);
+                mapGetPlanePoint(object, &second, 2, 0);
+                sheet.base = first;
+                sheet.t = (second.Y - first.Y) / kBaseLineUnits;
             }
-            mapCommitObject(object);
+            break;
+        case kTagSlope:
+            if (const auto text = slopeText(dbcore::trimmed(win::utf8Left(objectText(object), 64)), direction.vasisAngle))
+                putText(object, *text);
+            break;
+        case kTagProfile:
+            if (mapPointCount(object, 0) >= 1) {
+                DOUBLEPOINT first{};
+                mapGetPlanePoint(object, &first, 1, 0);
+                sheet.strip = first;
+            }
+            break;
+        default: break;
         }
-    if (object) mapFreeObject(object);
-    if (select) mapDeleteSelectContext(select);
+    });
 }
 
 // Samples at 10 m steps in the document's plane from the threshold out along the approach, as far
@@ -254,8 +233,7 @@ void TAirportAIPChart::ReadTerrainHeights(TTerrainSheet& sheet, const TRwyDirect
 
 std::vector<TAirportAIPChart::TTerrainEntry> TAirportAIPChart::TerrainEntries(const TRwyDirectionRec& direction) {
     std::vector<TTerrainEntry> entries;
-    const db::TField* idField = Aerodromes->FindField("id");
-    const int aerodromeId = idField ? FieldAsInteger(idField->Value(), 0) : 0;
+    const int aerodromeId = AerodromeId();
     TNavPoints navaids;
     Reader.ReadAdNavaids(aerodromeId, navaids);
     for (const TNavPoint& point : navaids)
