@@ -10,22 +10,20 @@
 #include "uQveReader.h"
 #include "uQveUtils.h"
 
-#include <QString>
-
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <numbers>
 
 namespace {
 
 constexpr int kTagRwyDir = 10, kTagThrElev = 14, kTagRwyId = 16, kTagBaseLine = 50, kTagSlope = 51, kTagProfile = 52;
 constexpr long kTagSemantic = 9;
-constexpr std::uint8_t kTerrainChartType = 11;
+constexpr int kTerrainChartType = 11;
 
 // The sheet: 1100 m of the approach, the band of heights from 12 m below to 42 m above the
 // threshold, samples every 10 m; the base line spans 5500 units of t.
@@ -128,15 +126,31 @@ bool isLightRowType(const std::string& positionCode) {
     return std::string(kLightRowTypes).find(":" + positionCode + " ") != std::string::npos;
 }
 
+// From MEHT over the threshold up the path to 42 m above it, or to 1100 m out when it stays lower.
+std::vector<DOUBLEPOINT> glidePath(const DOUBLEPOINT& o, double t, double meht, double angleDeg) {
+    const double slope = std::tan(radians(angleDeg));
+    const double reach = (kBandAbove - meht) / slope;
+    const DOUBLEPOINT start{o.X + kHeightScale * t * meht, o.Y};
+    if (reach <= kApproachLength) return {start, {o.X + kHeightScale * t * kBandAbove, o.Y + kAlongScale * t * reach}};
+    return {start, {o.X + kHeightScale * t * (meht + kApproachLength * slope), o.Y + kAlongScale * t * kApproachLength}};
+}
+
+// The terrain above or below the threshold at each sample; a sample without a height on the base line.
+std::vector<DOUBLEPOINT> profileLine(const DOUBLEPOINT& o, double t, const std::vector<double>& heights,
+                                     double thresholdElevation) {
+    std::vector<DOUBLEPOINT> points;
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        const double along = o.Y + kAlongScale * t * kSampleSpacing * double(i);
+        points.push_back({heights[i] <= kNoData ? o.X : o.X + kHeightScale * t * (heights[i] - thresholdElevation), along});
+    }
+    return points;
+}
+
 } // namespace
 
 bool TAirportAIPChart::MakeTerrainChart(db::TDataSet& runways) {
-    ResultSiteFile.clear();
-    std::error_code error;
     const db::TField* id = runways.Active() && !runways.IsEmpty() ? runways.FindField("id") : nullptr;
-    if (!Aerodromes || !Aerodromes->Active() || Aerodromes->IsEmpty() || !std::filesystem::is_directory(ResultDirectory, error) ||
-        ChartType != kTerrainChartType || !DocumentMap || !TemplateMap || !id || FieldAsInteger(id->Value(), 0) == 0)
-        return false;
+    if (!ChartKindCanRun({kTerrainChartType}) || !id || FieldAsInteger(id->Value(), 0) == 0) return false;
 
     TRwyDirectionRec direction;
     Reader.ReadRwyDirection(id->Value(), direction);
@@ -146,77 +160,52 @@ bool TAirportAIPChart::MakeTerrainChart(db::TDataSet& runways) {
     if (!site) return true;
 
     TTerrainSheet sheet;
-    sheet.map = TargetSite ? DocumentMap : site;
+    sheet.map = ChartMap(site);
     sheet.site = site;
     sheet.thresholdElevation = direction.threshold.h;
     FillTerrainTags(sheet, direction);
     ReadTerrainHeights(sheet, direction);
-    const double a = radians(direction.vasisAngle);
     // Drawn from the base line only: without it the sheet has no origin nor scale.
-    if (direction.vasisAngle != 0 && sheet.base) {
-        const DOUBLEPOINT& o = *sheet.base;
-        const double t = sheet.t, meht = direction.meht;
-        const double d = (kBandAbove - meht) / std::tan(a);
-        const DOUBLEPOINT end = d <= kApproachLength
-                                    ? DOUBLEPOINT{o.X + kHeightScale * t * kBandAbove, o.Y + kAlongScale * t * d}
-                                    : DOUBLEPOINT{o.X + kHeightScale * t * (meht + kApproachLength * std::tan(a)),
-                                                  o.Y + kAlongScale * t * kApproachLength};
-        drawObject(sheet.map, site, kGlidePathCode, kLocalLine, {{o.X + kHeightScale * t * meht, o.Y}, end});
-    }
+    if (direction.vasisAngle != 0 && sheet.base)
+        drawObject(sheet.map, site, kGlidePathCode, kLocalLine, glidePath(*sheet.base, sheet.t, direction.meht, direction.vasisAngle));
     DrawTerrainEntries(sheet, direction);
-    if (sheet.base) {
-        const DOUBLEPOINT& o = *sheet.base;
-        std::vector<DOUBLEPOINT> profile;
-        for (std::size_t i = 0; i < sheet.heights.size(); ++i) {
-            const double along = kAlongScale * sheet.t * kSampleSpacing * double(i);
-            profile.push_back(sheet.heights[i] <= kNoData
-                                  ? DOUBLEPOINT{o.X, o.Y + along}
-                                  : DOUBLEPOINT{o.X + kHeightScale * sheet.t * (sheet.heights[i] - sheet.thresholdElevation),
-                                                o.Y + along});
-        }
-        drawObject(sheet.map, site, kProfileCode, kLocalLine, profile);
-    }
+    if (sheet.base)
+        drawObject(sheet.map, site, kProfileCode, kLocalLine,
+                   profileLine(*sheet.base, sheet.t, sheet.heights, sheet.thresholdElevation));
     FinishChart(site, 0, 0);
     return true;
 }
 
 void TAirportAIPChart::FillTerrainTags(TTerrainSheet& sheet, const TRwyDirectionRec& direction) {
     const std::string designator = dbcore::trimmed(RecordText(direction.designator));
-    HSELECT select = mapCreateSiteSelectContext(sheet.map, sheet.site);
-    HOBJ object = mapCreateSiteObject(sheet.map, sheet.site, kMetricDouble2D, 0);
-    if (select && object && mapSelectSemanticAppend(select, kCondPresent, kTagSemantic, ""))
-        for (long flag = kSeekFirst; mapSeekSiteSelectObject(sheet.map, sheet.site, object, select, flag) > 0; flag = kSeekNext) {
-            std::string tag;
-            switch (TagNumber(object, tag)) {
-            case kTagRwyDir: putText(object, (Language == kLanguageRussian ? "ВПП " : "RWY ") + designator); break;
-            case kTagThrElev: putText(object, direction.id != 0 ? win::formatFixed(direction.threshold.h, 1) : "nil"); break;
-            case kTagRwyId: putText(object, designator); break;
-            case kTagBaseLine:
-                if (mapPointCount(object, 0) >= 2) {
-                    DOUBLEPOINT first{}, second{};
-                    mapGetPlanePoint(object, &first, 1, 0);
-                    mapGetPlanePoint(object, &second, 2, 0);
-                    sheet.base = first;
-                    sheet.t = (second.Y - first.Y) / kBaseLineUnits;
-                }
-                break;
-            case kTagSlope:
-                if (const auto text = slopeText(dbcore::trimmed(win::utf8Left(objectText(object), 64)), direction.vasisAngle))
-                    putText(object, *text);
-                break;
-            case kTagProfile:
-                if (mapPointCount(object, 0) >= 1) {
-                    DOUBLEPOINT first{};
-                    mapGetPlanePoint(object, &first, 1, 0);
-                    sheet.strip = first;
-                }
-                break;
-            default: break;
+    ForEachTaggedObject(sheet.map, sheet.site, [&](HOBJ object, int number, const std::string&) {
+        switch (number) {
+        case kTagRwyDir: putText(object, (Language == kLanguageRussian ? "ВПП " : "RWY ") + designator); break;
+        case kTagThrElev: putText(object, direction.id != 0 ? win::formatFixed(direction.threshold.h, 1) : "nil"); break;
+        case kTagRwyId: putText(object, designator); break;
+        case kTagBaseLine:
+            if (mapPointCount(object, 0) >= 2) {
+                DOUBLEPOINT first{}, second{};
+                mapGetPlanePoint(object, &first, 1, 0);
+                mapGetPlanePoint(object, &second, 2, 0);
+                sheet.base = first;
+                sheet.t = (second.Y - first.Y) / kBaseLineUnits;
             }
-            mapCommitObject(object);
+            break;
+        case kTagSlope:
+            if (const auto text = slopeText(dbcore::trimmed(win::utf8Left(objectText(object), 64)), direction.vasisAngle))
+                putText(object, *text);
+            break;
+        case kTagProfile:
+            if (mapPointCount(object, 0) >= 1) {
+                DOUBLEPOINT first{};
+                mapGetPlanePoint(object, &first, 1, 0);
+                sheet.strip = first;
+            }
+            break;
+        default: break;
         }
-    if (object) mapFreeObject(object);
-    if (select) mapDeleteSelectContext(select);
+    });
 }
 
 // Samples at 10 m steps in the document's plane from the threshold out along the approach, as far
@@ -244,8 +233,7 @@ void TAirportAIPChart::ReadTerrainHeights(TTerrainSheet& sheet, const TRwyDirect
 
 std::vector<TAirportAIPChart::TTerrainEntry> TAirportAIPChart::TerrainEntries(const TRwyDirectionRec& direction) {
     std::vector<TTerrainEntry> entries;
-    const db::TField* idField = Aerodromes->FindField("id");
-    const int aerodromeId = idField ? FieldAsInteger(idField->Value(), 0) : 0;
+    const int aerodromeId = AerodromeId();
     TNavPoints navaids;
     Reader.ReadAdNavaids(aerodromeId, navaids);
     for (const TNavPoint& point : navaids)

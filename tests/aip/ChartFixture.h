@@ -131,21 +131,6 @@ protected:
         mapCloseMap(made);
         return drawn;
     }
-    // On the demo database: the data module's aerodrome table on Zorevsk (UXAA) as the generator's
-    // aerodrome row, and the generator on the module's connection.
-    void useZorevsk() {
-        this->dm().OpenLookups("UX");
-        this->dm().I_ADHP.setFiltered(false);
-        reopenZorevsk();
-        chart.Aerodromes = &this->dm().I_ADHP;
-        chart.SetChartDatabase(&this->dm().DB);
-    }
-    // After the test changed its row.
-    void reopenZorevsk() {
-        this->dm().I_ADHP.Close();
-        this->dm().I_ADHP.Open();
-        ASSERT_TRUE(this->dm().I_ADHP.Locate("code_icao", db::Variant("UXAA")));
-    }
     std::vector<std::string> resultFiles() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder / "result")) names.push_back(entry.path().filename().string());

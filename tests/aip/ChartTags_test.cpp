@@ -32,7 +32,7 @@ TEST_F(ChartTagsTest, AerodromeTagsInEachLanguage) {
                  {kLanguageEnglish, "AD 2.1 UXAA", "ZOREVSK", "UXAA"},
                  {kLanguageNone, "x", "x", "x"}};
     exec("UPDATE ad_hp SET code_id = 'ЗРВ' WHERE code_icao = 'UXAA'");
-    reopenZorevsk();
+    reopenAerodromes();
     for (const auto& c : cases) {
         chart.Language = c.language;
         const auto drawn = makeChart();
@@ -58,7 +58,7 @@ TEST_F(ChartTagsTest, TransitionAltitudeAndLevel) {
     for (const auto& c : cases) {
         exec(std::string("UPDATE ad_hp SET val_transition_alt = ") + c.value +
              ", uom_transition_alt = " + std::to_string(catalogId("UOM_DIST_VER", c.unit)) + " WHERE code_icao = 'UXAA'");
-        reopenZorevsk();
+        reopenAerodromes();
         const auto drawn = makeChart();
         EXPECT_EQ(textOf(drawn, "$TRANSHGT"), c.height) << c.value << c.unit;
         EXPECT_EQ(textOf(drawn, "$TRANSFL"), c.level) << c.value << c.unit;
@@ -66,7 +66,7 @@ TEST_F(ChartTagsTest, TransitionAltitudeAndLevel) {
     // Without a unit of its own the aerodrome's vertical unit stands.
     exec("UPDATE ad_hp SET val_transition_alt = 11000, uom_transition_alt = NULL, uom_dist_ver = " +
          std::to_string(catalogId("UOM_DIST_VER", "FT")) + " WHERE code_icao = 'UXAA'");
-    reopenZorevsk();
+    reopenAerodromes();
     EXPECT_EQ(textOf(makeChart(), "$TRANSHGT"), "3350");
 }
 

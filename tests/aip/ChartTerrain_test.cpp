@@ -1,9 +1,8 @@
 // The precision approach terrain chart of Zorevsk's runway 09 on the demo database: the terrain
 // profile on the demo height matrix and without one, the glide path, what is drawn near the
 // approach, and the slope text.
-#include "ChartFixture.h"
+#include "DemoChartFixture.h"
 
-#include "DemoDb.h"
 #include "DemoMatrix.h"
 #include "Query.h"
 #include "uQveUtils.h"
@@ -25,13 +24,11 @@ constexpr double kStripX = -2000;
 constexpr long kLineCode = 1001051, kNavaidCode = 1001090, kNavaidMark = 1001091, kLightCode = 5000610,
                kLightRow = 1001093, kLightRowMark = 1001092;
 
-class ChartTerrainTest : public ChartFixture<dmtest::DemoDbTest> {
+class ChartTerrainTest : public DemoChartTest {
 protected:
     void SetUp() override {
-        ChartFixture::SetUp();
+        DemoChartTest::SetUp();
         if (IsSkipped()) return;
-        useZorevsk();
-        chart.ReplaceWithoutAsking = true;
         direction09 = sqlInt("SELECT D.id FROM rwy_direction D JOIN rwy R ON R.id = D.rwy JOIN ad_hp A ON A.id = R.adhp "
                              "WHERE A.code_icao = 'UXAA' AND D.txt_desig = '09'");
         writeSheet("%.1f°");
@@ -96,10 +93,6 @@ protected:
         for (const Drawn& d : withCode(drawn, kLineCode))
             if (d.points.size() >= minPoints && d.points.size() <= maxPoints) found.push_back(d);
         return found;
-    }
-    static std::string textOf(const std::vector<Drawn>& drawn, const std::string& tag) {
-        const Drawn* d = withTag(drawn, tag);
-        return d ? d->text : "<none>";
     }
 
     int direction09 = 0;
