@@ -7,15 +7,14 @@
 
 #include "Codec.h"
 #include "DBGridEh.h"
+#include "FieldText.h"
 #include "FormParts.h"
+#include "GeoidMagVar.h"
 #include "MapPlane.h"
 #include "Query.h"
 #include "Seam.h"
-#include "FieldText.h"
-#include "GeoidMagVar.h"
 #include "Table.h"
 #include "uDataModule.h"
-#include "uGevWindow.h"
 #include "uTaskContext.h"
 
 #include <QListWidget>
@@ -29,7 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kChartPage = 4;
 constexpr int kAerodromeSites = 3;   // the settings kind of aerodrome sites
 
 // Pages of `_AipParam`.
@@ -73,7 +71,6 @@ std::unique_ptr<db::TPSQLQuery> procedureQuery(const char* table) {
                   " WHERE rwydir=:id AND valid<>'N' ORDER BY txt_desig");
     return query;
 }
-
 
 }   // namespace
 

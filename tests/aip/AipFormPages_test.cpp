@@ -2,7 +2,7 @@
 // page list of a template folder, the file names of each volume, and a folder with bad templates,
 // whose refusals are named while every other page is made; and its chart frames over the chart
 // frame generator.
-#include "ChartFixture.h"
+#include "DemoChartFixture.h"
 #include "GenEnrPagesFixture.h"
 #include "RtfReader.h"
 #include "uAipFormCharts.h"
@@ -108,12 +108,12 @@ namespace {
 
 using ::testing::HasSubstr;
 
-class AipFormChartsTest : public ChartFixture<dmtest::DemoDbTest> {
+class AipFormChartsTest : public DemoChartTest {
 protected:
     void SetUp() override {
-        ChartFixture::SetUp();
+        DemoChartTest::SetUp();
         if (IsSkipped()) return;
-        useZorevsk();
+        charts.Chart().Aerodromes = &dm().I_ADHP;   // as the output form's maker gives it
         charts.Bind(&dm().DB);
         aip::TChartTemplate aerodrome;
         aerodrome.identification = "DA";
@@ -148,7 +148,6 @@ TEST_F(AipFormChartsTest, ListsTheValidTemplatesOnly) {
 }
 
 TEST_F(AipFormChartsTest, MakesTheChartOfTheTemplatesTypeInTheResultFolder) {
-    charts.Chart().Aerodromes = &dm().I_ADHP;
     charts.PrepareRun(run());
     const std::string site = charts.MakeChart(templateFile("aerodrome.sitx"));
     ASSERT_FALSE(site.empty());
