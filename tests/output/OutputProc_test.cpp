@@ -839,3 +839,19 @@ TEST_F(OutputProcChartTest, OntoTheMainSiteTheChartStillJoinsTheDocument) {
     ASSERT_EQ(seam.boxes().size(), 1u);
     EXPECT_EQ(seam.boxes()[0].box.text, "Зарамочное оформление \"Зоревск\" создано.\r\nКарты добавлены в набор");
 }
+
+TEST_F(OutputProcChartTest, ThePageOfAipSheetsEmptiesTheChartList) {
+    showCharts([&] {
+        listCharts();
+        EXPECT_FALSE(child<QLabel>("_aipMapPath").text().isEmpty());
+    });
+    showAip([&] {
+        EXPECT_EQ(child<QListWidget>("_SitxList").count(), 0);
+        EXPECT_TRUE(child<QLabel>("_aipMapPath").text().isEmpty());
+        EXPECT_EQ(child<QListWidget>("_AdList").count(), 1);
+    });
+    showCharts([&] {
+        EXPECT_EQ(child<QListWidget>("_SitxList").count(), 0);   // listed again once the folder is chosen
+        EXPECT_FALSE(outputEnabled());
+    });
+}
