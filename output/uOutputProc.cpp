@@ -5,6 +5,7 @@
 #include "Codec.h"
 #include "DBGridEh.h"
 #include "DbHelpers.h"
+#include "FormParts.h"
 #include "DomainLoader.h"
 #include "GeoidMagVar.h"
 #include "GuardedHandler.h"
@@ -34,6 +35,8 @@
 
 namespace {
 
+using dbctrls::col;
+
 // Names of the procedure kinds by mode: the caption's word and the grid title's word.
 constexpr std::array<const char*, 5> kKindCaption = {"", "ВЫХОД", "ПОДХОД", "ПОСАДКА", "Ожидание"};
 constexpr std::array<const char*, 5> kKindTitle = {"", "выхода", "подхода", "IAF", "ожидания"};
@@ -46,15 +49,8 @@ constexpr const char* kSelectedColumn = "_selected";
 
 bool hasRows(const db::TDataSet* dataSet) { return dataSet && dataSet->Active() && !dataSet->IsEmpty(); }
 
-dbctrls::TColumnEh column(const char* field, const char* title) {
-    dbctrls::TColumnEh c;
-    c.FieldName = field;
-    c.Title = title;
-    return c;
-}
-
 dbctrls::TColumnEh checkColumn(const char* title) {
-    dbctrls::TColumnEh c = column(kSelectedColumn, title);
+    dbctrls::TColumnEh c = col(kSelectedColumn, title);
     c.Width = 32;
     c.ReadOnly = true;
     return c;
@@ -162,7 +158,7 @@ void TfrmOutputAdRoute::showFolders() {
 }
 
 void TfrmOutputAdRoute::defineGrids() {
-    mUi->vADHP->setColumns({column("", "Тип"), column("code_icao", "Код ИКАО"), column("txt_name", "Название")});
+    mUi->vADHP->setColumns({col("", "Тип"), col("code_icao", "Код ИКАО"), col("txt_name", "Название")});
     mUi->vADHP->column(0).Width = 36;
     mUi->vADHP->columnsChanged();
     mUi->vADHP->OnGetCellParams = [grid = mUi->vADHP](dbctrls::CellParams& cell) { DrawModeRow(*grid, cell); };
@@ -170,18 +166,18 @@ void TfrmOutputAdRoute::defineGrids() {
         if (&c == &mUi->vADHP->Columns().front() && DM)
             DrawOpsImage(*mUi->vADHP, painter, *mAdhpImages, cell, DM->MilOpsCodes, DM->AdHpTypeCodes, 0);
     };
-    mUi->_DIR->setColumns({column("txt_desig", "Курс"), column("val_mag_brg", "МПУ")});
+    mUi->_DIR->setColumns({col("txt_desig", "Курс"), col("val_mag_brg", "МПУ")});
     mUi->_grROUTE->setColumns(
-        {checkColumn("Вкл"), column("txt_desig", "Маршрут"), column("trans_point", "Точка выхода")});
+        {checkColumn("Вкл"), col("txt_desig", "Маршрут"), col("trans_point", "Точка выхода")});
     mUi->_grHOLD->setColumns(
-        {checkColumn("Вкл"), column("txt_desig", "Маршрут"), column("trans_point", "Базовая точка")});
-    mUi->_u_proc->setColumns({column("seqnr", "№"), column("_code_type_dom", "Код"),
-                              column("_code_type_view", "Описание манёвра"), column("_point", "Точка")});
+        {checkColumn("Вкл"), col("txt_desig", "Маршрут"), col("trans_point", "Базовая точка")});
+    mUi->_u_proc->setColumns({col("seqnr", "№"), col("_code_type_dom", "Код"),
+                              col("_code_type_view", "Описание манёвра"), col("_point", "Точка")});
     mUi->_grSurface->setColumns(
-        {checkColumn("Вкл."), column("obj", "Объект аэродрома"), column("txt_rmk", "Описание")});
-    mUi->_grLight->setColumns({checkColumn("Вкл."), column("obj", "Объект аэродрома|Тип"),
-                               column("name", "Объект аэродрома|Название"), column("_codetype", "Тип огней"),
-                               column("txt_descr", "Описание огней")});
+        {checkColumn("Вкл."), col("obj", "Объект аэродрома"), col("txt_rmk", "Описание")});
+    mUi->_grLight->setColumns({checkColumn("Вкл."), col("obj", "Объект аэродрома|Тип"),
+                               col("name", "Объект аэродрома|Название"), col("_codetype", "Тип огней"),
+                               col("txt_descr", "Описание огней")});
     _SELMENU = new QMenu(this);
     _SELMENU->setObjectName("_SELMENU");
     const std::array<std::pair<const char*, const char*>, 3> items = {

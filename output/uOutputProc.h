@@ -179,6 +179,7 @@ private:
     std::string documentFolder() const;
     void positionChosenProcedure(std::uint8_t chartType);
     void reportChartFrames(int made, int failed, bool onTarget);
+    static bool folderExists(const std::string& path);
 
     std::unique_ptr<Ui::TfrmOutputAdRoute> mUi;
     std::unique_ptr<TQveDbReader> mReader;

@@ -31,15 +31,15 @@ constexpr std::array<const char*, 3> kFolderCaptions = {"Выбор катало
                                                         "Выбор каталога для сохранения данных",
                                                         "Выбор каталога с шаблонами карт КВЭ"};
 
-bool isFolder(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_directory(path, error);
-}
-
 std::string upper(const QLineEdit& edit) { return edit.text().toUpper().toStdString(); }
 
 }   // namespace
 
+
+bool TfrmOutputAdRoute::folderExists(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_directory(path, error);
+}
 
 void TfrmOutputAdRoute::connectAipControls() {
     connect(mUi->_PublDate, &QDateEdit::dateChanged, this, [this] { _PublDateChange(mUi->_PublDate); });
@@ -218,7 +218,7 @@ bool TfrmOutputAdRoute::aipOutputEnabled() {
             if (item->text().contains("GEN2.4") || item->text().contains("ENR3.6")) needsMap = true;
         }
     mUi->_error->setVisible(needsMap && !siteChosen());
-    return ticked && isFolder(mAipPages->TemplateDirectory()) && isFolder(mAipPages->ResultDirectory());
+    return ticked && folderExists(mAipPages->TemplateDirectory()) && folderExists(mAipPages->ResultDirectory());
 }
 
 int TfrmOutputAdRoute::MarkTemplates(const QListWidget& list, bool clear) {

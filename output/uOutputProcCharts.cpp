@@ -26,6 +26,8 @@
 
 namespace {
 
+using dbctrls::col;
+
 namespace fs = std::filesystem;
 
 constexpr int kAerodromeSites = 3;   // the settings kind of aerodrome sites
@@ -37,11 +39,6 @@ enum ParameterPage { ppRunways = 0, ppSurface, ppDeparture, ppArrival, ppApproac
 constexpr std::array<int, 12> kParameterPageOfType = {-1,         -1,         -1,         ppDeparture,
                                                       ppArrival,  ppApproach, ppApproach, -1,
                                                       ppRunways,  ppCorners,  ppCorners,  ppSurface};
-
-bool isFolder(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && fs::is_directory(path, error);
-}
 
 bool isFile(const std::string& path) {
     std::error_code error;
@@ -56,13 +53,6 @@ int metresOf(const QLineEdit& edit) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() ? value : 0;
-}
-
-dbctrls::TColumnEh column(const char* field, const char* title) {
-    dbctrls::TColumnEh c;
-    c.FieldName = field;
-    c.Title = title;
-    return c;
 }
 
 std::unique_ptr<db::TPSQLQuery> procedureQuery(const char* table) {
@@ -81,12 +71,12 @@ void TfrmOutputAdRoute::defineChartGrids() {
     mSidSource = std::make_unique<db::TDataSource>(sid.get(), "_sid");
     mStarSource = std::make_unique<db::TDataSource>(star.get(), "_star");
     mIapSource = std::make_unique<db::TDataSource>(iap.get(), "_iap");
-    mUi->_gridRwy->setColumns({column("txt_desig", "ВПП"), column("val_len_strip", "Длина"),
-                               column("val_wid_strip", "Ширина")});
+    mUi->_gridRwy->setColumns({col("txt_desig", "ВПП"), col("val_len_strip", "Длина"),
+                               col("val_wid_strip", "Ширина")});
     for (dbctrls::TDBGridEh* directions : {mUi->_dirSurface, mUi->_dirSID, mUi->_dirSTAR, mUi->_dirIAP})
-        directions->setColumns({column("txt_desig", "Курс"), column("val_mag_brg", "МПУ")});
+        directions->setColumns({col("txt_desig", "Курс"), col("val_mag_brg", "МПУ")});
     for (dbctrls::TDBGridEh* procedures : {mUi->_grSID, mUi->_grSTAR, mUi->_grIAP})
-        procedures->setColumns({column("txt_desig", "Маршрут")});
+        procedures->setColumns({col("txt_desig", "Маршрут")});
     for (dbctrls::TDBGridEh* grid : {mUi->_gridRwy, mUi->_dirSurface, mUi->_dirSID, mUi->_dirSTAR, mUi->_dirIAP,
                                      mUi->_grSID, mUi->_grSTAR, mUi->_grIAP})
         grid->ReadOnly = true;
@@ -157,9 +147,11 @@ void TfrmOutputAdRoute::loadChartTemplates(const std::string& folder) {
 bool TfrmOutputAdRoute::chartOutputEnabled() {
     if (!mAipCharts) return false;
     bool ticked = false;
-    for (int i = 0; i < mUi->_SitxList->count(); ++i) ticked = ticked || mUi->_SitxList->item(i)->checkState() == Qt::Checked;
+    for (int i = 0; i < mUi->_SitxList->count() && !ticked; ++i)
+        ticked = mUi->_SitxList->item(i)->checkState() == Qt::Checked;
     _SitxListClick();
-    return ticked && isFolder(mAipCharts->TemplateDirectory()) && (!mUi->_AddToCurrent->isChecked() || siteChosen());
+    const bool siteNeeded = mUi->_AddToCurrent->isChecked();
+    return ticked && folderExists(mAipCharts->TemplateDirectory()) && (!siteNeeded || siteChosen());
 }
 
 // -1: no parameter page.
