@@ -35,7 +35,6 @@ std::string upper(const QLineEdit& edit) { return edit.text().toUpper().toStdStr
 
 }   // namespace
 
-
 bool TfrmOutputAdRoute::folderExists(const std::string& path) {
     std::error_code error;
     return !path.empty() && std::filesystem::is_directory(path, error);
