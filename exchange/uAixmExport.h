@@ -6,6 +6,7 @@
 
 #include "Windows.h"
 #include "gevxchg.h"
+#include "uQveTypes.h"
 
 #include <QDialog>
 
@@ -95,6 +96,11 @@ private:
     void exportPage(const std::string& file, TAixmCounters& counters);
     void RunAixmExport(const std::string& file, const std::string& params, TAixmCounters& counters);
     LRESULT WMAixmProgress(WPARAM percent);
+    // The procedure pages (uAixmExportRoutes.cpp).
+    void ExportAirportRoutes(const std::u16string& file, std::int32_t firstGmlIndex, TAixmCounters& counters);
+    void exportAirportRoute(AixmRouteFile routeFile, int id, const TAdHpRec& aerodrome,
+                            const std::vector<TRwyDirectionRec>& directions);
+    std::vector<TRwyDirectionRec> aerodromeRunwayDirections(int aerodromeId);
     void endRun();
     std::string pageAerodromeIcao() const;
     std::string pageDate() const;
