@@ -6,7 +6,6 @@
 
 #include "Windows.h"
 #include "gevxchg.h"
-#include "uQveTypes.h"
 
 #include <QDialog>
 
@@ -98,9 +97,6 @@ private:
     LRESULT WMAixmProgress(WPARAM percent);
     // The procedure pages (uAixmExportRoutes.cpp).
     void ExportAirportRoutes(const std::u16string& file, std::int32_t firstGmlIndex, TAixmCounters& counters);
-    void exportAirportRoute(AixmRouteFile routeFile, int id, const TAdHpRec& aerodrome,
-                            const std::vector<TRwyDirectionRec>& directions);
-    std::vector<TRwyDirectionRec> aerodromeRunwayDirections(int aerodromeId);
     void endRun();
     std::string pageAerodromeIcao() const;
     std::string pageDate() const;

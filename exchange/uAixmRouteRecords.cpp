@@ -18,12 +18,12 @@ void copyGuid(std::uint8_t (&to)[16], const TGUID& from) { std::memcpy(to, &from
 TAixmRoutePosition positionOf(const T3dPoint& point) { return {point.kind, 0, point.x, point.y, point.h}; }
 
 // A point's identifier is read separately: the procedure reader leaves it out.
-TAixmRoutePoint routePointOf(const TNavPoint& point, const AixmPointGuid& pointGuid) {
+TAixmRoutePoint routePointOf(const TNavPoint& point, const AixmRowLookup& lookup) {
     TAixmRoutePoint p{};
     if (point.id == 0) return p;
     p.id = point.id;
     p.pointType = point.pointType;
-    copyGuid(p.guid, point.guid == TGUID{} ? pointGuid(point.id) : point.guid);
+    copyGuid(p.guid, point.guid == TGUID{} ? lookup.guid(point.id) : point.guid);
     copyText(p.ident, point.ident);
     p.position = positionOf(point.position);
     return p;
@@ -31,7 +31,7 @@ TAixmRoutePoint routePointOf(const TNavPoint& point, const AixmPointGuid& pointG
 
 } // namespace
 
-TAixmRouteHeader AixmRouteHeaderOf(const TProcHeader& h, const AixmPointGuid& pointGuid) {
+TAixmRouteHeader AixmRouteHeaderOf(const TProcHeader& h, const AixmRowLookup& lookup) {
     TAixmRouteHeader r{};
     r.id = h.id;
     r.kind = h.kind;
@@ -40,7 +40,7 @@ TAixmRouteHeader AixmRouteHeaderOf(const TProcHeader& h, const AixmPointGuid& po
     copyText(r.designator, h.designator);
     copyText(r.aerodromeIcao, h.aerodromeIcao);
     copyGuid(r.aerodromeGuid, h.aerodromeGuid);
-    r.transitionFix = routePointOf(h.transitionFix, pointGuid);
+    r.transitionFix = routePointOf(h.transitionFix, lookup);
     r.routeType = h.routeType;
     copyText(r.categoryCode, h.categoryCode);
     r.rnp = h.rnp;
@@ -51,16 +51,18 @@ TAixmRouteHeader AixmRouteHeaderOf(const TProcHeader& h, const AixmPointGuid& po
     return r;
 }
 
-TAixmRouteLeg AixmRouteLegOf(const TProcLeg& leg, const AixmPointGuid& pointGuid) {
+// The leg's own identifier: the reader's guid of a leg is its procedure's.
+TAixmRouteLeg AixmRouteLegOf(const TProcLeg& leg, const AixmRowLookup& lookup) {
     TAixmRouteLeg r{};
     r.id = leg.id;
     r.seqNr = leg.seqNr;
-    copyGuid(r.guid, leg.guid);
+    copyGuid(r.guid, lookup.guid(leg.id));
     copyText(r.pathTerminator, leg.pathTerminator);
-    copyText(r.phase, leg.phase);
-    copyText(r.fixRole, leg.fixRole);
-    r.fix = routePointOf(leg.fix, pointGuid);
-    r.navaid = routePointOf(leg.navaid, pointGuid);
+    const AixmLegCodes codes = lookup.legCodes(leg.id);
+    PutText(r, r.phase, sizeof r.phase - 1, codes.phase);
+    PutText(r, r.fixRole, sizeof r.fixRole - 1, codes.fixRole);
+    r.fix = routePointOf(leg.fix, lookup);
+    r.navaid = routePointOf(leg.navaid, lookup);
     r.course = leg.course;
     r.turnDirection = leg.turnDirection;
     r.speed = leg.speed;

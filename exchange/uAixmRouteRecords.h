@@ -6,13 +6,22 @@
 #include "uQveTypes.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
-// The registered identifier of a point by its id (all zero for none).
-using AixmPointGuid = std::function<TGUID(std::int32_t pointId)>;
+// What the records need beyond the reader's: the registered identifier of a row by its id (all
+// zero for none), which the reader leaves out for points and legs; and a leg's phase and fix role
+// codes, of which the reader keeps the code list ids.
+struct AixmLegCodes {
+    std::string phase, fixRole;
+};
+struct AixmRowLookup {
+    std::function<TGUID(std::int32_t id)> guid;
+    std::function<AixmLegCodes(std::int32_t legId)> legCodes;
+};
 
-TAixmRouteHeader AixmRouteHeaderOf(const TProcHeader& header, const AixmPointGuid& pointGuid);
-TAixmRouteLeg AixmRouteLegOf(const TProcLeg& leg, const AixmPointGuid& pointGuid);
+TAixmRouteHeader AixmRouteHeaderOf(const TProcHeader& header, const AixmRowLookup& lookup);
+TAixmRouteLeg AixmRouteLegOf(const TProcLeg& leg, const AixmRowLookup& lookup);
 // One element per path point, every byte zero but the point's.
 std::vector<TAixmPathItem> AixmPathOf(const T3dArray& path);
 

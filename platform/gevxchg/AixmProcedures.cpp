@@ -143,7 +143,8 @@ void writeSegmentLeg(const TAixmRouteHeader& header, const RouteLegPath& item, A
     const std::string pathTerminator = recordText(leg.pathTerminator);
     writer.beginFeature(feature.leg, legUuid(leg));
     writer.optionalText("legTypeARINC", listCode(pathTerminator, kLegTypes));
-    if (hasCourse(pathTerminator)) {
+    // A course the leg row leaves out reads as 0, as one due north would: such a leg goes without.
+    if (hasCourse(pathTerminator) && leg.course != 0) {
         writer.text("course", numberText(leg.course));
         writer.text("courseType", pathTerminator[0] == 'V' ? "HDG_TRUE" : "TRUE_TRACK");
     }

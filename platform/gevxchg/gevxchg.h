@@ -94,10 +94,10 @@ static_assert(offsetof(TAixmRouteHeader, validFrom) == 24 && offsetof(TAixmRoute
 struct TAixmRouteLeg {
     std::int32_t id;
     std::int32_t seqNr;
-    std::uint8_t guid[16];
+    std::uint8_t guid[16];           // the leg's registered identifier; all zero when it has none
     std::uint8_t reserved24[80];
     char pathTerminator[4];          // "IF", "TF", "CA", ...
-    char phase[4];                   // the phase code's letter first
+    char phase[4];                   // the phase code: "A", "V", "M", ...
     char fixRole[8];                 // "IAF", "FAF", ...
     std::uint8_t reserved120[32];
     TAixmRoutePoint fix;
