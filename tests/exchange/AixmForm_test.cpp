@@ -24,6 +24,8 @@
 #include <cstring>
 #include <filesystem>
 #include <numbers>
+#include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -381,16 +383,34 @@ TEST_F(AixmRouteRunTest, HoldingsFollowTheApproaches) {
     expectValidAgainstTheSchema(file);
 }
 
-// A runway direction's threshold stands in for the reference point of its own procedure only: a
-// procedure without a known runway direction that follows comes without legs, as it would alone.
-TEST_F(AixmRouteRunTest, AProcedureOfAnotherRunwayIsSentWithoutLegs) {
-    exec("UPDATE star SET rwydir = NULL WHERE txt_desig = 'ALMOS1B'");
-    EXPECT_EQ(run("mixed.xml", {idOf("sid", "BERIN1A"), idOf("star", "ALMOS1B")}), (std::vector<int>{50, 100}));
-    const aixmtest::XmlFile file(chartFolder.file("mixed.xml").string());
+// Each procedure starts at the threshold of its own runway direction; a procedure without a runway
+// direction of the aerodrome comes without legs.
+TEST_F(AixmRouteRunTest, EachProcedureStartsAtItsOwnThreshold) {
+    exec(kMoreSids);
+    exec("UPDATE sid SET rwydir = (SELECT rwydir FROM iap WHERE txt_desig = 'ILS09') WHERE txt_desig = 'BERIN1B';"
+         "UPDATE sid SET rwydir = NULL WHERE txt_desig = 'BERIN1C'");
+    EXPECT_EQ(run("starts.xml", {idOf("sid", "BERIN1A"), idOf("sid", "BERIN1B"), idOf("sid", "BERIN1C")}),
+              (std::vector<int>{33, 67, 100}));
+    const aixmtest::XmlFile file(chartFolder.file("starts.xml").string());
     ASSERT_NE(file.doc(), nullptr);
-    EXPECT_EQ(file.count("//aixm:StandardInstrumentArrival"), 1u);
-    EXPECT_EQ(file.count("//aixm:ArrivalLeg"), 0u);
-    EXPECT_EQ(file.count("//aixm:DepartureLeg"), 2u);
+    for (const auto& [designator, table, designatorOfDirection] :
+         {std::tuple{"BERIN1A", "sid", "BERIN1A"}, std::tuple{"BERIN1B", "iap", "ILS09"}}) {
+        SCOPED_TRACE(designator);
+        const std::string sid = file.text("//aixm:StandardInstrumentDeparture[aixm:timeSlice/*/aixm:designator='" +
+                                          std::string(designator) + "']/gml:identifier");
+        std::istringstream points(file.text("//aixm:DepartureLegTimeSlice[aixm:departure/@xlink:href='urn:uuid:" + sid +
+                                            "'][aixm:legTypeARINC='CA']/aixm:trajectory//gml:posList"));
+        double lat = 0, lon = 0;
+        points >> lat >> lon;
+        TRwyDirectionRec runway;
+        reader.ReadRwyDirection(db::Variant(static_cast<long long>(sqlInt(std::string("SELECT rwydir FROM ") + table +
+                                                                          " WHERE txt_desig = '" + designatorOfDirection + "'"))),
+                                runway);
+        EXPECT_NEAR(lat, runway.threshold.x * 180 / std::numbers::pi, 1e-9);
+        EXPECT_NEAR(lon, runway.threshold.y * 180 / std::numbers::pi, 1e-9);
+    }
+    EXPECT_EQ(file.count("//aixm:StandardInstrumentDeparture"), 3u);
+    EXPECT_EQ(file.count("//aixm:DepartureLeg"), 4u);   // none of BERIN1C
 }
 
 TEST_F(AixmFormTest, PagesShowTheirListsAndFitTheScreen) {
