@@ -265,6 +265,26 @@ TEST_F(AixmFormTest, EveryListedProcedureIsExported) {
     EXPECT_EQ(approaches.texts("//aixm:InstrumentApproachProcedureTimeSlice/aixm:name"), std::vector<std::string>{"ILS09"});
 }
 
+// The abort question is asked and answered, yet a procedure export runs to its end.
+TEST_F(AixmFormTest, AProcedureExportRunsToItsEnd) {
+    exec(kMoreSids);
+    TfrmAixmExport form(QORVELL_HOST_DIR);
+    seam.answerFileDialog((folder / "sids.xml").string());
+    seam.answerNext(ui::Answer::Yes);   // "Прервать работу ?"
+    runForm(form, [](QDialog& f) {
+        ui::clickControl(f, "bTPL25");
+        ui::setControlText(f, "_StructName", "ЗОР");
+        QTimer::singleShot(0, &f, [&f] { f.findChild<QPushButton*>("_Execute")->click(); });
+        ui::clickControl(f, "_Execute");
+    });
+    const std::vector<std::string> texts = boxTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "Прервать работу ?");
+    EXPECT_EQ(texts[1].rfind("Задача прервана !\r\n", 0), 0u);
+    EXPECT_EQ(texts[2], "Экспортировано 3 объектов из 3");
+    EXPECT_EQ(aixmtest::XmlFile((folder / "sids.xml").string()).count("//aixm:StandardInstrumentDeparture"), 3u);
+}
+
 TEST_F(AixmFormTest, AnUnwritableFileShowsTheResultAndTheError) {
     TfrmAixmExport form(QORVELL_HOST_DIR);
     seam.answerFileDialog((folder / "no-such-folder" / "sids.xml").string());
