@@ -161,6 +161,24 @@ protected:
         form.ShowModal();
     }
 
+    // Runs the page `prepare` chooses and presses "Прервать" at the first progress message, which
+    // lets the form take its events, answering yes; the result message shown after the question
+    // and "Задача прервана !".
+    std::string resultAfterStop(TfrmAixmExport& form, const std::function<void(QDialog&)>& prepare) {
+        seam.answerNext(ui::Answer::Yes);   // "Прервать работу ?"
+        runForm(form, [&prepare](QDialog& f) {
+            prepare(f);
+            QTimer::singleShot(0, &f, [&f] { f.findChild<QPushButton*>("_Execute")->click(); });
+            ui::clickControl(f, "_Execute");
+        });
+        const std::vector<std::string> texts = boxTexts();
+        EXPECT_EQ(texts.size(), 3u);
+        if (texts.size() != 3) return {};
+        EXPECT_EQ(texts[0], "Прервать работу ?");
+        EXPECT_EQ(texts[1].rfind("Задача прервана !\r\n", 0), 0u);
+        return texts[2];
+    }
+
     RecordingTask task;
     fs::path folder;
 };
@@ -182,18 +200,9 @@ TEST_F(AixmFormTest, PointsAreExportedWithTheResultMessage) {
 TEST_F(AixmFormTest, TheOperatorStopsTheExport) {
     TfrmAixmExport form(QORVELL_HOST_DIR);
     seam.answerFileDialog((folder / "points.xml").string());
-    seam.answerNext(ui::Answer::Yes);   // "Прервать работу ?"
-    runForm(form, [](QDialog& f) {
-        // Pressed again while the first progress message lets the form take its events.
-        QTimer::singleShot(0, &f, [&f] { f.findChild<QPushButton*>("_Execute")->click(); });
-        ui::clickControl(f, "_Execute");
-    });
-    const std::vector<std::string> texts = boxTexts();
-    ASSERT_EQ(texts.size(), 3u);
-    EXPECT_EQ(texts[0], "Прервать работу ?");
-    EXPECT_EQ(texts[1].rfind("Задача прервана !\r\n", 0), 0u);
-    EXPECT_THAT(texts[2], ::testing::MatchesRegex("Экспортировано [0-9]+ объектов из 12"));
-    EXPECT_NE(texts[2], "Экспортировано 12 объектов из 12");
+    const std::string result = resultAfterStop(form, [](QDialog&) {});
+    EXPECT_THAT(result, ::testing::MatchesRegex("Экспортировано [0-9]+ объектов из 12"));
+    EXPECT_NE(result, "Экспортировано 12 объектов из 12");
     EXPECT_TRUE(fs::exists(folder / "points.xml"));
 }
 
@@ -270,18 +279,11 @@ TEST_F(AixmFormTest, AProcedureExportRunsToItsEnd) {
     exec(kMoreSids);
     TfrmAixmExport form(QORVELL_HOST_DIR);
     seam.answerFileDialog((folder / "sids.xml").string());
-    seam.answerNext(ui::Answer::Yes);   // "Прервать работу ?"
-    runForm(form, [](QDialog& f) {
-        ui::clickControl(f, "bTPL25");
-        ui::setControlText(f, "_StructName", "ЗОР");
-        QTimer::singleShot(0, &f, [&f] { f.findChild<QPushButton*>("_Execute")->click(); });
-        ui::clickControl(f, "_Execute");
-    });
-    const std::vector<std::string> texts = boxTexts();
-    ASSERT_EQ(texts.size(), 3u);
-    EXPECT_EQ(texts[0], "Прервать работу ?");
-    EXPECT_EQ(texts[1].rfind("Задача прервана !\r\n", 0), 0u);
-    EXPECT_EQ(texts[2], "Экспортировано 3 объектов из 3");
+    EXPECT_EQ(resultAfterStop(form, [](QDialog& f) {
+                  ui::clickControl(f, "bTPL25");
+                  ui::setControlText(f, "_StructName", "ЗОР");
+              }),
+              "Экспортировано 3 объектов из 3");
     EXPECT_EQ(aixmtest::XmlFile((folder / "sids.xml").string()).count("//aixm:StandardInstrumentDeparture"), 3u);
 }
 
