@@ -435,6 +435,22 @@ TEST_F(AixmRouteRunTest, EachProcedureStartsAtItsOwnThreshold) {
     EXPECT_EQ(file.count("//aixm:DepartureLeg"), 4u);   // none of BERIN1C
 }
 
+// A runway direction without a centre-line point has no threshold: its procedure starts at the
+// aerodrome's reference point, not at latitude 0, longitude 0.
+TEST_F(AixmRouteRunTest, ADirectionWithoutThresholdStartsAtTheAerodrome) {
+    exec("UPDATE rwy_cline_point SET valid = 'N' WHERE rwydir = (SELECT rwydir FROM sid WHERE txt_desig = 'BERIN1A')");
+    EXPECT_EQ(run("nothreshold.xml", {idOf("sid", "BERIN1A")}), (std::vector<int>{100}));
+    const aixmtest::XmlFile file(chartFolder.file("nothreshold.xml").string());
+    ASSERT_NE(file.doc(), nullptr);
+    std::istringstream points(file.text("//aixm:DepartureLegTimeSlice[aixm:legTypeARINC='CA']/aixm:trajectory//gml:posList"));
+    double lat = 0, lon = 0;
+    points >> lat >> lon;
+    TAdHpRec aerodrome;
+    ASSERT_TRUE(reader.ReadAerodrome(sqlInt("SELECT adhp FROM sid WHERE txt_desig = 'BERIN1A'"), aerodrome));
+    EXPECT_NEAR(lat, aerodrome.reference.x * 180 / std::numbers::pi, 1e-9);
+    EXPECT_NEAR(lon, aerodrome.reference.y * 180 / std::numbers::pi, 1e-9);
+}
+
 TEST_F(AixmFormTest, PagesShowTheirListsAndFitTheScreen) {
     TfrmAixmExport form(QORVELL_HOST_DIR);
     runForm(form, [](QDialog& f) {
