@@ -817,6 +817,8 @@ TEST_F(OutputProcChartTest, OneFailingTemplateIsAnError) {
         ui::clickControl(*form, "_Output");
     });
     EXPECT_THAT(charts.made, ElementsAre("7.sitx", "bad.sitx"));
+    ASSERT_EQ(charts.runs.size(), 1u);
+    EXPECT_GT(std::abs(charts.runs[0].anchor.h), 0.1);   // turned to the meridian, away from the central one
     EXPECT_EQ(mapGetSiteCount(map), sitesBefore + 1);   // the one made stays
     ASSERT_EQ(seam.boxes().size(), 1u);
     EXPECT_EQ(seam.boxes()[0].box.text, "Ошибка при создании карты");
