@@ -95,6 +95,8 @@ private:
     void exportPage(const std::string& file, TAixmCounters& counters);
     void RunAixmExport(const std::string& file, const std::string& params, TAixmCounters& counters);
     LRESULT WMAixmProgress(WPARAM percent);
+    // The procedure pages (uAixmExportRoutes.cpp).
+    void ExportAirportRoutes(const std::u16string& file, std::int32_t firstGmlIndex, TAixmCounters& counters);
     void endRun();
     std::string pageAerodromeIcao() const;
     std::string pageDate() const;

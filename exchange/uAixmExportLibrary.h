@@ -32,11 +32,10 @@ struct AixmLibraryFunctions {
     decltype(&aixmConnectAIXM) connect = nullptr;
     decltype(&aixmExportToAIXM) exportTo = nullptr;
     decltype(&aixmDisconnectAIXM) disconnect = nullptr;
-    // The procedure export's functions: their signatures come with the procedure export.
-    void* openRouteFile = nullptr;
-    void* appendRoute = nullptr;
-    void* appendLeg = nullptr;
-    void* closeRouteFile = nullptr;
+    decltype(&aixmOpenAirportRouteFile) openRouteFile = nullptr;
+    decltype(&aixmAppendAirportRoute) appendRoute = nullptr;
+    decltype(&aixmAppendRouteLeg) appendLeg = nullptr;
+    decltype(&aixmCloseAirportRouteFile) closeRouteFile = nullptr;
 
 private:
     template <typename F>

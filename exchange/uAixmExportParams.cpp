@@ -2,9 +2,11 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -45,6 +47,10 @@ long long AixmFirstGmlIndex(const std::string& gmlIndexText) {
     long long index = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), index);
     return error == std::errc() && end == text.data() + text.size() && !text.empty() && index >= 0 ? index : 10000;
+}
+
+std::int32_t AixmRouteGmlIndex(const std::string& gmlIndexText) {
+    return std::int32_t(std::clamp<long long>(AixmFirstGmlIndex(gmlIndexText), 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 std::string BuildAixmHead(int page, const std::string& regionText, const std::string& aerodromeIcao,

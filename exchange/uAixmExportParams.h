@@ -5,6 +5,7 @@
 
 #include "TaskSettings.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ std::string AixmLevelBand(int item, const TLevelLimits& limits);
 std::string BuildAixmHead(int page, const std::string& regionText, const std::string& aerodromeIcao,
                           const std::string& gmlIndexText, const std::string& date);
 long long AixmFirstGmlIndex(const std::string& gmlIndexText);
+// The same as the route file takes it: within 32 bits.
+std::int32_t AixmRouteGmlIndex(const std::string& gmlIndexText);
 
 // The items of the pages; names are upper-cased and trimmed here.
 std::string AixmPointItem(int typeItem, const std::string& name);

@@ -23,6 +23,13 @@ constexpr std::size_t kFileNameLimit = 2048;
 
 const TGevWindow* taskWindow() { return CurrentTask ? CurrentTask->Window() : nullptr; }
 
+// The file name as the library takes it: UTF-16, at most 2048 characters.
+std::u16string fileNameForLibrary(const std::string& file) {
+    std::u16string name = win::utf8ToUtf16(file);
+    if (name.size() > kFileNameLimit) name.resize(kFileNameLimit);
+    return name;
+}
+
 std::string resultText(const TAixmCounters& c) {
     std::string text = "Экспортировано " + std::to_string(c.Exported) + " объектов из " + std::to_string(c.Total);
     if (c.Errors > 0) text += "\r\nОшибок " + std::to_string(c.Errors);
@@ -99,7 +106,10 @@ void TfrmAixmExport::endRun() {
 void TfrmAixmExport::exportPage(const std::string& file, TAixmCounters& counters) {
     const int page = ActivePage();
     const std::string head = BuildAixmHead();
-    if (page >= 5 && page <= 7) return;   // the procedures are exported leg by leg with the route functions
+    if (page >= 5 && page <= 7) {
+        if (mLibrary->routeFunctions()) ExportAirportRoutes(fileNameForLibrary(file), AixmRouteGmlIndex(gmlIdx->text().toStdString()), counters);
+        return;
+    }
     if (page != 8) {
         RunAixmExport(file, head + "," + AixmParams(), counters);
         return;
@@ -124,8 +134,7 @@ void TfrmAixmExport::RunAixmExport(const std::string& file, const std::string& p
     const AixmHandle connection = mLibrary->connect(host.c_str(), database.c_str(), DM->DB.Port(), user.c_str(),
                                                     password.c_str());
     if (connection == 0) return;
-    std::u16string name = win::utf8ToUtf16(file);
-    if (name.size() > kFileNameLimit) name.resize(kFileNameLimit);
+    const std::u16string name = fileNameForLibrary(file);
     mLibrary->exportTo(connection, handle(), name.c_str(), win::utf8ToCp1251(params).c_str(), &counters);
     mLibrary->disconnect(connection);
 }

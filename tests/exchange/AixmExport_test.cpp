@@ -4,8 +4,6 @@
 #include "Codec.h"
 #include "DemoDb.h"
 
-#include <libxml/xmlschemas.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -404,21 +402,15 @@ TEST_F(AixmExportTest, FilesAreValidAgainstTheSchema) {
 #ifndef AIXM_SCHEMA_DIR
     GTEST_SKIP() << "no AIXM 5.1.1 schema given to the build";
 #else
-    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(AIXM_SCHEMA_DIR "/message/AIXM_BasicMessage.xsd");
-    xmlSchemaPtr schema = xmlSchemaParse(parser);
-    ASSERT_NE(schema, nullptr);
-    for (const std::string params :
+    const aixmtest::AixmSchema schema(AIXM_SCHEMA_DIR);
+    ASSERT_TRUE(schema.loaded());
+    for (const std::string& params :
          {kHead + ",point=\",\"", kHead + ",route=\"Y,,\"", kHead + ",space=\",,\"", kHead + ",airport=\"all\"",
           kHead + ",obstacle=\",\"", kUxaa + ",feature=\"rwy,protect,twy,apron,stand,ils,mls,unit,orgauth,light,aerolight\""}) {
         SCOPED_TRACE(params);
         ASSERT_EQ(run(params).written, 1);
-        const XmlFile file(path("out.xml"));
-        xmlSchemaValidCtxtPtr validator = xmlSchemaNewValidCtxt(schema);
-        EXPECT_EQ(xmlSchemaValidateDoc(validator, file.doc()), 0);
-        xmlSchemaFreeValidCtxt(validator);
+        EXPECT_EQ(schema.validate(XmlFile(path("out.xml"))), 0);
     }
-    xmlSchemaFree(schema);
-    xmlSchemaFreeParserCtxt(parser);
 #endif
 }
 

@@ -63,4 +63,22 @@ std::string XmlFile::text(const std::string& xpath) const {
     return all.empty() ? std::string() : all.front();
 }
 
+AixmSchema::AixmSchema(const std::string& folder) {
+    mParser = xmlSchemaNewParserCtxt((folder + "/message/AIXM_BasicMessage.xsd").c_str());
+    if (mParser) mSchema = xmlSchemaParse(mParser);
+}
+
+AixmSchema::~AixmSchema() {
+    if (mSchema) xmlSchemaFree(mSchema);
+    if (mParser) xmlSchemaFreeParserCtxt(mParser);
+}
+
+int AixmSchema::validate(const XmlFile& file) const {
+    if (!mSchema || !file.doc()) return -1;
+    xmlSchemaValidCtxtPtr validator = xmlSchemaNewValidCtxt(mSchema);
+    const int result = xmlSchemaValidateDoc(validator, file.doc());
+    xmlSchemaFreeValidCtxt(validator);
+    return result;
+}
+
 } // namespace aixmtest

@@ -8,6 +8,7 @@
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
+#include <libxml/xmlschemas.h>
 
 #include <memory>
 #include <string>
@@ -43,6 +44,22 @@ public:
 
 private:
     xmlDocPtr mDoc = nullptr;
+};
+
+// The official AIXM 5.1.1 schema read from its folder (message/AIXM_BasicMessage.xsd in it).
+class AixmSchema {
+public:
+    explicit AixmSchema(const std::string& folder);
+    ~AixmSchema();
+    AixmSchema(const AixmSchema&) = delete;
+    AixmSchema& operator=(const AixmSchema&) = delete;
+    bool loaded() const { return mSchema != nullptr; }
+    // 0 when the file is valid; libxml2's error code otherwise (-1 for no schema or no document).
+    int validate(const XmlFile& file) const;
+
+private:
+    xmlSchemaParserCtxtPtr mParser = nullptr;
+    xmlSchemaPtr mSchema = nullptr;
 };
 
 } // namespace aixmtest
