@@ -68,6 +68,30 @@ public:
     // The aerodrome's MSA sectors as "bearing:altitude;..." ("(altitude)" for a height).
     void MsaText(int aerodromeId, std::string& text);
 
+private:
+    // Keys of the chart's table objects by tag number, 0 where the chart has none.
+    using TTagKeys = std::array<long, 100>;
+    // Empties the result site file; true when the aerodrome row, the result folder, both maps
+    // and a chart type of `ownTypes` are there.
+    bool ChartKindCanRun(std::initializer_list<int> ownTypes);
+    // The map the chart kinds draw on: the document for a chosen site, else the site itself.
+    HMAP ChartMap(HSITE site) const { return TargetSite ? DocumentMap : site; }
+    int AerodromeId() const;
+    // Every object with a tag in semantic 9, with its tag number, committed after `fill`.
+    void ForEachTaggedObject(HMAP map, HSITE site, const std::function<void(HOBJ, int, const std::string&)>& fill);
+    // The first object whose tag is `tag`, committed after `change`; nothing when there is none.
+    void ChangeTaggedObject(HMAP map, HSITE site, const std::string& tag, const std::function<void(HOBJ)>& change);
+    void FillAerodromeTag(HOBJ object, int number, const TQveServiceList& services, TTagKeys& keys);
+    void FillStandTable(HMAP map, HSITE site, const TTagKeys& keys, const TAirportInfraStruct& infra, bool parking);
+    void FillTaxiwayTable(HMAP map, HSITE site, const TTagKeys& keys, const TAirportInfraStruct& infra);
+    // Lowers point 2 of each border (and point 3 of the first) by `length` plane units.
+    static void StretchTableBorders(HMAP map, HSITE site, const std::array<long, 4>& borders, double length);
+    // One row per runway direction, at most six, each row 120 plane units under the one above.
+    void FillRunwayTable(HMAP map, HSITE site, const TTagKeys& keys, const TAirportInfraStruct& infra);
+    static std::array<long, 4> BorderKeys(const TTagKeys& keys, int first);
+
+public:
+
     // ---- Precision approach terrain chart (11).
     bool MakeTerrainChart(db::TDataSet& runways);
 
@@ -75,6 +99,27 @@ public:
     // approach (5), on the procedure table's current row with the operator's sheet text.
     bool MakeProcedureChart(db::TDataSet& procedures, const std::string& sheetText);
     bool MakeApproachChart(db::TDataSet& approaches, const std::string& sheetText);
+    // The keys of the approach chart's table objects ("$TAB.ROW1" .. "$TAB.LINE") and profile
+    // objects ("$PF.LOM" .. "$PF.RWY") in tag order; 0 for one the template lacks.
+    using TApproachTableKeys = std::array<long, 7>;
+    using TApproachProfileKeys = std::array<long, 6>;
+    // The procedure chart's site with the tags every procedure kind shares filled, and for the
+    // instrument approach the keys of its table and profile objects; null when no site was made.
+    HSITE ProcedureChartSite(db::TDataSet& procedures, const std::string& nameText, long& frameKey,
+                             TApproachProfileKeys& profileKeys, TApproachTableKeys& tableKeys,
+                             const TRwyDirectionRec& direction);
+
+private:
+    // Reads the runway direction, makes the site and finishes the chart; with the approach's type
+    // letter its tables and profile too.
+    void DrawProcedureChart(db::TDataSet& procedures, const std::string& nameText, std::optional<char> approachLetter);
+    // The instrument approach's tables and profile, on a site with all thirteen objects.
+    void FillApproachSheet(HSITE site, db::TDataSet& approaches, char typeLetter, const TRwyDirectionRec& direction,
+                           const TApproachTableKeys& tableKeys, const TApproachProfileKeys& profileKeys);
+    // The strip length in metres of the runway of the direction; nothing when it has none.
+    std::optional<double> RunwayStripLength(const db::Variant& directionId);
+
+public:
 
     // "nil" unless the dataset has the field: mode 0 its value text, 1 the same upper-cased.
     static void FieldText(db::TDataSet& dataset, const std::string& fieldName, int mode, std::string& text);

@@ -1,5 +1,7 @@
 // Aerodromes as AIXM AirportHeliport features (item "airport"), and obstacles as VerticalStructure
 // features (item "obstacle"), one part per vertex of the construction state valid at the head's date.
+#include "AixmAerodromes.h"
+
 #include "AixmFeatures.h"
 #include "AixmRowValues.h"
 
@@ -24,14 +26,6 @@ std::optional<std::string> yesNo(const std::string& code) {
 void writeNumber(AixmWriter& writer, const char* element, const std::optional<double>& value) {
     if (value) writer.text(element, numberText(*value));
 }
-
-struct AerodromeRow {
-    std::string uuid, designator, name, icao, iata, type, controlType, city, elevationUom, temperatureUom,
-        transitionUom;
-    std::optional<LatLon> position;
-    std::optional<double> elevation, magneticVariation, magneticVariationChange, temperature, transitionAltitude;
-    std::optional<long long> magneticVariationYear;
-};
 
 std::optional<std::string> controlTypeOf(const std::string& code) {
     if (code == "CIV") return "CIVIL";
@@ -62,7 +56,7 @@ public:
             "OR ($2 = 'C' AND starts_with(upper(trim(A.code_icao)), $3))) ORDER BY A.id",
             {request.head.region, by, text});
         for (int row = 0; row < rows.size(); ++row) {
-            AerodromeRow& a = mRows.emplace_back();
+            AirportHeliport& a = mRows.emplace_back();
             a.uuid = uuidAt(rows, row, 1, "ad_hp", 0);
             a.designator = rows.text(row, 2);
             a.name = rows.text(row, 3);
@@ -85,34 +79,10 @@ public:
     }
     int ObjectCount() const override { return int(mRows.size()); }
     bool CanWrite(int object) const override { return mRows[std::size_t(object)].position.has_value(); }
-    void Write(int object, AixmWriter& writer) override {
-        const AerodromeRow& a = mRows[std::size_t(object)];
-        writer.beginFeature("AirportHeliport", a.uuid);
-        if (!a.designator.empty()) writer.text("designator", a.designator);
-        if (!a.name.empty()) writer.text("name", a.name);
-        if (!a.icao.empty()) writer.text("locationIndicatorICAO", a.icao);
-        if (!a.iata.empty()) writer.text("designatorIATA", a.iata);
-        writer.optionalText("type", listCode(a.type, {"AD", "AH", "HP", "LS"}));
-        writer.optionalText("controlType", controlTypeOf(a.controlType));
-        if (a.elevation) writer.measure("fieldElevation", *a.elevation, a.elevationUom);
-        writeNumber(writer, "magneticVariation", a.magneticVariation);
-        if (a.magneticVariationYear) writer.text("dateMagneticVariation", std::to_string(*a.magneticVariationYear));
-        writeNumber(writer, "magneticVariationChange", a.magneticVariationChange);
-        if (a.temperature) writer.measure("referenceTemperature", *a.temperature, a.temperatureUom);
-        if (a.transitionAltitude) writer.measure("transitionAltitude", *a.transitionAltitude, a.transitionUom);
-        if (!a.city.empty()) {
-            writer.beginObject("servedCity", "City");
-            writer.text("name", a.city);
-            writer.endObject();
-        }
-        std::optional<Elevation> elevation;
-        if (a.elevation && !a.elevationUom.empty()) elevation = Elevation{*a.elevation, a.elevationUom};
-        writer.point("ARP", *a.position, elevation);
-        writer.endFeature();
-    }
+    void Write(int object, AixmWriter& writer) override { WriteAirportHeliport(mRows[std::size_t(object)], writer); }
 
 private:
-    std::vector<AerodromeRow> mRows;
+    std::vector<AirportHeliport> mRows;
 };
 
 struct ObstaclePart {
@@ -228,5 +198,30 @@ const bool kAerodromes = RegisterFeatureKind("airport", [] { return std::make_un
 const bool kObstacles = RegisterFeatureKind("obstacle", [] { return std::make_unique<ObstacleKind>(); });
 
 } // namespace
+
+void WriteAirportHeliport(const AirportHeliport& a, AixmWriter& writer) {
+    writer.beginFeature("AirportHeliport", a.uuid);
+    if (!a.designator.empty()) writer.text("designator", a.designator);
+    if (!a.name.empty()) writer.text("name", a.name);
+    if (!a.icao.empty()) writer.text("locationIndicatorICAO", a.icao);
+    if (!a.iata.empty()) writer.text("designatorIATA", a.iata);
+    writer.optionalText("type", listCode(a.type, {"AD", "AH", "HP", "LS"}));
+    writer.optionalText("controlType", controlTypeOf(a.controlType));
+    if (a.elevation) writer.measure("fieldElevation", *a.elevation, a.elevationUom);
+    writeNumber(writer, "magneticVariation", a.magneticVariation);
+    if (a.magneticVariationYear) writer.text("dateMagneticVariation", std::to_string(*a.magneticVariationYear));
+    writeNumber(writer, "magneticVariationChange", a.magneticVariationChange);
+    if (a.temperature) writer.measure("referenceTemperature", *a.temperature, a.temperatureUom);
+    if (a.transitionAltitude) writer.measure("transitionAltitude", *a.transitionAltitude, a.transitionUom);
+    if (!a.city.empty()) {
+        writer.beginObject("servedCity", "City");
+        writer.text("name", a.city);
+        writer.endObject();
+    }
+    std::optional<Elevation> elevation;
+    if (a.elevation && !a.elevationUom.empty()) elevation = Elevation{*a.elevation, a.elevationUom};
+    writer.point("ARP", *a.position, elevation);
+    writer.endFeature();
+}
 
 } // namespace aixm

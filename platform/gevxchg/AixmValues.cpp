@@ -57,6 +57,14 @@ double verticalMetres(double value, const std::string& uom) {
     return value;
 }
 
+std::optional<double> frequencyHz(double value, const std::string& uom) {
+    struct Unit { const char* uom; double hz; };
+    constexpr Unit kUnits[] = {{"HZ", 1}, {"KHZ", 1e3}, {"MHZ", 1e6}, {"GHZ", 1e9}};
+    for (const Unit& u : kUnits)
+        if (uom == u.uom) return value * u.hz;
+    return std::nullopt;
+}
+
 std::optional<LevelBand> parseLevelBand(const std::string& text) {
     if (text.empty()) return std::nullopt;
     const std::size_t dash = text.find('-');

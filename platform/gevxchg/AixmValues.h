@@ -36,6 +36,9 @@ struct VerticalLimit {
 // Metres of a vertical distance in M, FT, FL or SM; the value itself for another unit.
 double verticalMetres(double value, const std::string& uom);
 
+// Hertz of a frequency in HZ, KHZ, MHZ or GHZ; none for another unit.
+std::optional<double> frequencyHz(double value, const std::string& uom);
+
 // A level band "M0150-M0810", "GND-M0150" or "M2240-UNL" (metres / 10) as metres; no band for
 // the empty text. Anything else is refused.
 struct LevelBand {

@@ -2,7 +2,7 @@
 // The AIXM exchange library, libgevxchg.so ("gevxchg.dll" by name). The export of the database to
 // AIXM 5.1.1 files: the library opens a connection of its own, reads what a parameter string asks
 // for and writes the file, reporting progress to a window by WM_AIXMPROGRESS. And the export and
-// import entry points that work on the map document itself, which answer what they find on it.
+// import of the map document itself, through the file dialogs.
 
 #include "TaskExports.h"
 #include "Windows.h"
@@ -167,13 +167,16 @@ int aixmAppendRouteLeg(AixmRouteFile file, const TAixmRouteHeader* header, const
                        const TAixmPathItem* points, std::int32_t count);
 int aixmCloseAirportRouteFile(AixmRouteFile file);
 
-// The export of the map document: the number of objects on its sites (the main map and every
-// further site) that the export takes; 0 when the handle is not a document or the parameter
-// record is missing. Nothing is written yet.
+// The export of the map document: its point, navaid and aerodrome objects on sites of the
+// program's classifier into an AIXM 5.1.1 file chosen in the save dialog. 1 when the file was
+// written; 0 for a handle that is no document, a missing parameter record, nothing to write (a
+// box), a cancelled dialog or a file that could not be written (a box, nothing half-written).
 int SaveToAIXM(HMAP map, const TTaskParams* params);
 
-// The import onto the map document: 1 when the handle is a document and the parameter record is
-// there, else 0. Nothing is imported yet and the document is left as it is.
+// The import onto the map document: the points, navaids and aerodromes of an AIXM 5.1 file chosen
+// in the open dialog become objects of the first site of the program's classifier. 1 when they
+// were added; 0 for a handle that is no document, a missing parameter record, a document without
+// such a site, a cancelled dialog or a refused file (a box; the document is left as it was).
 int CallMapFunctionEx(HMAP map, const TTaskParams* params);
 
 } // extern "C"

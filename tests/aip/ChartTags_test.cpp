@@ -1,39 +1,23 @@
 // The chart frame generator's tags from the aerodrome row of the demo database: page, magnetic
 // variation, names and codes in each language, and the transition altitude and level.
-#include "ChartFixture.h"
+#include "DemoChartFixture.h"
 
-#include "DemoDb.h"
 #include "uAipProfile.h"
 
 namespace charttest {
 namespace {
 
-class ChartTagsTest : public ChartFixture<dmtest::DemoDbTest> {
+class ChartTagsTest : public DemoChartTest {
 protected:
     void SetUp() override {
-        ChartFixture::SetUp();
+        DemoChartTest::SetUp();
         if (IsSkipped()) return;
-        dm().OpenLookups("UX");
-        dm().I_ADHP.setFiltered(false);
-        reopenAerodromes();
-        chart.Aerodromes = &dm().I_ADHP;
-        chart.SetChartDatabase(&dm().DB);
         aip::TChartTemplate spec;
         spec.identification = "DA";
         for (const char* tag : {"$PAGE", "$MVAR", "$ADNAME", "$ADCODE", "$TRANSHGT", "$TRANSFL"})
             spec.objects.push_back(taggedText(tag));
         writeTemplate("t.sitx", spec);
         prepare("t.sitx");
-        chart.ReplaceWithoutAsking = true;
-    }
-    void reopenAerodromes() {
-        dm().I_ADHP.Close();
-        dm().I_ADHP.Open();
-        ASSERT_TRUE(dm().I_ADHP.Locate("code_icao", db::Variant("UXAA")));
-    }
-    std::string textOf(const std::vector<Drawn>& drawn, const std::string& tag) {
-        const Drawn* d = withTag(drawn, tag);
-        return d ? d->text : "<none>";
     }
 };
 
@@ -58,12 +42,7 @@ TEST_F(ChartTagsTest, AerodromeTagsInEachLanguage) {
         EXPECT_EQ(textOf(drawn, "$ADCODE"), russianCode) << int(c.language);
         EXPECT_EQ(textOf(drawn, "$MVAR"), "11°Е") << int(c.language);
     }
-    HMAP made = mapOpenMap(win::utf8ToCp1251(chart.ResultSiteFile).c_str(), long(kOpenReadOnly));
-    HOBJ obj = mapCreateSiteObject(made, made, kMetricDouble2D, 0);
-    ASSERT_EQ(mapSeekSiteObject(made, made, obj, withTag(resultObjects(), "$MVAR")->key), 1);
-    EXPECT_EQ(semantic(obj, 9, 2), "11°Е");
-    mapFreeObject(obj);
-    mapCloseMap(made);
+    EXPECT_EQ(resultSemantic("$MVAR", 9, 2), "11°Е");
     EXPECT_FALSE(chart.ApproachKinds.empty());
 }
 

@@ -236,5 +236,30 @@ TEST_F(SheetTest, MinimaTable) {
     EXPECT_DOUBLE_EQ(lines.back().points[0].X, 1000 - 575);
 }
 
+// The shipped obstacle chart's frame holds the sheets of two runways of 3500 m under its title
+// block and above its footer, in the template's own plane units, where the kind draws them.
+TEST_F(SheetTest, TwoLongRunwaysFitTheShippedObstacleChartFrame) {
+    HMAP shipped = mapOpenMap(win::utf8ToCp1251(std::string(QORVELL_HOST_DIR) + "Data.Qve/AIP/CHART_08_AOC_D.sitx").c_str(),
+                              long(kOpenReadOnly));
+    ASSERT_NE(shipped, nullptr);
+    const auto frame = objectsOf(shipped, shipped);
+    mapCloseMap(shipped);
+    const Drawn* box = withTag(frame, "$BOX");
+    const Drawn* title = withTag(frame, "$RWY");
+    const Drawn* footer = withTag(frame, "$AUTHOR");
+    ASSERT_TRUE(box && title && footer);
+
+    const auto drawn = draw({runway({direction(1, "09", 90, 150), direction(2, "27", 270, 150)}, 3500),
+                             runway({direction(3, "14", 140, 150), direction(4, "32", 320, 150)}, 3500)});
+
+    ASSERT_FALSE(drawn.empty());
+    for (const Drawn& d : drawn)
+        for (const DOUBLEPOINT& p : d.points) {
+            EXPECT_TRUE(p.X < title->points[0].X && p.X > footer->points[0].X && p.Y > box->points[0].Y &&
+                        p.Y < box->points[2].Y)
+                << d.text << " at " << p.X << ", " << p.Y;
+        }
+}
+
 } // namespace
 } // namespace charttest

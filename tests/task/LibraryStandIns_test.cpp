@@ -1,5 +1,5 @@
 // The map-sheet and AIXM libraries as the task loads them by name from the host folder: the sheet
-// they make or refuse, and what the AIXM entry points answer for a document.
+// they make or refuse, and the AIXM entry points refusing what is no document.
 
 #include "ChartMaps.h"
 
@@ -44,13 +44,6 @@ protected:
         Buffer rscBuffer = buffer(rsc), areaBuffer = buffer(area);
         return mSitCreate(sheet.data(), rscBuffer.data(), areaBuffer.data(), &mParams);
     }
-    void addPoint(HMAP map) {
-        HOBJ obj = mapCreateSiteObject(map, map, kMetricDouble2D, 0);
-        mapRegisterObject(obj, 2000100, kLocalPoint);
-        mapAppendPointGeoWGS84(obj, 1.0, 0.5, 0);
-        EXPECT_GT(mapCommitObject(obj), 0);
-        mapFreeObject(obj);
-    }
 
     HMODULE mForm = nullptr;
     HMODULE mXchg = nullptr;
@@ -86,16 +79,10 @@ TEST_F(LibraryStandInsTest, MapSheetRefusalsMakeNoFile) {
     EXPECT_TRUE(mFolder.files().empty());
 }
 
-TEST_F(LibraryStandInsTest, AixmEntryPointsAnswerForADocumentOnly) {
+// What they do on a document is the AIXM library's own test (exchange_aixm_map_test).
+TEST_F(LibraryStandInsTest, AixmEntryPointsRefuseWhatIsNoDocument) {
     HMAP map = mFolder.createMap("chart.sitx", kQorRsc);
     ASSERT_NE(map, nullptr);
-    addPoint(map);
-    addPoint(map);
-    const long version = mapGetDataVersion(map);
-    EXPECT_EQ(mSave(map, &mParams), 2);
-    EXPECT_EQ(mImport(map, &mParams), 1);
-    EXPECT_EQ(mapGetDataVersion(map), version);   // the document is left as it was
-
     EXPECT_EQ(mSave(nullptr, &mParams), 0);
     EXPECT_EQ(mImport(nullptr, &mParams), 0);
     EXPECT_EQ(mSave(map, nullptr), 0);
