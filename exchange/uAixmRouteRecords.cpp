@@ -38,16 +38,12 @@ TAixmRouteHeader AixmRouteHeaderOf(const TProcHeader& h, const AixmRowLookup& lo
     copyGuid(r.guid, h.guid);
     std::memcpy(r.validFrom, &h.validFrom, sizeof r.validFrom);
     copyText(r.designator, h.designator);
-    copyText(r.aerodromeIcao, h.aerodromeIcao);
     copyGuid(r.aerodromeGuid, h.aerodromeGuid);
     r.transitionFix = routePointOf(h.transitionFix, lookup);
     r.routeType = h.routeType;
     copyText(r.categoryCode, h.categoryCode);
-    r.rnp = h.rnp;
     copyText(r.comFailure, h.comFailure);
     copyText(r.missedApproach, h.missedApproach);
-    r.runwayDirection = h.runwayDirection;
-    r.hasLegs = h.hasLegs;
     return r;
 }
 
@@ -62,7 +58,6 @@ TAixmRouteLeg AixmRouteLegOf(const TProcLeg& leg, const AixmRowLookup& lookup) {
     PutText(r, r.phase, sizeof r.phase - 1, codes.phase);
     PutText(r, r.fixRole, sizeof r.fixRole - 1, codes.fixRole);
     r.fix = routePointOf(leg.fix, lookup);
-    r.navaid = routePointOf(leg.navaid, lookup);
     r.course = leg.course;
     r.turnDirection = leg.turnDirection;
     r.speed = leg.speed;
@@ -72,8 +67,6 @@ TAixmRouteLeg AixmRouteLegOf(const TProcLeg& leg, const AixmRowLookup& lookup) {
     r.lowerAltitude = leg.altitudes.lower;
     r.upperAltitude = leg.altitudes.upper;
     r.verticalAngle = leg.verticalAngle;
-    r.arcRadius = leg.arcRadius;
-    r.used = leg.used;
     return r;
 }
 

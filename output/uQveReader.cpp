@@ -700,7 +700,9 @@ void TQveDbReader::ReadRwyDirection(const Variant& id, TRwyDirectionRec& directi
         d.magBearing = FieldAsFloat(col(q, 3), 0);
         d.vasisAngle = FieldAsFloat(col(q, 4), 0);
         d.meht = ToMetres(col(q, 5), ArincDomainCode(col(q, 6), mLists[rlUomElev]), false);
-        d.threshold = PointFromFields(col(q, 7), col(q, 8), 0);
+        // Without a centre-line point the direction has no threshold: a valid point at 0, 0 would
+        // start its procedures off the coast of Africa.
+        if (!col(q, 7).isNull() && !col(q, 8).isNull()) d.threshold = PointFromFields(col(q, 7), col(q, 8), 0);
         d.threshold.h = ToMetres(col(q, 9), ArincDomainCode(col(q, 10), mLists[rlUomElev]), false);
         d.protectionLength = horzMetres(col(q, 11), col(q, 13), mLists[rlUomDistHorz]);
         d.protectionWidth = horzMetres(col(q, 12), col(q, 13), mLists[rlUomDistHorz]);

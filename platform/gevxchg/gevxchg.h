@@ -65,30 +65,24 @@ struct TAixmRouteHeader {
     std::uint16_t validFrom[8];      // SYSTEMTIME: year, month, day of week, day, ...; year 0: not given
     std::uint8_t reserved40[80];
     char designator[8];
-    char aerodromeIcao[8];
+    std::uint8_t reserved128[8];
     std::uint8_t aerodromeGuid[16];
     TAixmRoutePoint transitionFix;
     std::uint8_t reserved744[68];
     std::int32_t routeType;          // 2 RNAV, 1 another type, 0 none
     std::uint8_t reserved816[16];
     char categoryCode[8];            // aircraft categories, "ABCD"
-    std::uint8_t reserved840[16];
-    double rnp;
-    std::uint8_t reserved864[264];
+    std::uint8_t reserved840[288];
     char comFailure[128];
     std::uint8_t reserved1256[488];
     char missedApproach[64];
-    std::uint8_t reserved1808[28];
-    std::int32_t runwayDirection;    // holding: its object
-    std::uint8_t reserved1840[4];
-    std::int32_t hasLegs;
+    std::uint8_t reserved1808[40];
 };
 static_assert(sizeof(TAixmRouteHeader) == 1848);
 static_assert(offsetof(TAixmRouteHeader, validFrom) == 24 && offsetof(TAixmRouteHeader, designator) == 120 && offsetof(TAixmRouteHeader, aerodromeGuid) == 136 &&
               offsetof(TAixmRouteHeader, transitionFix) == 152 && offsetof(TAixmRouteHeader, routeType) == 812 &&
-              offsetof(TAixmRouteHeader, categoryCode) == 832 && offsetof(TAixmRouteHeader, rnp) == 856 &&
-              offsetof(TAixmRouteHeader, comFailure) == 1128 && offsetof(TAixmRouteHeader, missedApproach) == 1744 &&
-              offsetof(TAixmRouteHeader, runwayDirection) == 1836 && offsetof(TAixmRouteHeader, hasLegs) == 1844);
+              offsetof(TAixmRouteHeader, categoryCode) == 832 && offsetof(TAixmRouteHeader, comFailure) == 1128 &&
+              offsetof(TAixmRouteHeader, missedApproach) == 1744);
 
 // One leg of a procedure as its flight path was built (2832 bytes). Courses are true, in whole degrees.
 struct TAixmRouteLeg {
@@ -101,8 +95,7 @@ struct TAixmRouteLeg {
     char fixRole[8];                 // "IAF", "FAF", ...
     std::uint8_t reserved120[32];
     TAixmRoutePoint fix;
-    std::uint8_t reserved744[592];
-    TAixmRoutePoint navaid;          // the reference navaid
+    std::uint8_t reserved744[1184];
     double course;
     std::uint8_t reserved1936[4];
     std::int32_t turnDirection;      // -1 left, 1 right, 0 none
@@ -116,17 +109,14 @@ struct TAixmRouteLeg {
     std::int32_t upperAltitude;
     std::uint8_t reserved1976[112];
     double verticalAngle;            // degrees
-    double arcRadius;                // metres, RF and AF legs
-    std::uint8_t reserved2104[724];
-    std::int32_t used;
+    std::uint8_t reserved2096[736];
 };
 static_assert(sizeof(TAixmRouteLeg) == 2832);
 static_assert(offsetof(TAixmRouteLeg, pathTerminator) == 104 && offsetof(TAixmRouteLeg, fixRole) == 112 &&
-              offsetof(TAixmRouteLeg, fix) == 152 && offsetof(TAixmRouteLeg, navaid) == 1336 &&
+              offsetof(TAixmRouteLeg, fix) == 152 &&
               offsetof(TAixmRouteLeg, course) == 1928 && offsetof(TAixmRouteLeg, turnDirection) == 1940 &&
               offsetof(TAixmRouteLeg, bankAngle) == 1952 && offsetof(TAixmRouteLeg, duration) == 1960 &&
-              offsetof(TAixmRouteLeg, lowerAltitude) == 1968 && offsetof(TAixmRouteLeg, verticalAngle) == 2088 &&
-              offsetof(TAixmRouteLeg, arcRadius) == 2096 && offsetof(TAixmRouteLeg, used) == 2828);
+              offsetof(TAixmRouteLeg, lowerAltitude) == 1968 && offsetof(TAixmRouteLeg, verticalAngle) == 2088);
 
 // One point of a leg's flight path (104 bytes): only the point is used.
 struct TAixmPathItem {

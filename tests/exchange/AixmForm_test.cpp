@@ -161,6 +161,24 @@ protected:
         form.ShowModal();
     }
 
+    // Runs the page `prepare` chooses and presses "Прервать" at the first progress message, which
+    // lets the form take its events, answering yes; the result message shown after the question
+    // and "Задача прервана !".
+    std::string resultAfterStop(TfrmAixmExport& form, const std::function<void(QDialog&)>& prepare) {
+        seam.answerNext(ui::Answer::Yes);   // "Прервать работу ?"
+        runForm(form, [&prepare](QDialog& f) {
+            prepare(f);
+            QTimer::singleShot(0, &f, [&f] { f.findChild<QPushButton*>("_Execute")->click(); });
+            ui::clickControl(f, "_Execute");
+        });
+        const std::vector<std::string> texts = boxTexts();
+        EXPECT_EQ(texts.size(), 3u);
+        if (texts.size() != 3) return {};
+        EXPECT_EQ(texts[0], "Прервать работу ?");
+        EXPECT_EQ(texts[1].rfind("Задача прервана !\r\n", 0), 0u);
+        return texts[2];
+    }
+
     RecordingTask task;
     fs::path folder;
 };
@@ -182,18 +200,9 @@ TEST_F(AixmFormTest, PointsAreExportedWithTheResultMessage) {
 TEST_F(AixmFormTest, TheOperatorStopsTheExport) {
     TfrmAixmExport form(QORVELL_HOST_DIR);
     seam.answerFileDialog((folder / "points.xml").string());
-    seam.answerNext(ui::Answer::Yes);   // "Прервать работу ?"
-    runForm(form, [](QDialog& f) {
-        // Pressed again while the first progress message lets the form take its events.
-        QTimer::singleShot(0, &f, [&f] { f.findChild<QPushButton*>("_Execute")->click(); });
-        ui::clickControl(f, "_Execute");
-    });
-    const std::vector<std::string> texts = boxTexts();
-    ASSERT_EQ(texts.size(), 3u);
-    EXPECT_EQ(texts[0], "Прервать работу ?");
-    EXPECT_EQ(texts[1].rfind("Задача прервана !\r\n", 0), 0u);
-    EXPECT_THAT(texts[2], ::testing::MatchesRegex("Экспортировано [0-9]+ объектов из 12"));
-    EXPECT_NE(texts[2], "Экспортировано 12 объектов из 12");
+    const std::string result = resultAfterStop(form, [](QDialog&) {});
+    EXPECT_THAT(result, ::testing::MatchesRegex("Экспортировано [0-9]+ объектов из 12"));
+    EXPECT_NE(result, "Экспортировано 12 объектов из 12");
     EXPECT_TRUE(fs::exists(folder / "points.xml"));
 }
 
@@ -263,6 +272,19 @@ TEST_F(AixmFormTest, EveryListedProcedureIsExported) {
               (std::vector<std::string>{"BERIN1A", "BERIN1B", "BERIN1C"}));
     const aixmtest::XmlFile approaches((folder / "approaches.xml").string());
     EXPECT_EQ(approaches.texts("//aixm:InstrumentApproachProcedureTimeSlice/aixm:name"), std::vector<std::string>{"ILS09"});
+}
+
+// The abort question is asked and answered, yet a procedure export runs to its end.
+TEST_F(AixmFormTest, AProcedureExportRunsToItsEnd) {
+    exec(kMoreSids);
+    TfrmAixmExport form(QORVELL_HOST_DIR);
+    seam.answerFileDialog((folder / "sids.xml").string());
+    EXPECT_EQ(resultAfterStop(form, [](QDialog& f) {
+                  ui::clickControl(f, "bTPL25");
+                  ui::setControlText(f, "_StructName", "ЗОР");
+              }),
+              "Экспортировано 3 объектов из 3");
+    EXPECT_EQ(aixmtest::XmlFile((folder / "sids.xml").string()).count("//aixm:StandardInstrumentDeparture"), 3u);
 }
 
 TEST_F(AixmFormTest, AnUnwritableFileShowsTheResultAndTheError) {
@@ -411,6 +433,22 @@ TEST_F(AixmRouteRunTest, EachProcedureStartsAtItsOwnThreshold) {
     }
     EXPECT_EQ(file.count("//aixm:StandardInstrumentDeparture"), 3u);
     EXPECT_EQ(file.count("//aixm:DepartureLeg"), 4u);   // none of BERIN1C
+}
+
+// A runway direction without a centre-line point has no threshold: its procedure starts at the
+// aerodrome's reference point, not at latitude 0, longitude 0.
+TEST_F(AixmRouteRunTest, ADirectionWithoutThresholdStartsAtTheAerodrome) {
+    exec("UPDATE rwy_cline_point SET valid = 'N' WHERE rwydir = (SELECT rwydir FROM sid WHERE txt_desig = 'BERIN1A')");
+    EXPECT_EQ(run("nothreshold.xml", {idOf("sid", "BERIN1A")}), (std::vector<int>{100}));
+    const aixmtest::XmlFile file(chartFolder.file("nothreshold.xml").string());
+    ASSERT_NE(file.doc(), nullptr);
+    std::istringstream points(file.text("//aixm:DepartureLegTimeSlice[aixm:legTypeARINC='CA']/aixm:trajectory//gml:posList"));
+    double lat = 0, lon = 0;
+    points >> lat >> lon;
+    TAdHpRec aerodrome;
+    ASSERT_TRUE(reader.ReadAerodrome(sqlInt("SELECT adhp FROM sid WHERE txt_desig = 'BERIN1A'"), aerodrome));
+    EXPECT_NEAR(lat, aerodrome.reference.x * 180 / std::numbers::pi, 1e-9);
+    EXPECT_NEAR(lon, aerodrome.reference.y * 180 / std::numbers::pi, 1e-9);
 }
 
 TEST_F(AixmFormTest, PagesShowTheirListsAndFitTheScreen) {

@@ -272,7 +272,7 @@ TEST_F(AerodromesTest, RunwayDirectionFields) {
     EXPECT_EQ(d.meht, 20);   // 50 ft to tens of metres
     EXPECT_EQ(d.protectionLength, 150);   // the RESA only
     EXPECT_EQ(d.protectionWidth, 90);
-    EXPECT_EQ(d.threshold.kind, kValidPointKind);   // no centre-line point: 0, 0
+    EXPECT_EQ(d.threshold.kind, 0);   // no centre-line point: no threshold
     EXPECT_EQ(d.threshold.x, 0);
     EXPECT_EQ(d.threshold.y, 0);
     EXPECT_EQ(d.tora, 2100);
