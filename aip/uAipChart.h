@@ -95,6 +95,39 @@ public:
     // ---- Precision approach terrain chart (11).
     bool MakeTerrainChart(db::TDataSet& runways);
 
+private:
+    // Where the terrain sheet draws: the base line's first point is the origin of the profile
+    // (heights up X, distance out from the threshold along Y) and its length the scale t; the
+    // "$PROFILE" point the origin of the plan strip; terrain heights every 10 m from the threshold.
+    struct TTerrainSheet {
+        HMAP map = nullptr;
+        HSITE site = nullptr;
+        std::optional<DOUBLEPOINT> base;
+        double t = 0;
+        std::optional<DOUBLEPOINT> strip;
+        double thresholdElevation = 0;
+        std::vector<double> heights;   // kNoHeight where the matrices have none
+    };
+    // A navaid (its point type), a localizer (70), a ground light (71) or a light group (72).
+    struct TTerrainEntry {
+        std::int32_t kind = 0;
+        std::string ident;
+        T3dPoint position;   // height: elevation in metres
+        TLightGroup lights;  // kind 72
+    };
+    void FillTerrainTags(TTerrainSheet& sheet, const TRwyDirectionRec& direction);
+    void ReadTerrainHeights(TTerrainSheet& sheet, const TRwyDirectionRec& direction) const;
+    std::vector<TTerrainEntry> TerrainEntries(const TRwyDirectionRec& direction);
+    void DrawTerrainEntries(TTerrainSheet& sheet, const TRwyDirectionRec& direction);
+    // Draws the entry when it lies within 40 m of the centre line and 1101 m of the threshold;
+    // delta is its bearing off the centre line (radians), s its distance (metres).
+    void TerrainObject(TTerrainSheet& sheet, const TTerrainEntry& entry, long code1, long code2, double delta, double s);
+    // A vector from `height` (absolute, or -1000 - r for r metres above the terrain) down to the
+    // terrain v metres out.
+    void TerrainMark(TTerrainSheet& sheet, long code, double v, double height);
+
+public:
+
     // ---- Procedure kinds: departure, arrival, visual approach (3, 4, 6) and instrument
     // approach (5), on the procedure table's current row with the operator's sheet text.
     bool MakeProcedureChart(db::TDataSet& procedures, const std::string& sheetText);

@@ -384,7 +384,23 @@ void GevMapHost::refuseDocument(const std::string& text) const {
     ui::messageBox(mWindow.get(), text, mOptions.appName, ui::Icon::Warning);
 }
 
-bool GevMapHost::openStartMap() { return !mOptions.mapFile || openMap(*mOptions.mapFile); }
+bool GevMapHost::openStartMap() {
+    if (!mOptions.mapFile) return true;
+    if (!openMap(*mOptions.mapFile)) return false;
+    if (mOptions.matrixFile) openMatrix(*mOptions.matrixFile);
+    return true;
+}
+
+void GevMapHost::openMatrix(const std::string& path) {
+    const MapDocument* document = mPendingDocument ? mPendingDocument.get() : mWindow->mapView().document();
+    if (document && mapOpenMtrForMap(document->handle(), win::utf8ToCp1251(path).c_str(), 0) > 0) {
+        say("matrix " + path + " opened");
+        return;
+    }
+    const std::string reason = lastMapError();
+    std::cerr << "gevmap: matrix " << path << " not opened: " << reason << std::endl;
+    ui::messageBox(mWindow.get(), "Матрица высот не открыта:\r\n" + path + "\r\n" + reason, mOptions.appName, ui::Icon::Warning);
+}
 
 bool GevMapHost::openMap(const std::string& path) { return openDocument("map", path, &MapDocument::openMap); }
 

@@ -28,6 +28,7 @@ struct HostOptions {
     std::string helpFile;
     std::string appName = "gevmap";
     std::optional<std::string> mapFile;
+    std::optional<std::string> matrixFile;   // a height matrix opened on the map of mapFile
 };
 
 // A host in this folder: the plug-in beside it, the settings "gevmap.ini" and help "gevmap.chm" there.
@@ -62,7 +63,9 @@ public:
     // view as it was.
     bool openMap(const std::string& path);
     bool openProject(const std::string& path);
-    // Opens the map the options name, if any; false when it could not be opened.
+    // Opens the map the options name, if any, and the height matrix they name on it; false when
+    // the map could not be opened. A matrix that cannot be read is a message box ("matrix <path>
+    // opened" otherwise) and leaves the map without heights.
     bool openStartMap();
     // Offers that object to the running action as a click on it does: says "picked <site> <key>"
     // when the action takes it (utsSelectObject follows), "refused <site> <key>" when it does not.
@@ -141,6 +144,7 @@ private:
                       std::unique_ptr<MapDocument> (*open)(const std::string&));
     bool alreadyShown(const std::string& path) const;
     void refuseDocument(const std::string& text) const;
+    void openMatrix(const std::string& path);
     void showPointerPosition(int x, int y);
     void offerDocument(std::unique_ptr<MapDocument> document);
     void postPendingSwitch();

@@ -111,11 +111,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             command.settingsFile = valueOf(args, i);
         } else if (arg == "--map") {
             command.mapFile = valueOf(args, i);
+        } else if (arg == "--matrix") {
+            command.matrixFile = valueOf(args, i);
         } else {
             throw UsageError("unknown argument " + arg);
         }
     }
     if (command.script && !command.offscreen) throw UsageError("--script runs offscreen only: add --offscreen");
+    if (command.matrixFile && !command.mapFile) throw UsageError("--matrix opens heights for the map of --map: add --map");
     return command;
 }
 
@@ -124,6 +127,7 @@ HostOptions optionsFor(const CommandLine& command, const std::string& folder) {
     if (command.language) options.language = *command.language;
     if (command.settingsFile) options.settingsFile = *command.settingsFile;
     options.mapFile = command.mapFile;
+    options.matrixFile = command.matrixFile;
     return options;
 }
 

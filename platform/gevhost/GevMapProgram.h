@@ -1,6 +1,6 @@
 #pragma once
 // The host program: its command line, the offscreen run of a script and the windowed run.
-//   gevmap [--offscreen [--script FILE]] [--lang N] [--settings FILE] [--map FILE]
+//   gevmap [--offscreen [--script FILE]] [--lang N] [--settings FILE] [--map FILE [--matrix FILE]]
 
 #include "GevMapHost.h"
 
@@ -21,10 +21,11 @@ struct CommandLine {
     std::optional<int> language;
     std::optional<std::string> settingsFile;
     std::optional<std::string> mapFile;
+    std::optional<std::string> matrixFile;
 };
 
 inline constexpr const char* kUsage =
-    "usage: gevmap [--offscreen [--script FILE]] [--lang 1|2] [--settings FILE] [--map FILE]";
+    "usage: gevmap [--offscreen [--script FILE]] [--lang 1|2] [--settings FILE] [--map FILE [--matrix FILE]]";
 
 // The arguments after the program name; throws UsageError for anything else.
 CommandLine parseCommandLine(const std::vector<std::string>& args);

@@ -1,7 +1,9 @@
 // Writes the maps of the host's transcripts: host_test_map FOLDER CLASSIFIER writes FOLDER/demo.sit
 // on the program's classifier, and FOLDER/topo.sit on a copy of it under a name of its own
 // (FOLDER/topo.rsc), a map without aeronautical charts; the sites an earlier run kept for the maps
-// (FOLDER/demo.sit.ini) go with them.
+// (FOLDER/demo.sit.ini) go with them. Beside them FOLDER/demo.asc, the demo height matrix around
+// Zorevsk (UXAA); host_test_map --matrix FILE writes that matrix alone.
+#include "DemoMatrix.h"
 #include "MapFixture.h"
 
 #include <filesystem>
@@ -25,15 +27,20 @@ void writeForeignClassifier(const std::filesystem::path& file, const std::string
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::cerr << "usage: host_test_map FOLDER CLASSIFIER" << std::endl;
+        std::cerr << "usage: host_test_map FOLDER CLASSIFIER | host_test_map --matrix FILE" << std::endl;
         return 2;
     }
-    const std::filesystem::path folder(argv[1]);
     try {
+        if (std::string(argv[1]) == "--matrix") {
+            maptest::writeDemoMatrix(argv[2]);
+            return 0;
+        }
+        const std::filesystem::path folder(argv[1]);
         std::filesystem::create_directories(folder);
         std::filesystem::remove(folder / "demo.sit");
         std::filesystem::remove(folder / "demo.sit.ini");
         maptest::writeDemoSite((folder / "demo.sit").string(), argv[2]);
+        maptest::writeDemoMatrix((folder / "demo.asc").string());
         std::filesystem::remove(folder / "topo.sit");
         writeForeignClassifier(folder / "topo.rsc", argv[2]);
         maptest::writePointSite((folder / "topo.sit").string(), (folder / "topo.rsc").string(), maptest::kNorth,

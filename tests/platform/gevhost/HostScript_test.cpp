@@ -253,7 +253,7 @@ TEST(HostScript, OffscreenRunRefusesABadScriptOrAMissingTask) {
 
 TEST(HostProgram, CommandLineGivesTheHostsOptions) {
     const auto command = gevmap::parseCommandLine(
-        {"--offscreen", "--script", "s.txt", "--lang", "1", "--settings", "/tmp/x.ini", "--map", "demo.sit"});
+        {"--offscreen", "--script", "s.txt", "--lang", "1", "--settings", "/tmp/x.ini", "--map", "demo.sit", "--matrix", "demo.asc"});
     EXPECT_TRUE(command.offscreen);
     EXPECT_EQ(command.script, "s.txt");
     const gevmap::HostOptions options = gevmap::optionsFor(command, "/opt/gevmap");
@@ -263,6 +263,7 @@ TEST(HostProgram, CommandLineGivesTheHostsOptions) {
     EXPECT_EQ(options.settingsFile, "/tmp/x.ini");
     EXPECT_EQ(options.helpFile, "/opt/gevmap/gevmap.chm");
     EXPECT_EQ(options.mapFile, "demo.sit");
+    EXPECT_EQ(options.matrixFile, "demo.asc");
 
     const gevmap::HostOptions defaults = gevmap::optionsFor(gevmap::parseCommandLine({}), "/opt/gevmap/");
     EXPECT_EQ(defaults.language, 2);
@@ -273,6 +274,7 @@ TEST(HostProgram, CommandLineGivesTheHostsOptions) {
 TEST(HostProgram, BadCommandLinesAreRefused) {
     const std::vector<std::vector<std::string>> bad = {
         {"--lang"}, {"--lang", "ru"}, {"--script", "s.txt"}, {"--map"}, {"--verbose"}, {"file.sit"},
+        {"--matrix", "demo.asc"}, {"--map", "demo.sit", "--matrix"},
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(testing::PrintToString(args));
