@@ -62,10 +62,10 @@ constexpr AdHpCodes kAdHpCodes[] = {
     {"AH", "JOINT"}, {"AH", "CIV"}, {"AD", "MIL"}, {"AD", "MILEXT"}, {"HP", "JOINT"}, {"LS", "JOINT"},
 };
 
-const char* kPointInsert =
-    "INSERT INTO significant_point (id, airac, border, adhp, data_wef, point_type, txt_name, geo_lat, geo_long, "
-    "val_mag_var, mode, valid) VALUES (:id, :airac, :border, :adhp, :sdate, :ptype, :txtname, :lat, :lng, :magvar, "
-    "'W', 'Y')";
+const std::string kPointInsert =
+    std::string("INSERT INTO significant_point (id, airac, border, adhp, data_wef, data_til, point_type, txt_name, "
+                "geo_lat, geo_long, val_mag_var, mode, valid) VALUES (:id, :airac, :border, :adhp, :sdate, ") +
+    kOpenEndDate + ", :ptype, :txtname, :lat, :lng, :magvar, 'W', 'Y')";
 const char* kPointUpdate =
     "UPDATE significant_point SET airac = :airac, adhp = :adhp, data_wef = :sdate, point_type = :ptype, "
     "txt_name = :txtname, geo_lat = :lat, geo_long = :lng, val_mag_var = :magvar, mode = 'W', valid = 'Y' "

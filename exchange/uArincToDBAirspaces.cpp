@@ -96,11 +96,13 @@ void TArincImportDB::WriteAirspace(const TAirspaceRec& header, const TBaseMetric
                          "val_lower_limit = :lowerlimit, mode = 'W', valid = 'Y' WHERE id = :id");
         } else {
             id = std::int32_t(LookupId(1, {}).toInt64());
-            mWork.setSql("INSERT INTO airspace (id, airac, border, data_wef, code_type, code_id, txt_name, code_border_type, "
-                         "code_class, val_dist_ver_upper, uom_dist_ver_upper, code_dist_ver_upper, val_dist_ver_lower, "
-                         "uom_dist_ver_lower, code_dist_ver_lower, val_lower_limit, mode, valid) VALUES (:id, :airac, "
-                         ":border, :sdate, :type, :codeid, :name, :bordertype, :class, :upper, :uomupper, :codeupper, "
-                         ":lower, :uomlower, :codelower, :lowerlimit, 'W', 'Y')");
+            mWork.setSql(std::string("INSERT INTO airspace (id, airac, border, data_wef, data_til, code_type, code_id, "
+                                     "txt_name, code_border_type, code_class, val_dist_ver_upper, uom_dist_ver_upper, "
+                                     "code_dist_ver_upper, val_dist_ver_lower, uom_dist_ver_lower, code_dist_ver_lower, "
+                                     "val_lower_limit, mode, valid) VALUES (:id, :airac, :border, :sdate, ") +
+                         kOpenEndDate +
+                         ", :type, :codeid, :name, :bordertype, :class, :upper, :uomupper, :codeupper, :lower, "
+                         ":uomlower, :codelower, :lowerlimit, 'W', 'Y')");
         }
         mWork.ParamByName("id").setAsInteger(id);
         SetAirspaceParams(mWork, header, type, circle);

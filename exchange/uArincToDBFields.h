@@ -19,6 +19,10 @@ namespace arincimport {
 
 inline constexpr double kDaysFrom1899To1970 = 25569;
 
+// The end date of a new row: the open end the entry forms give a row, since the lists take a row
+// without an end date for one that has ended. A stored row keeps its own.
+inline constexpr const char* kOpenEndDate = "DATE '2999-12-31'";
+
 inline std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};

@@ -89,7 +89,7 @@ void TArincImportDB::WriteHolding(const THoldingRec& record) {
             mWork.setSql(sql + " WHERE id = :id");
             mWork.ParamByName("id").setAsInteger(stored);
         } else {
-            std::string names = "id, object", values = ":id, :object";
+            std::string names = "id, object, data_til", values = std::string(":id, :object, ") + kOpenEndDate;
             for (const std::string column : kColumns) {
                 const std::size_t eq = column.find(" = ");
                 names += ", " + column.substr(0, eq);
@@ -184,8 +184,9 @@ void TArincImportDB::WriteProcedure(const TProcHeader& header, std::span<const T
         const std::vector<std::int32_t> stored = ids(mWork);
         const db::Variant id = stored.empty() ? LookupId(1, {}) : db::Variant(stored.front());
         mWork.setSql(stored.empty()
-                         ? "INSERT INTO " + table + " (id, adhp, rwydir, airac, data_wef, txt_desig, code_rnp, code_trans_id, "
-                           "code_type_rte) VALUES (:id, :adhp, :rwydir, :airac, :sdate, :desig, :rnp, :trans, :rtetype)"
+                         ? "INSERT INTO " + table + " (id, adhp, rwydir, airac, data_wef, data_til, txt_desig, code_rnp, "
+                           "code_trans_id, code_type_rte) VALUES (:id, :adhp, :rwydir, :airac, :sdate, " + kOpenEndDate +
+                           ", :desig, :rnp, :trans, :rtetype)"
                          : "UPDATE " + table + " SET rwydir = :rwydir, airac = :airac, data_wef = :sdate, txt_desig = :desig, "
                            "code_rnp = :rnp, code_trans_id = :trans, code_type_rte = :rtetype, mode = 'W', valid = 'Y' "
                            "WHERE id = :id");

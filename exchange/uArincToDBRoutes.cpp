@@ -182,8 +182,9 @@ void TArincImportDB::WriteRoute(std::span<TEnrouteSegment> records) {
 
     if (routeId.isNull()) {
         routeId = LookupId(1, {});
-        mWork.setSql("INSERT INTO en_route_rte (id, txt_desig, airac, data_wef, txt_loc_desig, val_upper_m, val_lower_m, "
-                     "mode, valid) VALUES (:id, :desig, :airac, :sdate, :locdesig, :upper, :lower, 'W', 'Y')");
+        mWork.setSql(std::string("INSERT INTO en_route_rte (id, txt_desig, airac, data_wef, data_til, txt_loc_desig, "
+                                 "val_upper_m, val_lower_m, mode, valid) VALUES (:id, :desig, :airac, :sdate, ") +
+                     kOpenEndDate + ", :locdesig, :upper, :lower, 'W', 'Y')");
         mWork.ParamByName("desig").setAsString(fieldText(records.front().designator, sizeof records.front().designator));
     } else {
         mWork.setSql("UPDATE en_route_rte SET airac = :airac, data_wef = :sdate, txt_loc_desig = :locdesig, "

@@ -262,7 +262,8 @@ int TArincPostgre::WriteAirway(int routeId, TEnrouteObject& route) {
         putChar(r, 47, s[7].isNull() ? 'B' : s[8].isNull() ? 'F' : ' ');
         if (!s[7].isNull()) PutCourseField(col(r, 71), true, s[7].toDouble());
         if (!s[8].isNull()) PutCourseField(col(r, 79), true, s[8].toDouble());
-        if (!s[7].isNull() && !s[8].isNull())
+        // The distance to the next fix stands on its own: a segment without its courses keeps its length.
+        if (!s[3].isNull())
             put(r, 75, zeros(roundHalfEven(HorzToKilometres(s[3], code(lUomDistHorz, s[4])) / 0.1852), 4), 4);
         const int lower = LevelToFlightLevel(s[5], s[6]);
         put(r, 84, lower == 0 ? "UNKNN" : "FL" + zeros(lower, 3), 5);

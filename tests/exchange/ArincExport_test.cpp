@@ -264,7 +264,8 @@ TEST_F(ArincRecordsTest, AirwayColumns) {
     const std::string second(airway.sections[1].data(), 132);
     EXPECT_EQ(cols(second, 26, 43), "0010ZRV  UXD 0V C ");
     EXPECT_EQ(second[46], 'F');
-    EXPECT_EQ(cols(second, 71, 78), "0795    ");
+    // 60 km to the next fix, written without the reverse course too.
+    EXPECT_EQ(cols(second, 71, 78), "07950324");
     EXPECT_EQ(cols(second, 84, 98), "UNKNN     UNLTD");
     // The end fix, a TACAN, is named as its own navaid record names it.
     EXPECT_EQ(cols(std::string(airway.sections[3].data(), 132), 26, 43), "0020OZR  UXD 0  C ");

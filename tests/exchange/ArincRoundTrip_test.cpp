@@ -92,7 +92,8 @@ const Compared kCompared[] = {
     {"ils_llz", "SELECT A.code_icao || ' ' || L.code_id, L.val_freq FROM @ils_llz L JOIN @ils I ON I.id = L.ils "
                 "JOIN @ad_hp A ON A.id = I.adhp"},
     {"en_route_rte", "SELECT txt_desig, (SELECT count(*) FROM @rte_seg S WHERE S.route = R.id) FROM @en_route_rte R"},
-    {"rte_seg", "SELECT R.txt_desig || ' ' || S.seqnr, " POINT_ID " FROM @rte_seg S JOIN @en_route_rte R ON R.id = S.route"
+    {"rte_seg", "SELECT R.txt_desig || ' ' || S.seqnr, " POINT_ID " || ' ' || coalesce(round(S.val_len)::text, '-') "
+                "FROM @rte_seg S JOIN @en_route_rte R ON R.id = S.route"
                 POINTS("S.point") " WHERE (R.txt_desig, S.seqnr) NOT IN (SELECT R2.txt_desig, S2.seqnr FROM orig.rte_seg S2 "
                 "JOIN orig.en_route_rte R2 ON R2.id = S2.route JOIN orig.significant_point P2 ON P2.id = S2.point "
                 "WHERE P2.point_type IN (4, 16))"},
@@ -162,6 +163,26 @@ TEST_F(ArincRoundTripTest, TheDemoComesBackTableByTable) {
             if (!before.count(key)) ADD_FAILURE() << "added " << key << " = " << value, ++differences;
         EXPECT_EQ(differences, 0);
         EXPECT_FALSE(before.empty());
+    }
+
+    // What came back is in force, as what the entry forms write: the dated lists show every row of it
+    // on today's date.
+    const struct {
+        db::TPSQLQuery& list;
+        const char* table;
+    } lists[] = {{dm().O_SIGN_PT, "significant_point"}, {dm().O_AIRSPACE, "airspace"}};
+    for (const auto& [list, table] : lists) {
+        SCOPED_TRACE(table);
+        list.Close();
+        list.setFiltered(false);
+        list.ParamByName("D1").setAsString(sql("SELECT current_date::text"));
+        list.Open();
+        EXPECT_EQ(list.RecordCount(), sqlInt(std::string("SELECT count(*) FROM ") + table + " WHERE valid <> 'N'"));
+    }
+    for (const char* table : {"en_route_rte", "sid", "star", "iap"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(sqlInt(std::string("SELECT count(*) FROM ") + table +
+                         " WHERE (current_date BETWEEN data_wef AND data_til) IS NOT TRUE"), 0);
     }
 }
 

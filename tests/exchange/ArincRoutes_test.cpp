@@ -340,6 +340,9 @@ TEST_F(ArincRoutesTest, HoldingsAreMatchedByFixUseAndAerodrome) {
     const std::string uxaa = sql("SELECT id FROM ad_hp WHERE code_icao = 'UXAA'");
     // The stored en-route holding of no object is taken; the terminal one is added once.
     EXPECT_EQ(sql(rows), "null:ALMOS HOLD:L:90:SEC:140ENR " + uxaa + ":ALMOS HOLD:L:90:SEC:140TER");
+    // The added one is in force with the open end, the stored one keeps its own end.
+    EXPECT_EQ(sql("SELECT string_agg(coalesce(data_til::text, '-'), ' ' ORDER BY id) FROM holding_procedure "
+                  "WHERE code_trans_id = " + almos), "- 2999-12-31");
     EXPECT_THAT(log(), HasSubstr("holding_procedure Точка не найдена : NOPE UX"));
 }
 

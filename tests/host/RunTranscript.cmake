@@ -3,43 +3,80 @@ cmake_policy(SET CMP0007 NEW)   # empty transcript lines stay list elements
 # each non-empty line of EXPECT is a regular expression that must match a line of the transcript,
 # in order ("count N REGEX" instead: exactly N transcript lines match REGEX).
 #   cmake -DGEVMAP=... -DSCRIPT=... -DEXPECT=... [-DARGS=...] [-DEXIT=N]
-#         [-DSOURCE=... -DDB=NAME -DSETTINGS=FILE [-DSQL=FILE] [-DBESIDE=FILE]] -P RunTranscript.cmake
+#         [-DSOURCE=... -DDB=NAME -DSETTINGS=FILE [-DSQL=FILE] [-DBESIDE=FILE]
+#          [-DFRESH=NAME -DFRESH_SEED=FILE]] [-DXPATH_CHECKER=... -DXPATH=FILE] [-DREADER=...]
+#         [-DAFTER=...] -P RunTranscript.cmake
 # With DB, the demo database NAME is made afresh on the cluster of PGHOST/PGPORT/PGUSER before the
 # run and the settings file SETTINGS (which the run gets) is removed; BESIDE is an SQL file that psql
 # runs on NAME while the host runs (another session's changes); SQL one that psql runs after it,
 # its output following the transcript for the expectations. EXIT is the exit code wanted (0).
 # FILES: files the run writes (removed before it), each line of each following the transcript as
 # "file <name> <line>", or "file <name> missing". CHECKER and CHECK_SITE: the checker reads the site
-# file for the rows the SQL output lists, and its output follows too. READER: a program run as
-# "READER FOLDER FILE..." on the FILES that exist (FOLDER a scratch folder of its own); its output
-# follows the files' lines. AFTER: a command (a list) run last, its output following.
+# file for the rows the SQL output lists, and its output follows too.
+# FRESH: a second database of that name is made afresh beside DB from the schema alone (no demo rows),
+# and psql runs FRESH_SEED on it before the run (what an operator sets up first: regions, a user);
+# the SQL file reaches it by "\connect :fresh". XPATH_CHECKER and XPATH: the checker reads the XML
+# files that XPATH names (its lines "label file expression") and its output follows the transcript.
+# READER: a program run as "READER FOLDER FILE..." on the FILES that exist (FOLDER a scratch folder
+# of its own); its output follows the files' lines. AFTER: a command (a list) run last, its output
+# following.
 set(extra ${ARGS})   # a list: "--lang;1"
 if(NOT DEFINED EXIT)
   set(EXIT 0)
 endif()
 
-function(run_psql file out_var)
-  execute_process(COMMAND psql -X -q -At -v ON_ERROR_STOP=1 -d ${DB} -f ${file}
+function(run_psql_on database file out_var)
+  execute_process(COMMAND psql -X -q -At -v ON_ERROR_STOP=1 -v fresh=${FRESH} -d ${database} -f ${file}
                   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "psql -f ${file} on ${DB} failed (${rc}):\n${out}${err}")
+    message(FATAL_ERROR "psql -f ${file} on ${database} failed (${rc}):\n${out}${err}")
   endif()
   set(${out_var} "${out}" PARENT_SCOPE)
 endfunction()
 
+# Runs a checker with its arguments; its output follows the transcript.
+macro(append_checked checker)
+  execute_process(COMMAND ${checker} ${ARGN} OUTPUT_VARIABLE check_out ERROR_VARIABLE check_err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${checker} ${ARGN} failed (${rc}):\n${check_out}${check_err}")
+  endif()
+  string(APPEND out "${check_out}")
+endmacro()
+
+# Makes the database NAME afresh by scripts/db create with its further arguments.
+function(make_database name)
+  execute_process(COMMAND dropdb --if-exists ${name} RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "dropdb ${name}: ${err}")
+  endif()
+  execute_process(COMMAND ${SOURCE}/scripts/db create ${name} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "scripts/db create ${name} ${ARGN}: ${out}${err}")
+  endif()
+endfunction()
+
 if(DB)
   file(REMOVE ${SETTINGS})
-  execute_process(COMMAND dropdb --if-exists ${DB} RESULT_VARIABLE rc ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "dropdb ${DB}: ${err}")
-  endif()
-  execute_process(COMMAND ${SOURCE}/scripts/db create ${DB} --demo RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "scripts/db create ${DB} --demo: ${out}${err}")
-  endif()
+  make_database(${DB} --demo)
   list(APPEND extra --settings ${SETTINGS})
 endif()
+if(FRESH)
+  # The roles are the cluster's, made with the demo database: these passwords are the ones they have.
+  set(ENV{QORVELL_TESTCONNECT_PASSWORD} Kp93vRt2Lx81Qw0z)
+  set(ENV{QORVELL_ROLE_PASSWORD} qve)
+  make_database(${FRESH})
+  run_psql_on(${FRESH} ${FRESH_SEED} seed_out)
+endif()
 
+if(XPATH)
+  # The XML files the checks read are the run's own: none is left from an earlier run.
+  file(STRINGS ${XPATH} checks)
+  foreach(check IN LISTS checks)
+    if(check MATCHES "^[^# ]+ ([^ ]+) ")
+      file(REMOVE ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+endif()
 foreach(written IN LISTS FILES)
   file(REMOVE ${written})
 endforeach()
@@ -61,17 +98,15 @@ if(NOT rc EQUAL EXIT)
   message(FATAL_ERROR "gevmap exited with ${rc}, not ${EXIT}\n${out}\n${err}")
 endif()
 if(SQL)
-  run_psql(${SQL} sql_out)
+  run_psql_on(${DB} ${SQL} sql_out)
   string(APPEND out "${sql_out}")
   if(CHECKER)
     file(WRITE ${CHECK_SITE}.rows "${sql_out}")
-    execute_process(COMMAND ${CHECKER} ${CHECK_SITE} ${CHECK_SITE}.rows OUTPUT_VARIABLE check_out ERROR_VARIABLE check_err
-                    RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 0)
-      message(FATAL_ERROR "${CHECKER} ${CHECK_SITE} failed (${rc}):\n${check_out}${check_err}")
-    endif()
-    string(APPEND out "${check_out}")
+    append_checked(${CHECKER} ${CHECK_SITE} ${CHECK_SITE}.rows)
   endif()
+endif()
+if(XPATH)
+  append_checked(${XPATH_CHECKER} ${XPATH})
 endif()
 foreach(written IN LISTS FILES)
   get_filename_component(name ${written} NAME)
@@ -102,21 +137,12 @@ if(READER)
     get_filename_component(reader_folder ${EXPECT} NAME_WE)
     set(reader_folder ${CMAKE_CURRENT_BINARY_DIR}/${reader_folder}.read)
     file(REMOVE_RECURSE ${reader_folder})
-    execute_process(COMMAND ${READER} ${reader_folder} ${present} OUTPUT_VARIABLE read_out ERROR_VARIABLE read_err
-                    RESULT_VARIABLE rc TIMEOUT 200)
-    if(NOT rc EQUAL 0)
-      message(FATAL_ERROR "${READER} failed (${rc}):\n${read_out}${read_err}")
-    endif()
-    string(APPEND out "${read_out}")
+    append_checked(${READER} ${reader_folder} ${present})
   endif()
 endif()
 
 if(AFTER)
-  execute_process(COMMAND ${AFTER} OUTPUT_VARIABLE after_out ERROR_VARIABLE after_err RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${AFTER} failed (${rc}):\n${after_out}${after_err}")
-  endif()
-  string(APPEND out "${after_out}")
+  append_checked(${AFTER})
 endif()
 
 string(REPLACE ";" "\\;" out "${out}")
