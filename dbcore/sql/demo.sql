@@ -347,7 +347,7 @@ BEGIN
     -- Terminal procedures: SID from 27, STAR to the VOR, ILS approach to 09, holding at the VOR.
     INSERT INTO sid (rwydir, airac, data_wef, data_til, txt_desig, code_cat_acft, code_trans_id, code_type_rte, mode, adhp)
         VALUES (d27, cycle, wef, til, 'BERIN1A', pg_temp.code('CODE_CAT_ACFT', 'ABCD'), berin,
-                pg_temp.code('CODE_TYPE_HOLD_PROC', 'TER'), 'W', ad1)
+                pg_temp.code('CODE_TYPE_SID', 'C'), 'W', ad1)
         RETURNING id INTO proc;
     -- The climb legs carry their gradient: without one no end of the climb can be found.
     INSERT INTO procedure_leg (route, point, seqnr, code_phase, code_type, val_course, code_type_course,
@@ -359,7 +359,7 @@ BEGIN
             NULL, NULL, NULL, NULL, NULL, NULL);
     INSERT INTO star (rwydir, airac, data_wef, data_til, txt_desig, code_cat_acft, code_trans_id, code_type_rte, mode, adhp)
         VALUES (d09, cycle, wef, til, 'ALMOS1B', pg_temp.code('CODE_CAT_ACFT', 'ABCD'), almos,
-                pg_temp.code('CODE_TYPE_HOLD_PROC', 'TER'), 'W', ad1)
+                pg_temp.code('CODE_TYPE_STAR', 'C'), 'W', ad1)
         RETURNING id INTO proc;
     INSERT INTO procedure_leg (route, point, seqnr, code_phase, code_type) VALUES
         (proc, almos, 10, pg_temp.code('CODE_PHASE_PROC', '2'), pg_temp.code('CODE_TYPE_PROC_PATH', 'IF')),
@@ -367,7 +367,7 @@ BEGIN
     INSERT INTO iap (rwydir, base_ils, data_wef, data_til, txt_desig, airac, code_cat_acft, code_type_rte,
                      txt_descr_miss, mode, adhp)
         VALUES (d09, ils_id, wef, til, 'ILS09', cycle, pg_temp.code('CODE_CAT_ACFT', 'ABCD'),
-                pg_temp.code('CODE_TYPE_HOLD_PROC', 'TER'), 'Набор 600 м, курс 079', 'W', ad1)
+                pg_temp.code('CODE_TYPE_IAP', 'I'), 'Набор 600 м, курс 079', 'W', ad1)
         RETURNING id INTO proc;
     INSERT INTO procedure_leg (route, point, seqnr, code_phase, code_type, code_role_fix, val_dist_ver_lower,
                                uom_dist_ver_lower, code_dist_ver_lower, val_ver_angle) VALUES

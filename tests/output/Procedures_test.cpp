@@ -70,9 +70,9 @@ TEST_F(ProceduresTest, StarCarriesItsHeaderOnEachLegInSequenceOrder) {
     EXPECT_EQ(header.guid, reader.ReadGuid(star));
     EXPECT_EQ(header.transitionFix.id, pointId("ALMOS"));
     EXPECT_EQ(header.aerodromeGuid, reader.ReadGuid(uxaa));
-    EXPECT_EQ(RecordText(header.routeTypeCode), "TER");
+    EXPECT_EQ(RecordText(header.routeTypeCode), "C");
     EXPECT_EQ(header.routeType, 1);
-    EXPECT_EQ(header.routeTypeFirst, 'T');
+    EXPECT_EQ(header.routeTypeFirst, 'C');
     EXPECT_EQ(RecordText(header.categoryCode), "ABCD");
     EXPECT_EQ(header.categoryMask, 159);
 
