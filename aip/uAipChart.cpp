@@ -1,6 +1,7 @@
 // The chart frame generator: templates, the chart site with its tags, finishing and sorting.
 #include "uAipChart.h"
 
+#include "AipMapText.h"
 #include "Codec.h"
 #include "DataSet.h"
 #include "DomainLoader.h"
@@ -31,6 +32,9 @@ const std::string TAirportAIPChart::kChartTags =
 
 namespace {
 
+using aip::PutObjectText;
+using aip::AppendTextSemantic;
+
 constexpr const char* kChartTypeNames[11] = {
     "Маршрутная карта", "Карта района", "Убытие SID", "Прибытие STAR", "Инструментальная посадка",
     "Визуальная посадка", "Аэродром", "Препятствия класс А", "Аэрордромное движение", "Стоянки",
@@ -51,7 +55,6 @@ std::string semanticText(HOBJ object, long code, std::size_t size) {
     return win::fromCp1251(buffer.c_str());
 }
 
-void putText(HOBJ object, const std::string& utf8) { mapPutText(object, win::utf8ToCp1251(utf8).c_str(), 0); }
 
 // Removes every colour mark, letters in any case, with the blank that ends the control word.
 bool removeColourMarks(std::string& rtf) {
@@ -311,8 +314,8 @@ void TAirportAIPChart::FillTag(HOBJ copy, int number, const std::string& tag, lo
         frameKey = mapObjectKey(copy);
         break;
     case kTagPage:
-        if (Language == kLanguageRussian) putText(copy, "АД 2.1 " + AerodromeText("code_id"));
-        else if (Language != kLanguageNone) putText(copy, "AD 2.1 " + AerodromeText("code_icao"));
+        if (Language == kLanguageRussian) PutObjectText(copy, "АД 2.1 " + AerodromeText("code_id"));
+        else if (Language != kLanguageNone) PutObjectText(copy, "AD 2.1 " + AerodromeText("code_icao"));
         break;
     case kTagMagVar: {
         std::string text = "nil";
@@ -321,21 +324,20 @@ void TAirportAIPChart::FillTag(HOBJ copy, int number, const std::string& tag, lo
                                                  db::TFieldGetTextEvent(static_cast<TCustomAIP*>(this), &TCustomAIP::MagVarGetText));
             if (const db::TField* field = Aerodromes->FindField("val_mag_var")) text = MapTextValue(field->DisplayText());
         }
-        const std::string cp1251 = win::utf8ToCp1251(text);
-        mapAppendSemantic(copy, kTagSemantic, cp1251.c_str(), long(cp1251.size() + 1));
-        putText(copy, text);
+        AppendTextSemantic(copy, kTagSemantic, text);
+        PutObjectText(copy, text);
         break;
     }
     case kTagTransHeight: FillTransition(copy, false); break;
     case kTagTransLevel: FillTransition(copy, true); break;
     case kTagAdName:
-        if (Language == kLanguageRussian) putText(copy, AerodromeText("txt_name"));
-        else if (Language == kLanguageEnglish) putText(copy, AerodromeText("txt_name_alt"));
-        else if (Language == kLanguageDual) putText(copy, AerodromeText("txt_name") + " / " + AerodromeText("txt_name_alt"));
+        if (Language == kLanguageRussian) PutObjectText(copy, AerodromeText("txt_name"));
+        else if (Language == kLanguageEnglish) PutObjectText(copy, AerodromeText("txt_name_alt"));
+        else if (Language == kLanguageDual) PutObjectText(copy, AerodromeText("txt_name") + " / " + AerodromeText("txt_name_alt"));
         break;
     case kTagAdCode:
-        if (Language == kLanguageRussian) putText(copy, AerodromeText("code_id"));
-        else if (Language != kLanguageNone) putText(copy, AerodromeText("code_icao"));
+        if (Language == kLanguageRussian) PutObjectText(copy, AerodromeText("code_id"));
+        else if (Language != kLanguageNone) PutObjectText(copy, AerodromeText("code_icao"));
         break;
     case kTagScale: FillScaleTag(copy, tag); break;
     default: break;   // the chart kinds' tags
@@ -350,7 +352,7 @@ void TAirportAIPChart::FillStandardText(HOBJ copy, const std::string& tag) {
     std::string value = StandardTagValue(int(found - standard.begin()) + 1);
     if (removeColourMarks(value)) mapAppendSemanticLong(copy, kColourSemantic, kMarkedColour);
     const std::string text = dbcore::trimmed(aip::PlainText(value));
-    if (!text.empty()) putText(copy, text);
+    if (!text.empty()) PutObjectText(copy, text);
 }
 
 // The transition altitude in metres from its own unit, the aerodrome's vertical unit when it has
@@ -365,9 +367,9 @@ void TAirportAIPChart::FillTransition(HOBJ copy, bool level) {
         if (value && unit)
             metres = roundHalfEven(ToMetres(value->Value(), DomainCode(unit->Value(), Reader.List(rlUomDistVer)), false));
     }
-    if (metres == 0 || (level && metres < kTransitionLevelBase)) putText(copy, "by ATC");
-    else if (!level) putText(copy, std::to_string(metres));
-    else putText(copy, "FL" + zeroPadded((metres - kTransitionLevelBase) / 300 * 10 + 100, 3));
+    if (metres == 0 || (level && metres < kTransitionLevelBase)) PutObjectText(copy, "by ATC");
+    else if (!level) PutObjectText(copy, std::to_string(metres));
+    else PutObjectText(copy, "FL" + zeroPadded((metres - kTransitionLevelBase) / 300 * 10 + 100, 3));
 }
 
 void TAirportAIPChart::FillScaleTag(HOBJ copy, const std::string& tag) {
@@ -379,17 +381,17 @@ void TAirportAIPChart::FillScaleTag(HOBJ copy, const std::string& tag) {
         const long long m = x == '-' ? 0 : x - '0';
         long long d = w >= 1 ? roundHalfEven(w) : roundHalfEven(w * 1000);
         if (y == 'N') d = x == '-' ? roundHalfEven(2 * r) : roundHalfEven(5 * r);
-        if (m != 0) putText(copy, std::to_string(d * m));
-        else if (y == 'K') putText(copy, std::to_string(d) + (w >= 1 ? "км(km)" : "м(m)"));
-        else if (y == 'N') putText(copy, std::to_string(d) + (w >= 1 ? "м.м(NM)" : ".NM"));
+        if (m != 0) PutObjectText(copy, std::to_string(d * m));
+        else if (y == 'K') PutObjectText(copy, std::to_string(d) + (w >= 1 ? "км(km)" : "м(m)"));
+        else if (y == 'N') PutObjectText(copy, std::to_string(d) + (w >= 1 ? "м.м(NM)" : ".NM"));
     } else if (x == 'M' || x == 'Q') {
         if (y == 'K') mapAppendSemanticLong(copy, kScaleBarSemantic, roundHalfEven(x == 'M' ? w * 1000 / 5 : w * 1000));
         else if (y == 'N') mapAppendSemanticLong(copy, kScaleBarSemantic, roundHalfEven(1852 * r));
     } else if (x == 'T') {
         const std::string scale = std::to_string(roundHalfEven(s));
-        if (Language == kLanguageDual) putText(copy, "SCALE/МАСШТАБ 1:" + scale);
-        else if (Language == kLanguageRussian) putText(copy, "МАСШТАБ 1:" + scale);
-        else if (Language == kLanguageEnglish) putText(copy, "SCALE 1:" + scale);
+        if (Language == kLanguageDual) PutObjectText(copy, "SCALE/МАСШТАБ 1:" + scale);
+        else if (Language == kLanguageRussian) PutObjectText(copy, "МАСШТАБ 1:" + scale);
+        else if (Language == kLanguageEnglish) PutObjectText(copy, "SCALE 1:" + scale);
     }
 }
 

@@ -77,6 +77,8 @@ private:
     // The map the chart kinds draw on: the document for a chosen site, else the site itself.
     HMAP ChartMap(HSITE site) const { return TargetSite ? DocumentMap : site; }
     int AerodromeId() const;
+    // The aerodrome elevation in metres with one decimal ("0.0" without it).
+    std::string AerodromeElevationText() const;
     // Every object with a tag in semantic 9, with its tag number, committed after `fill`.
     void ForEachTaggedObject(HMAP map, HSITE site, const std::function<void(HOBJ, int, const std::string&)>& fill);
     // The first object whose tag is `tag`, committed after `change`; nothing when there is none.

@@ -3,6 +3,7 @@
 // over the runway profile sheet; the call-sign and MSA texts the procedure charts share.
 #include "uAipChart.h"
 
+#include "AipMapText.h"
 #include "Codec.h"
 #include "DataSet.h"
 #include "DbHelpers.h"
@@ -53,13 +54,9 @@ bool isTableTag(int number) {
 }
 
 void putValueText(HOBJ object, const std::string& utf8) {
-    mapPutText(object, win::utf8ToCp1251(MapTextValue(utf8)).c_str(), 0);
+    aip::PutObjectText(object, MapTextValue(utf8));
 }
 
-void appendTagValue(HOBJ object, const std::string& utf8) {
-    const std::string value = win::utf8ToCp1251(utf8);
-    mapAppendSemantic(object, kTagSemantic, value.c_str(), long(value.size() + 1));
-}
 
 // The reference point's coordinates, latitude and longitude on lines of their own.
 std::string referencePointText(const db::TDataSet& aerodromes, int language) {
@@ -112,6 +109,14 @@ bool TAirportAIPChart::ChartKindCanRun(std::initializer_list<int> ownTypes) {
 int TAirportAIPChart::AerodromeId() const {
     const db::TField* field = Aerodromes ? Aerodromes->FindField("id") : nullptr;
     return field ? int(dbcore::valueInteger(field->Value()).value_or(0)) : 0;
+}
+
+std::string TAirportAIPChart::AerodromeElevationText() const {
+    const db::TField* elevation = Aerodromes ? Aerodromes->FindField("val_elev") : nullptr;
+    const db::TField* unit = Aerodromes ? Aerodromes->FindField("uom_dist_ver") : nullptr;
+    const double metres =
+        elevation && unit ? ToMetres(elevation->Value(), DomainCode(unit->Value(), Reader.List(rlUomDistVer)), false) : 0;
+    return win::formatFixed(metres, 1);
 }
 
 void TAirportAIPChart::ForEachTaggedObject(HMAP map, HSITE site,
@@ -182,7 +187,9 @@ bool TAirportAIPChart::MakeAreaChart() {
     if (!site) return true;
     std::string msa;
     MsaText(AerodromeId(), msa);
-    if (!msa.empty()) ChangeTaggedObject(ChartMap(site), site, "$MSA", [&](HOBJ object) { appendTagValue(object, msa); });
+    if (!msa.empty())
+        ChangeTaggedObject(ChartMap(site), site, "$MSA",
+                           [&](HOBJ object) { aip::AppendTextSemantic(object, kTagSemantic, msa); });
     FinishChart(site, frameKey, Anchor.h);
     return true;
 }
@@ -230,14 +237,7 @@ void TAirportAIPChart::FillAerodromeTag(HOBJ object, int number, const TQveServi
         putValueText(object, text);
         break;
     }
-    case kTagAdElevation: {
-        const db::TField* elevation = Aerodromes->FindField("val_elev");
-        const db::TField* unit = Aerodromes->FindField("uom_dist_ver");
-        const double metres =
-            elevation && unit ? ToMetres(elevation->Value(), DomainCode(unit->Value(), Reader.List(rlUomDistVer)), false) : 0;
-        putValueText(object, win::formatFixed(metres, 1));
-        break;
-    }
+    case kTagAdElevation: putValueText(object, AerodromeElevationText()); break;
     case kTagArpPosition: putValueText(object, referencePointText(*Aerodromes, Language)); break;
     default:
         if (isTableTag(number)) keys[std::size_t(number)] = mapObjectKey(object);

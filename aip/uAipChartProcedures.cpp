@@ -3,6 +3,7 @@
 // and fixes.
 #include "uAipChart.h"
 
+#include "AipMapText.h"
 #include "Codec.h"
 #include "DataSet.h"
 #include "Number.h"
@@ -13,6 +14,10 @@
 #include <numbers>
 
 namespace {
+
+using aip::PutObjectText;
+using aip::AppendTextSemantic;
+using aip::SetTextSemantic;
 
 constexpr int kChartSid = 3, kChartStar = 4, kChartApproach = 5, kChartVisual = 6;
 constexpr int kTagRunway = 10, kTagRouteList = 11, kTagCallSign = 12, kTagAdElevation = 13, kTagThrElevation = 14,
@@ -91,25 +96,7 @@ db::Variant fieldValue(const db::TDataSet& dataset, const char* name) {
     return field ? field->Value() : db::Variant();
 }
 
-void putText(HOBJ object, const std::string& utf8) { mapPutText(object, win::utf8ToCp1251(utf8).c_str(), 0); }
 
-void appendSemantic(HOBJ object, long code, const std::string& utf8) {
-    const std::string value = win::utf8ToCp1251(utf8);
-    mapAppendSemantic(object, code, value.c_str(), long(value.size() + 1));
-}
-
-void setSemantic(HOBJ object, long code, const std::string& utf8) {
-    const std::string value = win::utf8ToCp1251(utf8);
-    const long size = long(value.size() + 1);
-    if (const long n = mapSemanticNumber(object, code); n > 0) mapSetSemanticValue(object, n, value.c_str(), size);
-    else mapAppendSemantic(object, code, value.c_str(), size);
-}
-
-// The aerodrome elevation in metres with one decimal.
-std::string aerodromeElevationText(const db::TDataSet& aerodromes, const TZevuDomain& units) {
-    const std::string unit = DomainCode(fieldValue(aerodromes, "uom_dist_ver"), units);
-    return win::formatFixed(ToMetres(fieldValue(aerodromes, "val_elev"), unit, false), 1);
-}
 
 // The designators from the current row to the last, three a line, joined by commas; the current
 // row stays.
@@ -360,7 +347,7 @@ void ApproachSheet::drawLocator(PointSlot slot, const DOUBLEPOINT& origin) {
     const bool outer = slot == pointLom;
     const std::string name = mLanguage == kLanguageRussian ? std::string(outer ? "Д" : "Б") + "ПРМ "
                                                            : std::string("L") + (outer ? "O" : "M") + "M ";
-    appendSemantic(line.get(), kTagSemantic, name + dbcore::trimmed(RecordText(locator.point.ident)));
+    AppendTextSemantic(line.get(), kTagSemantic, name + dbcore::trimmed(RecordText(locator.point.ident)));
     mapCommitObject(line.get());
 }
 
@@ -371,8 +358,8 @@ void ApproachSheet::drawFix(PointSlot slot, const DOUBLEPOINT& origin) {
     if (!keptFor(tick, !fix.empty())) return;
     const DOUBLEPOINT at = profilePoint(origin, fix.height, fix.distance);
     setPlanePoints(tick.get(), 1, {at, {at.X, at.Y + kFixTickLength}});
-    setSemantic(tick.get(), kAltitudeSemantic, "(" + std::to_string(fix.height) + ")");
-    appendSemantic(tick.get(), kTagSemantic, fix.name);
+    SetTextSemantic(tick.get(), kAltitudeSemantic, "(" + std::to_string(fix.height) + ")");
+    AppendTextSemantic(tick.get(), kTagSemantic, fix.name);
     mapCommitObject(tick.get());
 }
 
@@ -390,10 +377,10 @@ void ApproachSheet::drawFinalApproach(const DOUBLEPOINT& origin) {
     const DOUBLEPOINT atMapt = profilePoint(origin, maptHeight, maptDistance);
     const DOUBLEPOINT middle = midpoint(atFaf, atMapt);
     setPlanePoints(route.get(), 1, {start, atFaf, middle, midpoint(middle, atMapt), atMapt});
-    setSemantic(route.get(), kCourseSemantic, zeroPadded(roundHalfEven(mDirection.trueBearing), 3) + "°");
+    SetTextSemantic(route.get(), kCourseSemantic, zeroPadded(roundHalfEven(mDirection.trueBearing), 3) + "°");
     std::string angle = AngleText(1, mDirection.vasisAngle);
     if (angle.size() > 2) angle.erase(0, 2);   // 003°00' is written 3°00'
-    setSemantic(route.get(), kIdentSemantic, angle);
+    SetTextSemantic(route.get(), kIdentSemantic, angle);
     mapCommitObject(route.get());
 }
 
@@ -431,17 +418,17 @@ HSITE TAirportAIPChart::ProcedureChartSite(db::TDataSet& procedures, const std::
     const std::string runway = (Language == kLanguageRussian ? "ВПП " : "RWY ") + designator + " " + nameText;
     const std::string routes = routeListText(procedures);
     const std::string threshold = direction.id != 0 ? win::formatFixed(direction.threshold.h, 1) : "nil";
-    const std::string elevation = aerodromeElevationText(*Aerodromes, Reader.List(rlUomDistVer));
+    const std::string elevation = AerodromeElevationText();
 
     ForEachTaggedObject(ChartMap(site), site, [&](HOBJ object, int number, const std::string&) {
         switch (number) {
-        case kTagRunway: putText(object, runway); break;
-        case kTagRouteList: putText(object, routes); break;
-        case kTagCallSign: putText(object, MapTextValue(callSigns)); break;
-        case kTagAdElevation: putText(object, elevation); break;
-        case kTagThrElevation: putText(object, threshold); break;
+        case kTagRunway: PutObjectText(object, runway); break;
+        case kTagRouteList: PutObjectText(object, routes); break;
+        case kTagCallSign: PutObjectText(object, MapTextValue(callSigns)); break;
+        case kTagAdElevation: PutObjectText(object, elevation); break;
+        case kTagThrElevation: PutObjectText(object, threshold); break;
         case kTagMsa:
-            if (!msa.empty()) appendSemantic(object, kTagSemantic, msa);
+            if (!msa.empty()) AppendTextSemantic(object, kTagSemantic, msa);
             break;
         default:
             if (approach && number >= kTagTableFirst && number < kTagTableFirst + int(tableKeys.size()))

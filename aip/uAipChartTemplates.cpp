@@ -1,26 +1,23 @@
 // Chart templates written through the map access library.
 #include "uAipChart.h"
 
+#include "AipMapText.h"
 #include "Codec.h"
 
 #include <filesystem>
 
 namespace {
 
-bool appendTextSemantic(HOBJ object, long code, const std::string& utf8) {
-    const std::string value = win::utf8ToCp1251(utf8);
-    return mapAppendSemantic(object, code, value.c_str(), long(value.size() + 1)) != 0;
-}
 
 bool commitTemplateObject(HMAP map, const aip::TChartTemplateObject& item, const std::string& ident) {
     HOBJ object = mapCreateObject(map, 1, kMetricDouble2D, item.local == kLocalText ? 1 : 0);
     if (!object) return false;
     bool written = mapRegisterObject(object, item.code, item.local) != 0;
     for (const DOUBLEPOINT& p : item.points) written = written && mapAppendPointPlane(object, p.X, p.Y, 0) != 0;
-    if (!item.tag.empty()) written = written && appendTextSemantic(object, 9, item.tag);
-    if (!ident.empty()) written = written && appendTextSemantic(object, 11, ident);
+    if (!item.tag.empty()) written = written && aip::AppendTextSemantic(object, 9, item.tag);
+    if (!ident.empty()) written = written && aip::AppendTextSemantic(object, 11, ident);
     if (item.local == kLocalText && !item.text.empty())
-        written = written && mapPutText(object, win::utf8ToCp1251(item.text).c_str(), 0) != 0;
+        written = written && aip::PutObjectText(object, item.text);
     written = written && mapCommitObject(object) != 0;
     mapFreeObject(object);
     return written;

@@ -3,6 +3,7 @@
 // line on a plan strip, each with its height mark.
 #include "uAipChart.h"
 
+#include "AipMapText.h"
 #include "Codec.h"
 #include "DataSet.h"
 #include "FieldText.h"
@@ -20,6 +21,9 @@
 #include <numbers>
 
 namespace {
+
+using aip::PutObjectText;
+using aip::AppendTextSemantic;
 
 constexpr int kTagRwyDir = 10, kTagThrElev = 14, kTagRwyId = 16, kTagBaseLine = 50, kTagSlope = 51, kTagProfile = 52;
 constexpr long kTagSemantic = 9;
@@ -47,7 +51,6 @@ constexpr const char* kLightRowTypes = ":CL :AIM ";
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
-void putText(HOBJ object, const std::string& utf8) { mapPutText(object, win::utf8ToCp1251(utf8).c_str(), 0); }
 
 std::string objectText(HOBJ object) {
     std::array<char, 1024> buffer{};
@@ -180,9 +183,9 @@ void TAirportAIPChart::FillTerrainTags(TTerrainSheet& sheet, const TRwyDirection
     const std::string designator = dbcore::trimmed(RecordText(direction.designator));
     ForEachTaggedObject(sheet.map, sheet.site, [&](HOBJ object, int number, const std::string&) {
         switch (number) {
-        case kTagRwyDir: putText(object, (Language == kLanguageRussian ? "ВПП " : "RWY ") + designator); break;
-        case kTagThrElev: putText(object, direction.id != 0 ? win::formatFixed(direction.threshold.h, 1) : "nil"); break;
-        case kTagRwyId: putText(object, designator); break;
+        case kTagRwyDir: PutObjectText(object, (Language == kLanguageRussian ? "ВПП " : "RWY ") + designator); break;
+        case kTagThrElev: PutObjectText(object, direction.id != 0 ? win::formatFixed(direction.threshold.h, 1) : "nil"); break;
+        case kTagRwyId: PutObjectText(object, designator); break;
         case kTagBaseLine:
             if (mapPointCount(object, 0) >= 2) {
                 DOUBLEPOINT first{}, second{};
@@ -194,7 +197,7 @@ void TAirportAIPChart::FillTerrainTags(TTerrainSheet& sheet, const TRwyDirection
             break;
         case kTagSlope:
             if (const auto text = slopeText(dbcore::trimmed(win::utf8Left(objectText(object), 64)), direction.vasisAngle))
-                putText(object, *text);
+                PutObjectText(object, *text);
             break;
         case kTagProfile:
             if (mapPointCount(object, 0) >= 1) {
@@ -281,10 +284,7 @@ void TAirportAIPChart::TerrainObject(TTerrainSheet& sheet, const TTerrainEntry& 
     const double t = sheet.t;
     if (code1 != kLightRowCode) {
         drawObject(sheet.map, sheet.site, code1, kLocalPoint, {{p.X + kAcrossScale * t * y, p.Y + kAlongScale * t * x}},
-                   [&](HOBJ object) {
-                       const std::string ident = win::utf8ToCp1251(entry.ident);
-                       mapAppendSemantic(object, kTagSemantic, ident.c_str(), long(ident.size() + 1));
-                   });
+                   [&](HOBJ object) { AppendTextSemantic(object, kTagSemantic, entry.ident); });
         TerrainMark(sheet, code2, x, entry.position.h);
         return;
     }

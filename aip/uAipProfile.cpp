@@ -3,6 +3,7 @@
 // obstacles found in the approach sectors.
 #include "uAipProfile.h"
 
+#include "AipMapText.h"
 #include "Codec.h"
 #include "uQveTypes.h"
 
@@ -48,10 +49,6 @@ int commit(HOBJ object) {
     return key;
 }
 
-void appendText(HOBJ object, int code, const std::string& utf8) {
-    const std::string value = win::utf8ToCp1251(utf8);
-    mapAppendSemantic(object, code, value.c_str(), long(value.size() + 1));
-}
 
 // One runway's sheet.
 class ProfileSheet {
@@ -353,7 +350,7 @@ void ProfileSheet::DrawDirectionObstacles(const TRwyDirectionRec& direction, boo
             const DOUBLEPOINT foot = at(heightX(top - height), dY), peak = at(heightX(top), dY);
             mapAppendPointPlane(vector, foot.X, foot.Y, 0);
             mapAppendPointPlane(vector, peak.X, peak.Y, 0);
-            appendText(vector, 9, RecordText(obstacle.name));
+            aip::AppendTextSemantic(vector, 9, RecordText(obstacle.name));
             mapAppendSemanticLong(vector, 701, mNumber);
             mapAppendSemanticDouble(vector, 4, top);
             mapAppendSemanticDouble(vector, 1, height);
@@ -398,7 +395,7 @@ int SheetPolyline(TAirportStructObject& drawer, const DOUBLEPOINT& origin, int c
     HOBJ object = newObject(drawer, code, kLocalLine);
     if (!object) return 0;
     for (const DOUBLEPOINT& p : points) mapAppendPointPlane(object, origin.X + p.X, origin.Y + p.Y, 0);
-    if (textSemantic > 0 && !text.empty()) appendText(object, textSemantic, text);
+    if (textSemantic > 0 && !text.empty()) aip::AppendTextSemantic(object, textSemantic, text);
     if (colour != 0) mapAppendSemanticLong(object, 31002, colour);
     return commit(object);
 }
