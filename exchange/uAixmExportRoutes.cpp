@@ -88,8 +88,8 @@ private:
     db::TPSQLQuery mCodes;
 };
 
-// Each procedure starts from the aerodrome as read: its runway threshold, when valid, stands in for
-// the reference point of this procedure only.
+// Each procedure starts from the aerodrome as read (ProcedureStart); one without a runway direction
+// of the aerodrome comes without legs.
 void exportAirportRoute(const AixmRouteExport& run, const AixmRowLookup& lookup, AixmRouteFile routeFile, int id,
                         const TAdHpRec& aerodrome, const std::vector<TRwyDirectionRec>& directions) {
     TQveProcEnroute legs;
@@ -100,9 +100,7 @@ void exportAirportRoute(const AixmRouteExport& run, const AixmRowLookup& lookup,
     const auto runway = std::find_if(directions.begin(), directions.end(),
                                      [&](const TRwyDirectionRec& d) { return d.id != 0 && d.id == header.runwayDirection; });
     if (runway == directions.end()) return;
-    TAdHpRec start = aerodrome;
-    if (runway->threshold.kind == kValidPointKind) start.reference = runway->threshold;
-    run.paths.InitProcedure(start, header, nullptr, &*runway);
+    run.paths.InitProcedure(ProcedureStart(aerodrome, &*runway), header, nullptr, &*runway);
     for (const TProcLeg& leg : legs) {
         TMapLeg built;
         if (run.paths.AddLeg(leg) != 0 || !run.paths.GetLeg(run.paths.LegCount() - 1, built) || built.path.empty()) continue;

@@ -79,17 +79,14 @@ void TfrmOutputAdRoute::DrawProcedures() {
     ui::messageBox(this, text, ProductTitle.Ru, ui::Icon::Information);
 }
 
-// Each entry starts from the aerodrome as read: its runway threshold, when known, stands in for the
-// reference point of this entry only, so that an entry without a runway direction that follows one
-// with a threshold still starts at the reference point.
+// Each entry starts from the aerodrome as read (ProcedureStart), so that an entry without a runway
+// direction that follows one with a threshold still starts at the reference point.
 void TfrmOutputAdRoute::drawOneProcedure(const TSelectEntry& entry, const TRwyDirectionRec* runway) {
     TQveProcEnroute legs;
     TProcHeader header;
     if (!mReader->ReadProcedure(entry.objectId, legs, mAerodrome.magVar, header)) return;
     mMessages.clear();
-    TAdHpRec aerodrome = mAerodrome;
-    if (runway && runway->threshold.kind == 9) aerodrome.reference = runway->threshold;
-    mRoute->InitProcedure(aerodrome, header, nullptr, runway);
+    mRoute->InitProcedure(ProcedureStart(mAerodrome, runway), header, nullptr, runway);
     for (const TProcLeg& leg : legs)
         if (const int error = mRoute->AddLeg(leg)) mMessages.push_back(segmentLine(leg.seqNr, error));
     if (!mMessages.empty()) {

@@ -450,6 +450,10 @@ private:
     std::unique_ptr<TObstacleObject> mObstacles;
 };
 
+// Where a procedure starts: the aerodrome as read, its reference point replaced by the runway
+// threshold when the direction has one, for this procedure only.
+TAdHpRec ProcedureStart(const TAdHpRec& aerodrome, const TRwyDirectionRec* runway);
+
 // The flight paths of a SID, STAR, approach or holding: one TMapLeg per leg, built from the leg's
 // path terminator, the end of the previous leg and the aerodrome and runway direction. The
 // construction draws nothing; it needs the map only for the ellipsoid and the plane.

@@ -80,6 +80,12 @@ TAdRouteObject::~TAdRouteObject() { Clear(); }
 
 std::span<const std::int32_t> TAdRouteObject::OwnCodes() const { return kProcedureCodes; }
 
+TAdHpRec ProcedureStart(const TAdHpRec& aerodrome, const TRwyDirectionRec* runway) {
+    TAdHpRec start = aerodrome;
+    if (runway && runway->threshold.kind == kValidPointKind) start.reference = runway->threshold;
+    return start;
+}
+
 void TAdRouteObject::InitProcedure(const TAdHpRec& aerodrome, const TProcHeader& header, const TLegEnd* start,
                                    const TRwyDirectionRec* runway) {
     mRunway = {};

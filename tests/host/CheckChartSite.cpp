@@ -18,11 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr long kOpenReadOnly = static_cast<long>(0x80000000u);
-
 void checkSite(const fs::path& file) {
     const std::string name = file.filename().string();
-    HMAP map = mapOpenMap(win::utf8ToCp1251(file.string()).c_str(), kOpenReadOnly);
+    HMAP map = mapOpenMap(win::utf8ToCp1251(file.string()).c_str(), long(kOpenReadOnly));
     if (!map) {
         std::cout << "chart " << name << " unreadable\n";
         return;
